@@ -1,0 +1,78 @@
+// Conversion between UTF-8 and code page 437, the character set of every text the programs show
+// and of every file they read or write.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cp437_table.h"
+
+namespace cp437 {
+
+// The code page 437 byte whose glyph is the code point, if there is one. Code points below 0x80
+// are their own byte (so control characters written in a literal stay as they are).
+constexpr std::optional<uint8_t> byteFor(char32_t cp) {
+    if (cp < 0x80) return static_cast<uint8_t>(cp);
+    for (int b = 0x80; b < 0x100; ++b)
+        if (kGlyph[b] == cp) return static_cast<uint8_t>(b);
+    for (int b = 1; b < 0x20; ++b)
+        if (kGlyph[b] == cp) return static_cast<uint8_t>(b);
+    if (cp == kGlyph[0x7F]) return uint8_t{0x7F};
+    return std::nullopt;
+}
+
+// Decodes one UTF-8 sequence at s[i], advancing i. Malformed bytes give U+FFFD.
+constexpr char32_t decodeUtf8(std::string_view s, size_t& i) {
+    auto b = static_cast<uint8_t>(s[i++]);
+    if (b < 0x80) return b;
+    int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : -1;
+    if (extra < 0) return 0xFFFD;
+    char32_t cp = b & (0x3F >> extra);
+    for (int k = 0; k < extra; ++k) {
+        if (i >= s.size() || (static_cast<uint8_t>(s[i]) & 0xC0) != 0x80) return 0xFFFD;
+        cp = (cp << 6) | (static_cast<uint8_t>(s[i++]) & 0x3F);
+    }
+    return cp;
+}
+
+// UTF-8 text to code page 437 bytes; characters code page 437 lacks become '?'.
+constexpr std::string fromUtf8(std::string_view utf8) {
+    std::string out;
+    for (size_t i = 0; i < utf8.size();) {
+        auto b = byteFor(decodeUtf8(utf8, i));
+        out.push_back(static_cast<char>(b ? *b : '?'));
+    }
+    return out;
+}
+
+// Appends the UTF-8 form of a code point.
+inline void appendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+// Code page 437 bytes to UTF-8, every byte shown as its screen glyph (controls included).
+inline std::string toUtf8(std::string_view bytes) {
+    std::string out;
+    for (char c : bytes) appendUtf8(out, kGlyph[static_cast<uint8_t>(c)]);
+    return out;
+}
+
+}  // namespace cp437
+
+// "Données"_cp: a UTF-8 literal as code page 437 bytes.
+inline std::string operator""_cp(const char* s, size_t n) { return cp437::fromUtf8({s, n}); }

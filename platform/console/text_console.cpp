@@ -1,0 +1,129 @@
+#include "text_console.h"
+
+#include <string>
+
+namespace console {
+
+TextConsole::TextConsole(Backend& backend, int width, int height)
+    : backend_(backend), cells_(width, height), ax2_(width), ay2_(height) {}
+
+void TextConsole::window(int x1, int y1, int x2, int y2) {
+    if (x1 < 1 || y1 < 1 || x1 > x2 || y1 > y2 || x2 > cells_.width() || y2 > cells_.height()) return;
+    ax1_ = x1, ay1_ = y1, ax2_ = x2, ay2_ = y2;
+    cx_ = cy_ = 1;
+}
+
+void TextConsole::textColor(int colour) {
+    attr_ = static_cast<uint8_t>((attr_ & 0x70) | (colour & 0x0F) | (colour > 15 ? 0x80 : 0));
+}
+
+void TextConsole::textBackground(int colour) {
+    attr_ = static_cast<uint8_t>((attr_ & 0x8F) | ((colour & 0x07) << 4));
+}
+
+void TextConsole::clrScr() {
+    for (int y = ay1_; y <= ay2_; ++y)
+        for (int x = ax1_; x <= ax2_; ++x) cells_.put(x - 1, y - 1, ' ', attr_);
+    cx_ = cy_ = 1;
+}
+
+void TextConsole::gotoXY(int x, int y) {
+    if (x < 1 || y < 1 || x > ax2_ - ax1_ + 1 || y > ay2_ - ay1_ + 1) return;
+    cx_ = x, cy_ = y;
+}
+
+void TextConsole::scrollUp() {
+    for (int y = ay1_; y < ay2_; ++y)
+        for (int x = ax1_; x <= ax2_; ++x) cells_.at(x - 1, y - 1) = cells_.at(x - 1, y);
+    for (int x = ax1_; x <= ax2_; ++x) cells_.put(x - 1, ay2_ - 1, ' ', attr_);
+}
+
+void TextConsole::newLine() {
+    cx_ = 1;
+    if (cy_ < ay2_ - ay1_ + 1) ++cy_;
+    else scrollUp();
+}
+
+void TextConsole::putGlyph(uint8_t ch) {
+    cells_.put(ax1_ + cx_ - 2, ay1_ + cy_ - 2, ch, attr_);
+    if (cx_ < ax2_ - ax1_ + 1) ++cx_;
+    else newLine();
+}
+
+void TextConsole::write(std::string_view bytes) {
+    for (char c : bytes) putGlyph(static_cast<uint8_t>(c));
+}
+
+void TextConsole::writeNumber(long n) { write(std::to_string(n)); }
+
+void TextConsole::writeLn() { newLine(); }
+
+void TextConsole::flush() {
+    cursor_.x = ax1_ + cx_ - 2;
+    cursor_.y = ay1_ + cy_ - 2;
+    backend_.present(cells_, cursor_);
+}
+
+std::optional<uint8_t> TextConsole::byteOf(const KeyEvent& key) {
+    uint8_t ch = key.charCode();
+    if (ch != 0 && ch != 0xE0) return ch;
+    if (key.scan() == 0) return std::nullopt;
+    pendingScan_ = key.scan();
+    return uint8_t{0};
+}
+
+uint8_t TextConsole::readByte() {
+    if (pendingScan_) {
+        uint8_t s = *pendingScan_;
+        pendingScan_.reset();
+        return s;
+    }
+    flush();
+    for (;;) {
+        std::optional<KeyEvent> key;
+        if (peeked_) {
+            key = peeked_;
+            peeked_.reset();
+        } else {
+            auto e = backend_.poll(-1);
+            if (!e) continue;
+            if (e->kind == InputEvent::Resize) {
+                backend_.present(cells_, cursor_);
+                continue;
+            }
+            if (e->kind != InputEvent::Key) continue;
+            key = e->key;
+        }
+        if (auto b = byteOf(*key)) return *b;
+    }
+}
+
+bool TextConsole::keyPressed() {
+    if (pendingScan_ || peeked_) return true;
+    flush();
+    for (;;) {
+        auto e = backend_.poll(0);
+        if (!e) return false;
+        if (e->kind == InputEvent::Key) {
+            peeked_ = e->key;
+            return true;
+        }
+    }
+}
+
+void TextConsole::delay(int ms) {
+    flush();
+    backend_.sleepMs(ms);
+}
+
+void TextConsole::suspend() {
+    flush();
+    backend_.suspend();
+}
+
+void TextConsole::resume() {
+    backend_.resume();
+    backend_.present(cells_, cursor_);
+}
+
+}  // namespace console

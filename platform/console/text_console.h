@@ -1,0 +1,66 @@
+// A text-mode console in the manner of the classic CRT: a fixed cell screen, a selected output
+// area with its own 1-based coordinates, current colours, writing that wraps and scrolls inside
+// the area, and a keyboard read one byte at a time (extended keys: 0, then the scan code).
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "backend.h"
+
+namespace console {
+
+class TextConsole {
+public:
+    explicit TextConsole(Backend& backend, int width = 80, int height = 25);
+
+    // Output area in screen coordinates (1-based, inclusive); invalid areas are ignored.
+    void window(int x1, int y1, int x2, int y2);
+    void textColor(int colour);        // low four bits; above 15 also sets blink
+    void textBackground(int colour);   // low three bits
+    void setAttr(uint8_t attr) { attr_ = attr; }
+    uint8_t attr() const { return attr_; }
+    void clrScr();                      // the area in the current attribute, cursor to (1, 1)
+    void gotoXY(int x, int y);          // inside the area; out-of-area positions are ignored
+    int whereX() const { return cx_; }
+    int whereY() const { return cy_; }
+    // Writes code page 437 bytes as glyphs (control bytes included), wrapping and scrolling.
+    void write(std::string_view bytes);
+    void write(char ch) { write(std::string_view(&ch, 1)); }
+    void writeNumber(long n);
+    void writeLn();                     // to column 1 of the next row (scrolling at the bottom)
+    void setCursorVisible(bool on) { cursor_.visible = on; }
+
+    // Keyboard: one byte per call; an extended key gives 0 and then its scan code.
+    uint8_t readByte();
+    bool keyPressed();
+    void delay(int ms);
+
+    // Hands the terminal to a child program and takes it back, repainting the whole screen.
+    void suspend();
+    void resume();
+
+    // Sends what changed to the device (done before every wait for input and every pause).
+    void flush();
+
+    CellBuffer& cells() { return cells_; }
+    const CellBuffer& cells() const { return cells_; }
+    Backend& backend() { return backend_; }
+
+private:
+    void putGlyph(uint8_t ch);
+    void newLine();
+    void scrollUp();
+    std::optional<uint8_t> byteOf(const KeyEvent& key);
+
+    Backend& backend_;
+    CellBuffer cells_;
+    CursorState cursor_;
+    int ax1_ = 1, ay1_ = 1, ax2_, ay2_;   // area, screen coordinates
+    int cx_ = 1, cy_ = 1;                 // cursor inside the area
+    uint8_t attr_ = 0x07;
+    std::optional<uint8_t> pendingScan_;
+    std::optional<KeyEvent> peeked_;
+};
+
+}  // namespace console

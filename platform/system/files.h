@@ -1,0 +1,101 @@
+// Files and names: names matched without regard to letter case, files delivered with the system,
+// text lines ended by CR LF, LF or CR.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sys {
+
+// Equality of two names ignoring ASCII letter case.
+bool equalsIgnoreCase(std::string_view a, std::string_view b);
+
+// The existing path that names the file: the path itself, else the one entry of its directory
+// that matches its last component ignoring case. Nothing when there is none.
+std::optional<std::string> findExisting(const std::string& path);
+// The path to create a file under: an existing entry matching it ignoring case, else the path.
+std::string pathForCreate(const std::string& path);
+
+// A "\" typed by the user is taken as "/".
+std::string slashes(std::string path);
+// Absolute, normalised path ("." and ".." resolved), letter case kept.
+std::string expandPath(const std::string& path);
+// Splits a path into its directory (with a trailing "/"), name and extension (with its dot).
+struct PathParts {
+    std::string dir, name, ext;
+};
+PathParts splitPath(const std::string& path);
+
+// Whether a name matches a mask of "*" and "?" ignoring case; a mask "*.*" matches every name.
+bool matchMask(std::string_view name, std::string_view mask);
+
+// Ordinary, non-hidden files of a directory whose names match the mask, in directory order.
+std::vector<std::string> listFiles(const std::string& dir, std::string_view mask);
+
+// Directory of the running program.
+std::string programDirectory();
+// A file delivered with the system: the current directory, then next to the program, then
+// ../share/velmorant relative to it. Nothing when it is nowhere.
+std::optional<std::string> findDataFile(const std::string& name);
+
+// Whether a file exists (ignoring case).
+bool fileExists(const std::string& path);
+
+// Reads text lines from a file, buffered. A line ends at CR LF, LF or CR.
+class LineReader {
+public:
+    LineReader() = default;
+    ~LineReader();
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    // Opens the file (matched ignoring case); false with errno set when it cannot be opened.
+    bool open(const std::string& path);
+    void close();
+    bool isOpen() const { return fd_ >= 0; }
+    // True when no byte is left.
+    bool atEnd();
+    // Reads the next line, keeping at most maxLength bytes of it; the rest is skipped.
+    // False at the end of the file (or on a read error, with failed() set).
+    bool readLine(std::string& line, size_t maxLength = SIZE_MAX);
+    // Skips a line; false at the end of the file.
+    bool skipLine();
+    // Byte offset of the next line's start.
+    uint64_t offset() const { return fileOffset_ - (end_ - pos_); }
+    // Continues reading from a byte offset.
+    bool seek(uint64_t offset);
+    bool failed() const { return failed_; }
+    // Size and modification time of the open file, to tell whether it changed.
+    struct Stamp {
+        uint64_t size = 0;
+        int64_t mtimeNs = 0;
+        uint64_t inode = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    Stamp stamp() const;
+
+private:
+    bool fill();
+    int fd_ = -1;
+    bool failed_ = false;
+    std::vector<char> buffer_ = std::vector<char>(1 << 16);
+    size_t pos_ = 0, end_ = 0;
+    uint64_t fileOffset_ = 0;   // offset just past the buffered bytes
+};
+
+// Writes a whole file (created or emptied); false with errno set on failure.
+bool writeFile(const std::string& path, std::string_view bytes);
+// Reads a whole file; nothing on failure (errno set).
+std::optional<std::string> readFile(const std::string& path);
+// Deletes a file (matched ignoring case); false with errno set on failure.
+bool removeFile(const std::string& path);
+
+struct TimeOfDay {
+    int hours, minutes, seconds;
+};
+TimeOfDay timeOfDay();
+
+}  // namespace sys

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "files.h"
+
+namespace fs = std::filesystem;
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("files_test_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string path(const std::string& name) { return (dir_ / name).string(); }
+    fs::path dir_;
+};
+
+TEST_F(FilesTest, NamesAreMatchedIgnoringCase) {
+    ASSERT_TRUE(sys::writeFile(path("Donnees.Vlm"), "x"));
+    EXPECT_EQ(sys::findExisting(path("DONNEES.VLM")), path("Donnees.Vlm"));
+    EXPECT_EQ(sys::pathForCreate(path("donnees.vlm")), path("Donnees.Vlm"));
+    EXPECT_EQ(sys::pathForCreate(path("Neuf.Vlm")), path("Neuf.Vlm"));
+    EXPECT_FALSE(sys::findExisting(path("absent")));
+}
+
+TEST_F(FilesTest, LinesEndAtCrLfLfOrCr) {
+    ASSERT_TRUE(sys::writeFile(path("t"), "un\r\ndeux\ntrois\rquatre\r\n\r\ncinq"));
+    sys::LineReader r;
+    ASSERT_TRUE(r.open(path("t")));
+    std::vector<std::string> lines;
+    std::string line;
+    while (r.readLine(line, 3)) lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{"un", "deu", "tro", "qua", "", "cin"}));
+}
+
+TEST_F(FilesTest, AtEndIsTrueAfterTheLastLineEnd) {
+    ASSERT_TRUE(sys::writeFile(path("t"), "a\r\n"));
+    sys::LineReader r;
+    ASSERT_TRUE(r.open(path("t")));
+    std::string line;
+    EXPECT_FALSE(r.atEnd());
+    EXPECT_TRUE(r.readLine(line));
+    EXPECT_TRUE(r.atEnd());
+}
+
+TEST(Paths, ExpandAndSplit) {
+    EXPECT_EQ(sys::expandPath("/a/b/../c/./d"), "/a/c/d");
+    EXPECT_EQ(sys::expandPath("/a/b/.."), "/a/");
+    EXPECT_EQ(sys::expandPath("\\a\\b\\"), "/a/b/");
+    auto p = sys::splitPath("/x/y/PROG.ALG");
+    EXPECT_EQ(p.dir, "/x/y/");
+    EXPECT_EQ(p.name, "PROG");
+    EXPECT_EQ(p.ext, ".ALG");
+    EXPECT_TRUE(sys::matchMask("prog.ALG", "*.alg"));
+    EXPECT_TRUE(sys::matchMask("a", "*.*"));
+    EXPECT_FALSE(sys::matchMask("prog.alg.bak", "*.alg"));
+}
