@@ -1,0 +1,50 @@
+#include "state.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "cp437.h"
+
+namespace shell {
+
+ShellState g;
+
+namespace {
+std::unique_ptr<console::TextConsole> theConsole;
+}
+
+console::TextConsole& con() { return *theConsole; }
+
+void ResetShell(console::Backend& device) {
+    g = ShellState{};
+    theConsole = std::make_unique<console::TextConsole>(device, 80, 25);
+}
+
+std::string RunTimeError::message() const {
+    std::string m = "velmorant: erreur d'exécution " + std::to_string(number);
+    if (!file.empty()) m += " (" + file + ")";
+    if (!reason.empty()) m += " : " + reason;
+    return m;
+}
+
+void FailWith(int number, const std::string& file, const std::string& reason) {
+    throw RunTimeError{number, file, reason};
+}
+
+void FailOnFile(const std::string& file, int err) {
+    // The run-time error numbers of the classic runtime for file operations.
+    int number = 100;
+    switch (err) {
+        case ENOENT: number = 2; break;
+        case ENOTDIR: number = 3; break;
+        case EMFILE: number = 4; break;
+        case EACCES: case EPERM: case EISDIR: case EROFS: number = 5; break;
+        case ENOSPC: number = 101; break;
+        default: break;
+    }
+    FailWith(number, file, std::strerror(err));
+}
+
+std::string T(std::string_view utf8) { return cp437::fromUtf8(utf8); }
+
+}  // namespace shell

@@ -1,0 +1,112 @@
+// The shell's global records: the window table, the tool options and the globals of the key loop.
+// Everything lives in one record, `g`, reset by ResetShell (start-up and tests).
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "text_console.h"
+
+namespace shell {
+
+// A window's buffered stretch of its file: slots 1..100 of at most 120 characters.
+inline constexpr int kTextSlots = 100;
+inline constexpr size_t kLineLength = 120;
+struct WindowText {
+    std::array<std::string, kTextSlots + 1> slot;   // slot[0] unused
+};
+
+// What makes refills cheap: the byte offsets of the 50-line block starts of the window's file,
+// valid while the file keeps its size, time and identity.
+struct BlockIndex {
+    uint64_t size = 0, inode = 0;
+    int64_t mtimeNs = 0;
+    std::vector<uint64_t> start;   // start[k]: offset of file line 50k + 1
+    bool complete = false;         // start covers the whole file
+    int32_t totalLines = 0;        // known when complete
+    void clear() { *this = BlockIndex{}; }
+};
+
+struct ShellWindow {
+    std::string fileName;          // at most 30 characters
+    int32_t lineNumber = 0;        // file line under the bar
+    bool isOpen = false;
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;           // frame, work-area coordinates
+    int altX1 = 0, altY1 = 0, altX2 = 0, altY2 = 0;
+    int frameStyle = 0;            // 1: active (double frame, bar, number)
+    std::string title;             // at most 30 characters
+    std::unique_ptr<WindowText> text;
+    int32_t lineCount = 0;         // lines held in text, 0..100
+    int32_t linesRead = 0;         // file line of slot lineCount
+    int32_t topLine = 0;           // slot shown on interior row 1
+    bool atEnd = false;
+    int32_t firstColumn = 1;       // 1..255
+    int32_t barRow = 1;
+    int contour = 0, fond = 0, texte = 0, barre = 0;
+    BlockIndex blocks;
+
+    int height() const { return y2 - y1 - 1; }
+    int width() const { return x2 - x1 - 1; }
+    const std::string& line(int32_t k) const { return text->slot[static_cast<size_t>(k)]; }
+};
+
+struct ToolOptions {
+    std::string indentWidth = "4";
+    std::string fullTrace = "OUI";
+    std::string upperKeywords = "OUI";
+    std::string loopLimit = "3";
+};
+
+struct ShellState {
+    std::array<ShellWindow, 8> windows;   // 1..6 the windows, 7 the usage viewer
+    int activeWindow = 6;
+    int windowCount = 6;
+    int cycleDirection = 1;
+
+    std::string currentFile;
+    bool noFile = false;
+    char lastCommand = ' ';
+    bool quitRequested = false;
+    std::string searchText;        // at most 25 characters
+    ToolOptions options;
+    std::string listDir;           // directory of the names in window 5, with a trailing "/"
+
+    std::string lastName;
+    std::string maskText;
+    bool maskFailed = false;
+    bool searchCancelled = false;
+    int searchWindow = 0;
+    int32_t searchLine = 0;
+
+    ShellWindow& win(int n) { return windows[static_cast<size_t>(n)]; }
+};
+
+extern ShellState g;
+
+// The console the shell draws on; set by ResetShell.
+console::TextConsole& con();
+
+// Resets every global to its value before start-up and binds the shell to a device.
+void ResetShell(console::Backend& device);
+
+// A failed operation on one of the shell's own files ends the shell: a run-time error with its
+// number, the file and the system's reason. It is thrown up to the main program.
+struct RunTimeError {
+    int number;
+    std::string file;
+    std::string reason;
+    std::string message() const;
+};
+// Raises the run-time error for errno after an operation on the file failed.
+[[noreturn]] void FailOnFile(const std::string& file, int err);
+[[noreturn]] void FailWith(int number, const std::string& file, const std::string& reason);
+
+inline int32_t LesserOf(int32_t a, int32_t b) { return a < b ? a : b; }
+inline int32_t GreaterOf(int32_t a, int32_t b) { return a > b ? a : b; }
+
+// Code page 437 bytes of a UTF-8 text of the system.
+std::string T(std::string_view utf8);
+
+}  // namespace shell

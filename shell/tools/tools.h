@@ -1,0 +1,15 @@
+// The exchange files and the file list.
+#pragma once
+#include <string>
+
+#include "state.h"
+
+namespace shell {
+
+// Writes the four placeholder exchange files.
+void WritePlaceholders();
+// Builds "Fichiers.Vlm" from a mask; `nothing` is set when no file matched, `dir` receives the
+// directory of the names (with a trailing "/").
+void BuildFileList(const std::string& mask, bool& nothing, std::string& dir);
+
+}  // namespace shell

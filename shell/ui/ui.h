@@ -1,0 +1,43 @@
+// The shell's fixed texts and boxes: status lines, the error line, banners, title screen,
+// closing animation, clock, and the line editor of the prompt boxes.
+#pragma once
+#include <string>
+
+#include "state.h"
+
+namespace shell {
+
+// Status line of a context 1..11; afterwards the work area is the selected area.
+void ShowStatusLine(int context);
+// Error line of a code, waits for Enter; the status line stays the selected area.
+void ShowError(int code);
+const std::string& ErrorText(int code);
+// Banner line, white on blue.
+void WriteBanner();
+// Double-framed box in the coordinates of the current output area.
+void DrawBox(int x1, int y1, int x2, int y2, int foreground, int frameBackground, int interiorBackground);
+void TitleScreen();
+void ExitAnimation();
+void ShowClock();
+
+// The line editor of the prompt boxes: edits text in place in a field at column `field` of
+// work-area row 11 (at most 25 characters typed). Returns the byte that ended the edit (13 Enter,
+// 27 Esc) or, when `extra` handles a key, whatever that makes it return.
+struct LineEdit {
+    std::string& text;
+    int field;                                   // column of the field's first character
+    bool (*accepts)(uint8_t ch);                 // accepted characters
+    size_t pos = 0;
+};
+// Handler of keys the prompt gives a meaning: called with (edit, ch, scan) where ch is 0 for an
+// extended key; returns -1 when not handled, 0 when handled (the edit goes on), or the byte that
+// ends the edit.
+using LineEditExtra = int (*)(LineEdit& edit, uint8_t ch, uint8_t scan, void* context);
+uint8_t RunLineEditor(LineEdit& edit, LineEditExtra extra = nullptr, void* context = nullptr);
+// Blanks the field (`count` blanks from its column) and writes the text again.
+void RewriteField(const LineEdit& edit, int count = 25);
+// Accepted characters of the file-name prompt and of the mask prompt.
+bool FileNameChar(uint8_t ch);
+bool MaskChar(uint8_t ch);
+
+}  // namespace shell
