@@ -23,6 +23,16 @@ int main(int argc, char** argv) {
         if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) crlf.push_back('\r');
         crlf.push_back(text[i]);
     }
+    // Every character must exist in code page 437: a missing one would show as '?'.
+    for (size_t i = 0, line = 1; i < crlf.size();) {
+        if (crlf[i] == '\n') ++line;
+        char32_t cp = cp437::decodeUtf8(crlf, i);
+        if (!cp437::byteFor(cp)) {
+            std::cerr << argv[1] << ":" << line << ": character U+" << std::hex << static_cast<unsigned>(cp)
+                      << " is not in code page 437\n";
+            return 1;
+        }
+    }
     std::string bytes = cp437::fromUtf8(crlf);
     std::ofstream out(argv[2], std::ios::binary);
     out << bytes;

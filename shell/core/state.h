@@ -31,6 +31,7 @@ struct BlockIndex {
 
 struct ShellWindow {
     std::string fileName;          // at most 30 characters
+    std::string path;              // where fileName was found at the last load; refills reopen it
     int32_t lineNumber = 0;        // file line under the bar
     bool isOpen = false;
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;           // frame, work-area coordinates

@@ -1,0 +1,34 @@
+// The file list of window 5: the ordinary files that match a mask, sorted in byte order, written
+// one per line to "Fichiers.Vlm".
+#include <algorithm>
+#include <cerrno>
+
+#include "files.h"
+#include "tools.h"
+
+namespace shell {
+
+namespace {
+constexpr size_t kMaxNames = 100;
+}
+
+void BuildFileList(const std::string& mask, bool& nothing, std::string& dir) {
+    nothing = false;
+    std::string path = sys::slashes(mask);
+    if (path.find('.') == std::string::npos && (path.empty() || path.back() != '/')) path += "/";
+    path = sys::expandPath(path);
+    sys::PathParts parts = sys::splitPath(path);
+    dir = parts.dir;
+    std::string pattern = parts.name + parts.ext;
+    if (pattern.empty()) pattern = "*.alg";
+    std::vector<std::string> names = sys::listFiles(parts.dir, pattern);
+    if (names.empty()) nothing = true;
+    // Byte order, as the list has always been sorted; past 100 names the first 100 are kept.
+    std::sort(names.begin(), names.end());
+    if (names.size() > kMaxNames) names.resize(kMaxNames);
+    std::string bytes;
+    for (const std::string& name : names) bytes += name + "\r\n";
+    if (!sys::writeFile("Fichiers.Vlm", bytes)) FailOnFile("Fichiers.Vlm", errno);
+}
+
+}  // namespace shell

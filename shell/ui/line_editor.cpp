@@ -1,0 +1,68 @@
+// The one-line text editing of the shell's prompt boxes, on work-area row 11.
+#include <cctype>
+#include <cstring>
+
+#include "ui.h"
+#include "windows.h"
+
+namespace shell {
+
+namespace {
+constexpr size_t kMaxTyped = 25;
+constexpr int kRow = 11;
+
+bool alnum(uint8_t ch) { return ch < 0x80 && std::isalnum(ch); }
+}  // namespace
+
+bool FileNameChar(uint8_t ch) { return alnum(ch) || (ch != 0 && std::strchr("-.:\\_", ch)); }
+bool MaskChar(uint8_t ch) { return alnum(ch) || (ch != 0 && std::strchr("*-.:\\_", ch)); }
+
+void RewriteField(const LineEdit& edit, int count) {
+    con().gotoXY(edit.field, kRow);
+    con().write(std::string(static_cast<size_t>(count), ' '));
+    con().gotoXY(edit.field, kRow);
+    con().write(edit.text);
+}
+
+uint8_t RunLineEditor(LineEdit& edit, LineEditExtra extra, void* context) {
+    std::string& text = edit.text;
+    for (;;) {
+        con().gotoXY(edit.field + static_cast<int>(edit.pos), kRow);
+        uint8_t ch = con().readByte();
+        uint8_t scan = ch == 0 ? con().readByte() : 0;
+        if (extra) {
+            int r = extra(edit, ch, scan, context);
+            if (r > 0) return static_cast<uint8_t>(r);
+            if (r == 0) continue;
+        }
+        if (ch == 13 || ch == 27) return ch;
+        if (ch == 8) {
+            if (edit.pos > 0) {
+                text.erase(edit.pos - 1, 1);
+                RewriteField(edit);
+                --edit.pos;
+            }
+        } else if (ch == 0) {
+            switch (scan) {
+                case 71: edit.pos = 0; break;
+                case 79: edit.pos = text.size(); break;
+                case 75: if (edit.pos > 0) --edit.pos; break;
+                case 77: if (edit.pos < text.size()) ++edit.pos; break;
+                case 83:
+                    if (edit.pos < text.size()) text.erase(edit.pos, 1);
+                    RewriteField(edit);
+                    break;
+                default: break;
+            }
+        } else if (edit.accepts(ch) && edit.pos < kMaxTyped) {
+            if (edit.pos < text.size()) text[edit.pos] = static_cast<char>(ch);
+            else text.push_back(static_cast<char>(ch));
+            ++edit.pos;
+            con().gotoXY(edit.field + static_cast<int>(edit.pos) - 1, kRow);
+            con().write(static_cast<char>(ch));
+        }
+        if (edit.pos > text.size()) edit.pos = text.size();
+    }
+}
+
+}  // namespace shell

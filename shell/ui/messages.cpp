@@ -1,0 +1,139 @@
+// The error line, the banner, boxes, the title screen, the closing animation and the clock.
+#include <array>
+#include <cstdio>
+
+#include "files.h"
+#include "ui.h"
+#include "windows.h"
+
+namespace shell {
+
+const std::string& ErrorText(int code) {
+    static const std::array<std::string, 13> texts = {
+        T("Erreur d'exécution"),
+        T("Opération interdite"),
+        T("Fichier non trouvé"),
+        T("Chemin d 'accés non trouvé"),
+        T("Fichier inexistant"),
+        T("Accés refusé"),
+        T("Identificateur de fichier invalide"),
+        T("Imprimante non prête"),
+        T("Mémoire insuffisante"),
+        T("Aucun fichier ( revoir votre masque)"),
+        T("Recherche sans succès"),
+        T("Utiliser préalablement Alt-R  "),
+    };
+    return texts[code >= 1 && code <= 11 ? static_cast<size_t>(code) : 0];
+}
+
+void ShowError(int code) {
+    SelectScreenArea(3);
+    con().textBackground(15);
+    con().textColor(132);
+    con().clrScr();
+    con().write(T(" Erreur : ") + ErrorText(code));
+    con().textColor(4);
+    con().gotoXY(57, 1);
+    con().write(T("Appuyer sur \"Entrée\""));
+    while (con().readByte() != 13) {
+    }
+}
+
+void WriteBanner() {
+    SelectScreenArea(1);
+    con().textBackground(1);
+    con().textColor(15);
+    con().clrScr();
+    con().gotoXY(1, 1);
+    con().write(T("R.M TALBEN     //   V  E  L  M  O  R  A  N  T  (Niveau 2)   //    O R V, Dastra"));
+}
+
+void DrawBox(int x1, int y1, int x2, int y2, int foreground, int frameBackground, int interiorBackground) {
+    int inner = x2 - x1 - 1;
+    std::string fill(static_cast<size_t>(inner > 0 ? inner : 0), '\xCD');
+    con().textColor(foreground);
+    con().textBackground(frameBackground);
+    con().gotoXY(x1, y1);
+    con().write("\xC9" + fill + "\xBB");
+    for (int y = y1 + 1; y <= y2 - 1; ++y) {
+        con().gotoXY(x1, y);
+        con().write('\xBA');
+        con().textBackground(interiorBackground);
+        con().write(std::string(fill.size(), ' '));
+        con().textBackground(frameBackground);
+        con().write('\xBA');
+    }
+    con().gotoXY(x1, y2);
+    con().write("\xC8" + fill + "\xBC");
+}
+
+void TitleScreen() {
+    con().textBackground(0);
+    con().clrScr();
+    for (int i = 1; i <= 5; ++i) {
+        DrawBox(40 - 7 * i, 12 - 2 * i, 40 + 7 * i, 12 + 2 * i, i + 3, i + 5, i);
+        con().delay(200);
+    }
+    DrawBox(1, 1, 79, 25, 8, 10, 5);
+    struct Text {
+        int x, y;
+        const char* text;
+    };
+    static const Text texts[] = {
+        {25, 8, " V  E  L  M  O  R  A  N  T "},
+        {8, 12, " Niveau 2 : S T R U C T U R E S    D E    D O N N E E S  "},
+        {28, 13, " &  D E   F I C H I E R S "},
+        {8, 16, " Conçu et réalisé par Dr. R.M  T A L B E N "},
+        {8, 17, " Orvanel, Dastra  "},
+        {8, 21, " Version 2.04  ( 2 février 2001 )"},
+    };
+    for (const Text& t : texts) {
+        con().gotoXY(t.x, t.y);
+        con().write(T(t.text));
+    }
+    con().textBackground(5);
+    con().textColor(15);
+    con().gotoXY(49, 24);
+    con().write(T(" << Appuyer sur une touche >>"));
+    con().readByte();
+}
+
+void ExitAnimation() {
+    con().textBackground(0);
+    con().clrScr();
+    DrawBox(1, 1, 79, 25, 6, 7, 5);
+    for (int i = 1; i <= 4; ++i) {
+        DrawBox(7 * i + 1, 2 * i + 1, 80 - 7 * i, 25 - 2 * i, i + 3, i + 5, i);
+        con().delay(200);
+        if (i < 4) {
+            con().textBackground(0);
+            con().clrScr();
+        }
+    }
+    con().textBackground(4);
+    con().textColor(15);
+    con().gotoXY(32, 13);
+    con().write("         Q         ");
+    con().delay(1000);
+}
+
+void ShowClock() {
+    SelectScreenArea(2);
+    con().textBackground(1);
+    con().textColor(15);
+    con().gotoXY(58, 1);
+    con().write(T("╔═════════════════════╗"));
+    con().gotoXY(58, 2);
+    con().write(T("║ Heure :             ║"));
+    con().gotoXY(58, 3);
+    con().write(T("╚═════════════════════╝"));
+    sys::TimeOfDay t = sys::timeOfDay();
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.hours % 100, t.minutes % 100, t.seconds % 100);
+    con().gotoXY(68, 2);
+    con().write(buf);
+    con().readByte();
+    RedrawWorkArea();
+}
+
+}  // namespace shell

@@ -1,0 +1,143 @@
+// Drawing the shell's windows: frames, titles, interiors, the bar and the line number, the work
+// area and the change of active window.
+#include <string>
+
+#include "windows.h"
+
+namespace shell {
+
+namespace {
+
+struct FrameChars {
+    char ul, h, ur, v, ll, lr;
+};
+constexpr FrameChars kSingle{'\xDA', '\xC4', '\xBF', '\xB3', '\xC0', '\xD9'};
+constexpr FrameChars kDouble{'\xC9', '\xCD', '\xBB', '\xBA', '\xC8', '\xBC'};
+
+void writeBorder(int x, int y, int inner, char left, char fill, char right) {
+    con().gotoXY(x, y);
+    std::string s(1, left);
+    if (inner > 0) s.append(static_cast<size_t>(inner), fill);
+    s.push_back(right);
+    con().write(s);
+}
+
+// The cells of interior row i: the line from firstColumn, filled with blanks to the width.
+std::string rowText(const ShellWindow& w, int32_t k) {
+    int width = w.width();
+    std::string s;
+    if (k >= 1 && k <= w.lineCount && w.text) {
+        const std::string& line = w.line(k);
+        int32_t n = LesserOf(width, GreaterOf(static_cast<int32_t>(line.size()) - w.firstColumn + 1, 0));
+        if (n > 0) s = line.substr(static_cast<size_t>(w.firstColumn - 1), static_cast<size_t>(n));
+    }
+    if (static_cast<int>(s.size()) < width) s.append(static_cast<size_t>(width) - s.size(), ' ');
+    return s;
+}
+
+}  // namespace
+
+void SelectScreenArea(int area) {
+    switch (area) {
+        case 1: con().window(1, 1, 80, 1); break;
+        case 2: con().window(1, 2, 80, 24); break;
+        case 3: con().window(1, 25, 80, 25); break;
+        default: break;
+    }
+}
+
+void SelectWholeScreen() { con().window(1, 1, 80, 25); }
+
+void DrawInteriorRow(int n, int i) {
+    ShellWindow& w = g.win(n);
+    int32_t k = w.topLine + i - 1;
+    bool bar = k >= 1 && k <= w.lineCount && w.frameStyle == 1 && i == w.barRow;
+    con().textColor(w.texte);
+    con().textBackground(bar ? w.barre : w.fond);
+    if (w.width() <= 0) return;
+    con().gotoXY(w.x1 + 1, w.y1 + i);
+    con().write(rowText(w, k));
+}
+
+void DrawInterior(int n) {
+    ShellWindow& w = g.win(n);
+    for (int i = 1; i <= w.height(); ++i) DrawInteriorRow(n, i);
+}
+
+void DrawLineNumber(int n) {
+    ShellWindow& w = g.win(n);
+    std::string number = std::to_string(w.lineNumber);
+    std::string field;
+    for (size_t i = number.size(); i < 6; ++i) field.push_back('\xCD');
+    con().textColor(w.texte);
+    con().textBackground(w.contour);
+    con().gotoXY(w.x1 + 2, w.y2);
+    con().write(field + number);
+}
+
+void DrawWindow(int n, int x1, int y1, int x2, int y2, int frameStyle, int contour, int fond, int texte,
+                int barre) {
+    ShellWindow& w = g.win(n);
+    w.x1 = x1, w.y1 = y1, w.x2 = x2, w.y2 = y2;
+    w.frameStyle = frameStyle;
+    w.contour = contour, w.fond = fond, w.texte = texte, w.barre = barre;
+    const FrameChars& f = frameStyle == 0 ? kSingle : kDouble;
+    SelectScreenArea(2);
+    con().textColor(texte);
+    con().textBackground(contour);
+    writeBorder(x1, y1, x2 - x1 - 1, f.ul, f.h, f.ur);
+    for (int i = 1; i <= y2 - y1 - 1; ++i) {
+        con().textColor(texte);
+        con().textBackground(contour);
+        con().gotoXY(x1, y1 + i);
+        con().write(f.v);
+        DrawInteriorRow(n, i);
+        con().textColor(texte);
+        con().textBackground(contour);
+        con().gotoXY(x2, y1 + i);
+        con().write(f.v);
+    }
+    writeBorder(x1, y2, x2 - x1 - 1, f.ll, f.h, f.lr);
+    con().gotoXY(x1 + 1, y1);
+    std::string title = std::to_string(n) + " " +
+                        w.title.substr(0, static_cast<size_t>(GreaterOf(LesserOf(x2 - x1 - 3, static_cast<int32_t>(w.title.size())), 0)));
+    con().write(title);
+    if (frameStyle == 1) DrawLineNumber(n);
+}
+
+void SetWindowFrame(int n, int frameStyle) {
+    ShellWindow& w = g.win(n);
+    DrawWindow(n, w.x1, w.y1, w.x2, w.y2, frameStyle, w.contour, w.fond, w.texte, w.barre);
+}
+
+void RedrawWorkArea() {
+    SelectScreenArea(2);
+    con().textBackground(0);
+    con().textColor(15);
+    con().clrScr();
+    for (int i = 0; i < g.windowCount; ++i) {
+        g.activeWindow = g.activeWindow % 6 + 1;
+        if (g.win(g.activeWindow).isOpen) SetWindowFrame(g.activeWindow, g.win(g.activeWindow).frameStyle);
+    }
+}
+
+void CycleActiveWindow(int direction) {
+    g.cycleDirection = direction;
+    SetWindowFrame(g.activeWindow, 0);
+    for (int step = 0; step <= g.windowCount; ++step) {
+        if (direction > 0) g.activeWindow = g.activeWindow % 6 + 1;
+        else g.activeWindow = g.activeWindow == 1 ? g.windowCount : g.activeWindow - 1;
+        if (g.win(g.activeWindow).isOpen) {
+            SetWindowFrame(g.activeWindow, 1);
+            return;
+        }
+    }
+}
+
+void ActivateWindow(int n) {
+    g.win(g.activeWindow).frameStyle = 0;
+    g.win(n).frameStyle = 1;
+    g.activeWindow = n;
+}
+
+}  // namespace shell

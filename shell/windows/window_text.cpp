@@ -1,0 +1,197 @@
+// Window text buffers: a stretch of at most 100 lines of the window's file, beginning at a file
+// line 50k + 1, loaded and slid by 50 lines. Every fill reopens the file by name; the offsets of
+// the 50-line block starts are kept per window (while the file keeps its size, time and inode)
+// so that reaching a stretch far into a long file does not read every line before it.
+#include <cerrno>
+
+#include "files.h"
+#include "windows.h"
+
+namespace shell {
+
+namespace {
+
+constexpr int32_t kBlock = 50;
+
+// The open file of a fill, with the number of lines consumed so far.
+class WindowFile {
+public:
+    explicit WindowFile(ShellWindow& w) : w_(w) {
+        if (!reader_.open(w.path)) FailOnFile(w.fileName, errno);
+        auto s = reader_.stamp();
+        BlockIndex& b = w_.blocks;
+        if (b.start.empty() || b.size != s.size || b.mtimeNs != s.mtimeNs || b.inode != s.inode) {
+            b.clear();
+            b.size = s.size, b.mtimeNs = s.mtimeNs, b.inode = s.inode;
+            b.start.push_back(0);
+        }
+    }
+    ~WindowFile() { reader_.close(); }
+
+    bool atEnd() {
+        bool end = reader_.atEnd();
+        check();
+        return end;
+    }
+
+    // Positions the file after its first `skip` lines (or at its end).
+    void skipLines(int32_t skip) {
+        BlockIndex& b = w_.blocks;
+        if (skip <= 0) return;
+        size_t k = std::min(static_cast<size_t>(skip / kBlock), b.start.size() - 1);
+        if (static_cast<int32_t>(k) * kBlock > line_) {
+            reader_.seek(b.start[k]);
+            line_ = static_cast<int32_t>(k) * kBlock;
+        }
+        while (line_ < skip && reader_.skipLine()) advanced();
+        check();
+    }
+
+    // Reads the next line into a slot, cleaned as every window line is.
+    void readInto(std::string& slot) {
+        if (!reader_.readLine(slot, kLineLength)) slot.clear();
+        check();
+        advanced();
+        for (char& c : slot)
+            if (c == '\t') c = ' ';
+        if (w_.fileName == "Simulation.Vlm") slot.erase(0, std::min<size_t>(3, slot.size()));
+    }
+
+    // Counts the lines of the whole file.
+    int32_t countLines() {
+        BlockIndex& b = w_.blocks;
+        if (b.complete) return b.totalLines;
+        skipLines(static_cast<int32_t>(b.start.size() - 1) * kBlock);
+        while (reader_.skipLine()) advanced();
+        check();
+        b.complete = true;
+        b.totalLines = line_;
+        return line_;
+    }
+
+private:
+    void advanced() {
+        ++line_;
+        BlockIndex& b = w_.blocks;
+        if (line_ % kBlock == 0 && static_cast<size_t>(line_ / kBlock) == b.start.size())
+            b.start.push_back(reader_.offset());
+    }
+    void check() {
+        if (reader_.failed()) FailOnFile(w_.fileName, EIO);
+    }
+
+    ShellWindow& w_;
+    sys::LineReader reader_;
+    int32_t line_ = 0;
+};
+
+void emptySlotsFrom(ShellWindow& w, int32_t first) {
+    for (int32_t i = std::max(first, 1); i <= kTextSlots; ++i) w.text->slot[static_cast<size_t>(i)].clear();
+}
+
+std::string cut30(const std::string& s) { return s.substr(0, 30); }
+
+// Reads lines into slots from..100 while the file has them; returns the count read.
+int32_t fillSlots(ShellWindow& w, WindowFile& f, int32_t from, int32_t upTo) {
+    int32_t n = 0;
+    for (int32_t i = from; i <= upTo && !f.atEnd(); ++i, ++n) f.readInto(w.text->slot[static_cast<size_t>(i)]);
+    return n;
+}
+
+// Lines to skip so that line L lands in the second half of a stretch (or the first, at the top).
+int32_t skipAround(int32_t line) {
+    int32_t skip = line % kBlock != 0 ? kBlock * (line / kBlock) - kBlock : kBlock * (line / kBlock) - 2 * kBlock;
+    return GreaterOf(skip, 0);
+}
+
+}  // namespace
+
+void LoadWindow(int n, const std::string& fileName, const std::string& title, bool firstTime) {
+    ShellWindow& w = g.win(n);
+    if (cut30(fileName) != w.fileName) w.blocks.clear();
+    w.fileName = cut30(fileName);
+    // Exchange files are in the current directory; delivered texts may be in the data directory.
+    auto found = sys::findDataFile(fileName);
+    if (!found) FailOnFile(fileName, ENOENT);
+    w.path = *found;
+    WindowFile f(w);
+    if (firstTime) {
+        w.altX1 = 1, w.altY1 = 1, w.altX2 = 79, w.altY2 = 23;
+    }
+    w.linesRead = 0;
+    w.topLine = 1, w.barRow = 1, w.firstColumn = 1, w.lineNumber = 1;
+    w.title = cut30(title);
+    if (firstTime || !w.text) w.text = std::make_unique<WindowText>();
+    emptySlotsFrom(w, 1);
+    w.linesRead = fillSlots(w, f, 1, kTextSlots);
+    w.lineCount = LesserOf(w.linesRead, kTextSlots);
+    w.atEnd = f.atEnd();
+}
+
+void FreeWindowText(int n) { g.win(n).text.reset(); }
+
+void ShiftTextForward(int n) {
+    ShellWindow& w = g.win(n);
+    for (int i = 1; i <= kBlock; ++i) w.text->slot[static_cast<size_t>(i)] = std::move(w.text->slot[static_cast<size_t>(i + kBlock)]);
+    WindowFile f(w);
+    f.skipLines(w.linesRead);
+    w.lineCount = kBlock;
+    int32_t got = fillSlots(w, f, kBlock + 1, kTextSlots);
+    w.lineCount += got;
+    w.linesRead += got;
+    w.atEnd = f.atEnd();
+    emptySlotsFrom(w, w.lineCount + 1);
+    w.topLine -= kBlock;
+}
+
+void ShiftTextBack(int n) {
+    ShellWindow& w = g.win(n);
+    for (int i = kBlock; i >= 1; --i) w.text->slot[static_cast<size_t>(i + kBlock)] = std::move(w.text->slot[static_cast<size_t>(i)]);
+    WindowFile f(w);
+    f.skipLines(w.linesRead - w.lineCount - kBlock);
+    w.linesRead = w.linesRead - w.lineCount + kBlock;
+    w.lineCount = kBlock;
+    fillSlots(w, f, 1, kBlock);
+    w.atEnd = f.atEnd();
+    w.topLine += kBlock;
+}
+
+void ReloadTextFromStart(int n) {
+    ShellWindow& w = g.win(n);
+    WindowFile f(w);
+    w.linesRead = fillSlots(w, f, 1, kTextSlots);
+    w.lineCount = LesserOf(w.linesRead, kTextSlots);
+    w.atEnd = f.atEnd();
+}
+
+int32_t ReloadTextAround(int n, int32_t line) {
+    ShellWindow& w = g.win(n);
+    int32_t skip = skipAround(line);
+    WindowFile f(w);
+    f.skipLines(skip);
+    w.lineCount = fillSlots(w, f, 1, kTextSlots);
+    emptySlotsFrom(w, w.lineCount + 1);
+    w.atEnd = f.atEnd();
+    w.linesRead = skip + w.lineCount;
+    return skip;
+}
+
+void ReloadTextAtEnd(int n) {
+    ShellWindow& w = g.win(n);
+    int32_t total;
+    {
+        WindowFile f(w);
+        total = f.countLines();
+    }
+    w.atEnd = true;
+    w.linesRead = total;
+    w.lineNumber = total;
+    int32_t skip = total % kBlock != 0 ? kBlock * (total / kBlock) - kBlock : kBlock * (total / kBlock) - 2 * kBlock;
+    WindowFile f(w);
+    f.skipLines(skip);
+    w.lineCount = fillSlots(w, f, 1, kTextSlots);
+    emptySlotsFrom(w, w.lineCount + 1);
+    w.atEnd = f.atEnd();
+}
+
+}  // namespace shell
