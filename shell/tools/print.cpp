@@ -1,0 +1,78 @@
+// Alt+I and the menu's I: the window-number prompt and the printing of a file.
+#include <cerrno>
+
+#include "commands.h"
+#include "files.h"
+#include "printer_channel.h"
+#include "printing.h"
+#include "ui.h"
+#include "windows.h"
+
+namespace shell {
+
+namespace {
+constexpr size_t kPrintLine = 255;
+}
+
+void AskWindowNumber(std::string& name, bool& failed) {
+    failed = true;
+    SelectScreenArea(2);
+    con().textBackground(15);
+    con().textColor(0);
+    con().gotoXY(20, 9);
+    con().write("[        I  M  P  R  E  S  S  I  O  N        ]");
+    ShowStatusLine(11);
+    con().textBackground(1);
+    con().textColor(15);
+    const std::string bar(44, '\xCD');
+    con().gotoXY(20, 10);
+    con().write("\xC9" + bar + "\xBB");
+    con().gotoXY(20, 11);
+    con().write(T("║Numéro de la fenêtre : ?                    ║"));
+    con().gotoXY(20, 12);
+    con().write("\xC8" + bar + "\xBC");
+    for (;;) {
+        con().gotoXY(45, 11);
+        uint8_t b = con().readByte();
+        if (b == 0) {   // an extended key: its scan code is not a choice
+            con().readByte();
+            continue;
+        }
+        if (b >= '1' && b <= '6') {
+            con().write(static_cast<char>(b));
+            name = g.win(b - '0').fileName;
+        } else if (b == 13) {
+            failed = false;
+            return;
+        } else if (b == 27) {
+            return;
+        }
+    }
+}
+
+void PrintFile(const std::string& name) {
+    // The window of the environment text shows a file delivered with the system.
+    auto found = sys::findDataFile(name);
+    sys::LineReader file;
+    if (!found || !file.open(*found)) FailOnFile(name, errno);
+    PrinterChannel printer;
+    bool ready = printer.open();
+    std::string line;
+    while (ready && file.readLine(line, kPrintLine)) ready = printer.write(line + "\r\n");
+    if (file.failed()) FailOnFile(name, EIO);
+    file.close();
+    if (!printer.close()) ready = false;
+    if (!ready) ShowError(7);
+}
+
+void PrintCommand(bool fromMenu) {
+    if (fromMenu) {
+        AskWindowNumber(g.currentFile, g.noFile);
+        if (g.noFile) return;
+    } else if (g.noFile || g.currentFile.empty()) {
+        AskWindowNumber(g.currentFile, g.noFile);
+    }
+    if (!g.noFile && !g.currentFile.empty()) PrintFile(g.currentFile);
+}
+
+}  // namespace shell

@@ -1,0 +1,107 @@
+// Alt+R, Ctrl+L and the search prompt: the file of the active window is read on disk, line by
+// line, and the window brought to the line that holds the text.
+#include <cerrno>
+
+#include "commands.h"
+#include "files.h"
+#include "searching.h"
+#include "ui.h"
+#include "windows.h"
+
+namespace shell {
+
+namespace {
+
+constexpr size_t kSearchLine = 255;
+
+// The file of the last Alt+R, left open at its reading position for Ctrl+L.
+struct SearchFile {
+    sys::LineReader reader;
+    std::string name;
+};
+SearchFile& searchFile() {
+    static SearchFile file;
+    return file;
+}
+
+bool SearchChar(uint8_t ch) { return ch != 0 && ch != 8 && ch != 13 && ch != 27; }
+
+}  // namespace
+
+void CloseSearchFile() {
+    searchFile().reader.close();
+    searchFile().name.clear();
+}
+
+void AskSearchText(std::string& text, bool& cancelled) {
+    cancelled = true;
+    ShowStatusLine(9);
+    SelectScreenArea(2);
+    con().textBackground(15);
+    con().textColor(0);
+    con().gotoXY(20, 9);
+    con().write("[             R e c h e r c h e r            ]");
+    con().textBackground(1);
+    con().textColor(15);
+    const std::string bar(48, '\xCD');
+    con().gotoXY(20, 10);
+    con().write("\xC9" + bar + "\xBB");
+    con().gotoXY(20, 11);
+    con().write(T("║Chaine à rechercher ?                           ║"));
+    con().gotoXY(20, 12);
+    con().write("\xC8" + bar + "\xBC");
+    text.clear();
+    LineEdit edit{text, 42, SearchChar};
+    if (RunLineEditor(edit) == 13) cancelled = false;
+}
+
+void SearchNext(bool first, const std::string& text, int32_t& line, bool& found) {
+    SearchFile& f = searchFile();
+    if (first) {
+        const ShellWindow& w = g.win(g.activeWindow);
+        f.reader.close();
+        f.name = w.fileName;
+        // The file where the window found it (a delivered text may lie in the data directory).
+        const std::string& path = w.path.empty() ? w.fileName : w.path;
+        if (!f.reader.open(path)) FailOnFile(w.fileName, errno);
+    }
+    found = false;
+    if (!f.reader.isOpen()) return;
+    std::string s;
+    while (!found) {
+        if (!f.reader.readLine(s, kSearchLine)) break;
+        ++line;
+        found = !text.empty() && s.find(text) != std::string::npos;
+    }
+    if (f.reader.failed()) FailOnFile(f.name, EIO);
+}
+
+void SearchCommand() {
+    AskSearchText(g.searchText, g.searchCancelled);
+    if (g.searchCancelled) return;
+    g.searchWindow = g.activeWindow;
+    g.searchLine = 0;
+    bool found = false;
+    SearchNext(true, g.searchText, g.searchLine, found);
+    if (!found) ShowError(10);
+    GoToLine(g.searchLine, g.activeWindow);
+}
+
+void SearchNext() {
+    if (g.searchWindow != g.activeWindow || g.searchText.empty()) {
+        ShowError(11);
+        return;
+    }
+    int32_t kept = g.searchLine;
+    bool found = false;
+    SearchNext(false, g.searchText, g.searchLine, found);
+    if (found) {
+        GoToLine(g.searchLine, g.activeWindow);
+    } else {
+        ShowError(10);
+        GoToLine(kept, g.activeWindow);
+        g.searchLine = kept;
+    }
+}
+
+}  // namespace shell

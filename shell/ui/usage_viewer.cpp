@@ -1,0 +1,37 @@
+// The usage viewer (Alt+U, menu U): "demo2.txt" in window 7 over the whole work area, browsed
+// like any window and printed with Alt+I.
+#include "commands.h"
+#include "printing.h"
+#include "ui.h"
+#include "windows.h"
+
+namespace shell {
+
+namespace {
+constexpr int kViewer = 7;
+constexpr const char* kUsageFile = "demo2.txt";
+}  // namespace
+
+void UsageViewer() {
+    g.activeWindow = kViewer;   // the caller restores the window that was active
+    LoadWindow(kViewer, kUsageFile, T("Utilisation"), true);
+    g.win(kViewer).lineNumber = 1;
+    DrawWindow(kViewer, 1, 1, 79, 23, 1, 4, 15, 1, 15);
+    ShowStatusLine(10);
+    for (;;) {
+        uint8_t b = con().readByte();
+        if (b == 27) break;
+        if (b != 0) continue;
+        uint8_t scan = con().readByte();
+        if (scan == 27) break;
+        if (scan == 23) {
+            PrintFile(kUsageFile);
+            ShowStatusLine(10);   // after an error line, the viewer's own keys again
+        } else {
+            BrowseKey(kViewer, scan);
+        }
+    }
+    FreeWindowText(kViewer);
+}
+
+}  // namespace shell
