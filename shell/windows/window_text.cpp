@@ -150,8 +150,7 @@ void ShiftTextBack(int n) {
     WindowFile f(w);
     f.skipLines(w.linesRead - w.lineCount - kBlock);
     w.linesRead = w.linesRead - w.lineCount + kBlock;
-    w.lineCount = kBlock;
-    fillSlots(w, f, 1, kBlock);
+    w.lineCount = kBlock + fillSlots(w, f, 1, kBlock);
     w.atEnd = f.atEnd();
     w.topLine += kBlock;
 }

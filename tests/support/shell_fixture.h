@@ -75,13 +75,15 @@ protected:
         }
     }
 
-    std::string row(int y) { return dev.rowText(y - 1); }   // screen rows from 1
+    // What the device shows (everything drawn so far sent first).
+    std::string row(int y) { shell::con().flush(); return dev.rowText(y - 1); }   // screen rows from 1
     // The glyphs of `count` cells from column x of row y (both from 1), as UTF-8.
     std::string cells(int x, int y, int count) {
+        shell::con().flush();
         return cp437::toUtf8(dev.screen().rowBytes(y - 1).substr(static_cast<size_t>(x - 1), static_cast<size_t>(count)));
     }
-    uint8_t attrAt(int x, int y) { return static_cast<uint8_t>(dev.rowAttrs(y - 1)[static_cast<size_t>(x - 1)]); }
-    std::string screen() { return dev.screenText(); }
+    uint8_t attrAt(int x, int y) { shell::con().flush(); return static_cast<uint8_t>(dev.rowAttrs(y - 1)[static_cast<size_t>(x - 1)]); }
+    std::string screen() { shell::con().flush(); return dev.screenText(); }
     std::string golden(const std::string& name) {
         std::ifstream in(std::string(TEST_SOURCE_DIR) + "/golden/" + name, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
