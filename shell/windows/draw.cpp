@@ -1,5 +1,6 @@
 // Drawing the shell's windows: frames, titles, interiors, the bar and the line number, the work
 // area and the change of active window.
+#include <algorithm>
 #include <string>
 
 #include "windows.h"
@@ -72,7 +73,12 @@ void DrawLineNumber(int n) {
     con().textColor(w.texte);
     con().textBackground(w.contour);
     con().gotoXY(w.x1 + 2, w.y2);
-    con().write(field + number);
+    field += number;
+    // A number longer than the field runs over the frame: a shorter one puts the frame back.
+    int end = w.x1 + 2 + static_cast<int>(field.size());
+    int limit = std::min(w.x2 - 1, w.x1 + 13);
+    if (end <= limit) field.append(static_cast<size_t>(limit - end + 1), '\xCD');
+    con().write(field);
 }
 
 void DrawWindow(int n, int x1, int y1, int x2, int y2, int frameStyle, int contour, int fond, int texte,

@@ -1,0 +1,84 @@
+// Browsing large files: End, then PgDn and Down near the end, on 10,000 and 1,000,000 lines.
+// Each refill reopens the file; the block index keeps a refill far into a file cheap.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "headless.h"
+#include "state.h"
+#include "windows.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string makeFile(int lines) {
+    std::string path = (fs::temp_directory_path() / ("bench_browse_" + std::to_string(::getpid()) + "_" +
+                                                     std::to_string(lines) + ".txt")).string();
+    if (!fs::exists(path)) {
+        std::ofstream out(path, std::ios::binary);
+        for (int i = 1; i <= lines; ++i) out << "ligne " << i << " de l'algorithme, avec du texte\r\n";
+    }
+    return path;
+}
+
+struct Session {
+    console::HeadlessBackend dev;
+    explicit Session(const std::string& path, bool warm) {
+        shell::ResetShell(dev);
+        shell::LoadWindow(1, path, "F", true);
+        shell::g.win(1).isOpen = true;
+        shell::DrawWindow(1, 1, 1, 60, 10, 1, 7, 3, 15, 2);
+        if (!warm) shell::g.win(1).blocks.clear();
+    }
+};
+
+// End on a file whose block index is empty: one pass over the file.
+void BM_EndCold(benchmark::State& state) {
+    std::string path = makeFile(static_cast<int>(state.range(0)));
+    Session s(path, false);
+    for (auto _ : state) {
+        shell::g.win(1).blocks.clear();
+        shell::GoToLastLine(1);
+    }
+}
+BENCHMARK(BM_EndCold)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// End again, the file unchanged: the line count and block starts are known.
+void BM_EndWarm(benchmark::State& state) {
+    std::string path = makeFile(static_cast<int>(state.range(0)));
+    Session s(path, true);
+    shell::GoToLastLine(1);
+    for (auto _ : state) shell::GoToLastLine(1);
+}
+BENCHMARK(BM_EndWarm)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+
+// A refill at line 1 and near the last line cost about the same.
+void BM_RefillAt(benchmark::State& state) {
+    std::string path = makeFile(1'000'000);
+    Session s(path, true);
+    shell::GoToLastLine(1);
+    int32_t line = static_cast<int32_t>(state.range(0));
+    for (auto _ : state) shell::ReloadTextAround(1, line);
+}
+BENCHMARK(BM_RefillAt)->Arg(1)->Arg(999'950)->Unit(benchmark::kMicrosecond);
+
+// PgUp and Down near the end: the buffer slides by 50 lines each time it leaves the stretch.
+void BM_PageUpDownNearTheEnd(benchmark::State& state) {
+    std::string path = makeFile(static_cast<int>(state.range(0)));
+    Session s(path, true);
+    shell::GoToLastLine(1);
+    for (auto _ : state) {
+        for (int i = 0; i < 10; ++i) shell::PageUp(1);
+        for (int i = 0; i < 10; ++i) shell::PageDown(1, false);
+        for (int i = 0; i < 80; ++i) shell::LineUp(1);
+        for (int i = 0; i < 80; ++i) shell::LineDown(1);
+    }
+}
+BENCHMARK(BM_PageUpDownNearTheEnd)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
