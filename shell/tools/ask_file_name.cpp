@@ -1,0 +1,128 @@
+// The file-name prompt: a title bar of the command, a box with the line editor, Up and Down for
+// the last accepted name and F3 for a choice from the file list.
+#include "ask_file_name.h"
+
+#include "files.h"
+#include "run_program.h"
+#include "state.h"
+#include "ui.h"
+#include "windows.h"
+
+namespace shell {
+
+namespace {
+constexpr int kBoxColumn = 20;
+constexpr int kFieldColumn = 39;
+constexpr int kFieldRow = 11;
+constexpr int kChoiceWidth = 26;
+
+std::string titleBar(char kind) {
+    switch (kind) {
+        case 'X': return "[          E  X  E  C  U  T  I  O  N         ]";
+        case 'S': return "[        S  I  M  U  L  A  T  I  O  N        ]";
+        default: return "[       I  N  D  E  N  T  A  T  I  O  N      ]";
+    }
+}
+
+void drawPromptBox() {
+    con().textBackground(1);
+    con().textColor(15);
+    const std::string rule(44, static_cast<char>(0xCD));
+    con().gotoXY(kBoxColumn, 10);
+    con().write("\xC9" + rule + "\xBB");
+    con().gotoXY(kBoxColumn, 11);
+    con().write("\xBA" "Nom du fichier : ?" + std::string(26, ' ') + "\xBA");
+    con().gotoXY(kBoxColumn, 12);
+    con().write("\xC8" + rule + "\xBC");
+}
+
+// The name under window 5's bar, behind the directory of the list, written into the field.
+// A choice longer than the field shows its end, so that the box stays whole.
+void showChoice(LineEdit& edit) {
+    ShellWindow& w = g.win(5);
+    int32_t k = w.topLine + w.barRow - 1;
+    std::string line = (k >= 1 && k <= w.lineCount) ? w.line(k) : std::string();
+    edit.text = g.listDir + line;
+    edit.pos = edit.text.size();
+    std::string shown = edit.text.size() > kChoiceWidth ? edit.text.substr(edit.text.size() - kChoiceWidth)
+                                                          : edit.text;
+    con().textBackground(1);
+    con().textColor(15);
+    con().gotoXY(kFieldColumn, kFieldRow);
+    con().write(std::string(kChoiceWidth, ' '));
+    con().gotoXY(kFieldColumn, kFieldRow);
+    con().write(shown);
+    con().gotoXY(kFieldColumn + static_cast<int>(shown.size()), kFieldRow);
+}
+
+// F3: window 5 under the prompt box, browsed until Enter or Esc, which also ends the prompt.
+uint8_t chooseFromList(LineEdit& edit) {
+    ShellWindow& list = g.win(5);
+    const int kept[4] = {list.x1, list.y1, list.x2, list.y2};
+    g.win(g.activeWindow).frameStyle = 0;
+    g.activeWindow = 5;
+    list.x1 = 20, list.y1 = 13, list.x2 = 65, list.y2 = 22;
+    list.frameStyle = 1;
+    RedrawWorkArea();
+    drawPromptBox();
+    GoToFirstLine(5);
+    showChoice(edit);
+    uint8_t ch;
+    for (;;) {
+        ch = con().readByte();
+        if (ch == 13 || ch == 27) break;
+        if (ch == 0) {
+            switch (con().readByte()) {
+                case 81: PageDown(5, false); break;
+                case 73: PageUp(5); break;
+                case 80: LineDown(5); break;
+                case 72: LineUp(5); break;
+                case 71: GoToFirstLine(5); break;
+                case 79: GoToLastLine(5); break;
+                default: break;
+            }
+        }
+        showChoice(edit);
+    }
+    list.frameStyle = 0;
+    list.x1 = kept[0], list.y1 = kept[1], list.x2 = kept[2], list.y2 = kept[3];
+    return ch;
+}
+
+int promptKeys(LineEdit& edit, uint8_t ch, uint8_t scan, void*) {
+    if (ch != 0) return -1;
+    if (scan == 72 || scan == 80) {
+        edit.text = g.lastName;
+        edit.pos = edit.text.size();
+        RewriteField(edit, 26);
+        return 0;
+    }
+    if (scan == 61) return chooseFromList(edit);
+    return -1;
+}
+}  // namespace
+
+void AskFileName(char kind, std::string& name, bool& failed) {
+    failed = true;
+    SelectScreenArea(2);
+    con().textBackground(15);
+    con().textColor(0);
+    con().gotoXY(kBoxColumn, 9);
+    con().write(titleBar(kind));
+    ShowStatusLine(5);
+    drawPromptBox();
+    name.clear();
+    LineEdit edit{name, kFieldColumn, FileNameChar};
+    con().gotoXY(kFieldColumn, kFieldRow);
+    if (RunLineEditor(edit, promptKeys, nullptr) != 13) return;
+    g.lastName = name;
+    failed = false;
+    if (name.find('.') == std::string::npos) name += ".ALG";
+    name = sys::slashes(name);   // a "\" typed by the user is a "/"
+    if (!FindFileName(name)) {
+        failed = true;
+        ShowError(4);
+    }
+}
+
+}  // namespace shell

@@ -1,0 +1,124 @@
+// The tool commands: edit, indent, simulate, execute and the trace replay's wrapper. Each runs its
+// child and reloads the windows from the exchange files that the child left behind.
+#include <cerrno>
+#include <cctype>
+
+#include "ask_file_name.h"
+#include "commands.h"
+#include "files.h"
+#include "run_program.h"
+#include "tools.h"
+#include "trace_replay.h"
+#include "ui.h"
+#include "windows.h"
+
+namespace shell {
+
+namespace {
+bool needsPrompt(bool fromMenu) { return fromMenu || g.noFile || g.currentFile.empty(); }
+
+// The integer at the start of "Erreur.Vlm", after blanks and line ends; an empty file is 0.
+int ReadErrorValue() {
+    const char* name = "Erreur.Vlm";
+    auto path = sys::findExisting(name);
+    if (!path) FailOnFile(name, ENOENT);
+    auto bytes = sys::readFile(*path);
+    if (!bytes) FailOnFile(name, errno);
+    const std::string& s = *bytes;
+    size_t i = 0;
+    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+    if (i == s.size()) return 0;
+    bool negative = false;
+    if (s[i] == '+' || s[i] == '-') negative = s[i++] == '-';
+    size_t digits = i;
+    int value = 0;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
+        if (value < 100000) value = value * 10 + (s[i] - '0');
+        ++i;
+    }
+    if (i == digits || (i < s.size() && !std::isspace(static_cast<unsigned char>(s[i]))))
+        FailWith(106, name, "format numérique invalide");
+    return negative ? -value : value;
+}
+
+// The active window loses its double frame, window 1 becomes the active one (drawn by the
+// redraw that follows every command).
+void activateFirstWindow() {
+    g.win(g.activeWindow).frameStyle = 0;
+    g.win(1).frameStyle = 1;
+    g.activeWindow = 1;
+}
+
+void reloadAfterCalvex(bool withTrace) {
+    LoadWindow(1, "Fcompil.Vlm", g.currentFile, false);
+    LoadWindow(2, "Donnees.Vlm", T("Données"), false);
+    LoadWindow(3, "Resultats.Vlm", T("Résultats"), false);
+    if (withTrace) LoadWindow(4, "Simulation.Vlm", "Simulation", false);
+}
+
+std::string traceOptions() { return g.options.fullTrace + " " + g.options.loopLimit; }
+}  // namespace
+
+void EditCommand(bool fromMenu) {
+    std::string argument = !g.noFile && !g.currentFile.empty() ? g.currentFile : std::string();
+    RunProgram("Scrivel.Exe", argument);
+    WritePlaceholders();
+    LoadWindow(1, "Algorithme.Vlm", "Algorithme", false);
+    LoadWindow(2, "Donnees.Vlm", T("Données"), false);
+    LoadWindow(3, "Resultats.Vlm", fromMenu ? T("résultats") : T("Résultats"), false);
+    LoadWindow(4, "Simulation.Vlm", "Simulation", false);
+    g.lastCommand = 'E';
+}
+
+void IndentCommand(bool fromMenu) {
+    if (needsPrompt(fromMenu)) AskFileName('A', g.currentFile, g.noFile);
+    if (g.noFile) return;
+    RunProgram("Alignor.Exe", g.currentFile + " " + g.options.indentWidth + " " + g.options.upperKeywords);
+    WritePlaceholders();
+    LoadWindow(2, "Donnees.Vlm", T("Données"), false);
+    LoadWindow(3, "Resultats.Vlm", T("Résultats"), false);
+    if (g.win(4).isOpen) LoadWindow(4, "Simulation.Vlm", "Simulation", false);
+    if (ReadErrorValue() == 0) LoadWindow(1, "Fcompil.Vlm", g.currentFile, false);
+    else LoadWindow(1, g.currentFile, g.currentFile, false);
+    g.lastCommand = 'A';
+}
+
+void SimulateCommand(bool fromMenu) {
+    if (needsPrompt(fromMenu)) AskFileName('S', g.currentFile, g.noFile);
+    if (g.noFile) return;
+    g.win(4).isOpen = true;
+    RunProgram("Calvex.Exe", g.currentFile + " S " + traceOptions());
+    reloadAfterCalvex(true);
+    activateFirstWindow();
+    g.lastCommand = 'S';
+}
+
+void ExecuteCommand(bool fromMenu) {
+    if (needsPrompt(fromMenu)) AskFileName('X', g.currentFile, g.noFile);
+    if (g.noFile) return;
+    RunProgram("Calvex.Exe", g.currentFile + " N " + traceOptions());
+    reloadAfterCalvex(false);
+    g.win(4).isOpen = false;
+    g.win(4).frameStyle = 0;
+    activateFirstWindow();
+    g.lastCommand = 'X';
+}
+
+void TraceCommand(bool fromMenu) {
+    if (g.lastCommand != 'S') {
+        if (!fromMenu) ShowError(1);
+        return;
+    }
+    if (g.noFile || g.currentFile.empty()) return;
+    for (int n : {2, 3, 5, 6}) {
+        g.win(n).isOpen = false;
+        g.win(n).frameStyle = 0;
+    }
+    LoadWindow(1, g.currentFile, g.currentFile, false);
+    TraceReplay();
+    for (int n : {2, 3, 5, 6}) g.win(n).isOpen = true;
+    reloadAfterCalvex(true);
+    activateFirstWindow();
+}
+
+}  // namespace shell

@@ -1,0 +1,31 @@
+// Starting the outside programs: lookup along the current directory and PATH, fork/exec with the
+// argument string split at blanks, the terminal handed to the child while it runs.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace shell {
+
+// Where a program file is: the current directory, then each directory of PATH; the name matched
+// ignoring case, with or without its ".Exe" ending. Nothing when it is nowhere.
+std::optional<std::string> FindProgram(const std::string& program);
+
+// The argument vector of an argument string: cut to 126 characters, split at blanks.
+std::vector<std::string> SplitArguments(const std::string& arguments);
+
+// The shell's error number of a failed start (errno of fork or exec).
+int StartErrorNumber(int err);
+
+// Runs the program with the argument string and waits for it; a program that is not found or
+// cannot be started is reported on the error line. The child's exit code is not looked at.
+void RunProgram(const std::string& program, const std::string& arguments);
+
+// Starts and waits without any report: 0 when the child ran, else the shell's error number.
+int StartAndWait(const std::string& program, const std::string& arguments);
+
+// Looks a user's file name up: the name itself (relative to the current directory unless it is
+// absolute), then the name appended to each directory of PATH.
+bool FindFileName(const std::string& name);
+
+}  // namespace shell

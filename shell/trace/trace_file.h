@@ -1,0 +1,45 @@
+// The layout of the simulation trace: a three-character line number in front of each trace text,
+// and the marker texts of loop exits and module ends.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace shell {
+
+// The algorithm line of a trace line: its first three characters as a decimal number after
+// leading blanks; anything else (a trailing blank, a letter, an empty line) gives 0.
+int32_t TraceLineNumber(std::string_view line);
+// The trace text of a trace line: the line without its first three characters.
+std::string_view TraceText(std::string_view line);
+bool HasLoopExitMarker(std::string_view line);
+bool HasModuleEndMarker(std::string_view line);
+
+// "Sim.Vlm", the trace text shown so far, written by the replay only. It keeps the number of its
+// lines and where every 50-line block starts, so that showing its end costs the same at every step.
+class SimFile {
+public:
+    static constexpr const char* kName = "Sim.Vlm";
+    // Creates the file empty.
+    void create();
+    // Appends lines (each ended by CR LF): opened for appending and closed again, so that the file
+    // is complete on disk whenever a window reloads it.
+    void append(const std::vector<std::string_view>& lines);
+    int32_t lineCount() const { return lines_; }
+    // Byte offset of file line 50k + 1.
+    uint64_t blockStart(int32_t k) const { return blockStart_[static_cast<size_t>(k)]; }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    int32_t lines_ = 0;
+    uint64_t size_ = 0;
+    std::vector<uint64_t> blockStart_;
+};
+
+// Window n shows the end of the Sim.Vlm file as a fresh load followed by the End key would show
+// it, without reading the file from its start.
+void ShowSimFileEnd(int n, const SimFile& sim);
+
+}  // namespace shell

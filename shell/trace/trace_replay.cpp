@@ -1,0 +1,150 @@
+// The trace replay: its steps, its keys and the two boxes that end it.
+#include "trace_replay.h"
+
+#include <cerrno>
+#include <vector>
+
+#include "commands.h"
+#include "state.h"
+#include "ui.h"
+#include "windows.h"
+
+namespace shell {
+
+namespace {
+constexpr const char* kTraceName = "Simulation.Vlm";
+constexpr size_t kTraceLineLength = 255;
+
+// The end and stop boxes: blinking red on light grey, then wait for Esc. A byte other than Esc is
+// taken as the first of an extended key, whose second byte is read and ignored.
+void ShowTraceBox(const std::string& message, const std::string& prompt) {
+    SelectScreenArea(2);
+    con().textBackground(15);
+    con().textColor(132);
+    const std::string rule(44, static_cast<char>(0xCD));
+    con().gotoXY(20, 10);
+    con().write("\xC9" + rule + "\xBB");
+    con().gotoXY(20, 11);
+    con().write(message);
+    con().gotoXY(20, 12);
+    con().write("\xBA" + std::string(44, ' ') + "\xBA");
+    con().gotoXY(20, 13);
+    con().write("\xC8" + rule + "\xBC");
+    con().textColor(4);
+    con().gotoXY(32, 12);
+    con().write(prompt);
+    while (con().readByte() != 27) con().readByte();
+}
+
+void ShowEndBox() {
+    ShowTraceBox(T("║               Fin simulation               ║"), "<< Appuyer Sur Esc >>");
+}
+
+void ShowStopBox() {
+    ShowTraceBox(T("║               Arrêt simulation             ║"), "<< Appuyer sur Esc >>");
+}
+}  // namespace
+
+void TraceSession::readTraceLine() {
+    if (!trace_.readLine(traceLine_, kTraceLineLength)) {
+        if (trace_.failed()) FailOnFile(kTraceName, errno);
+        traceLine_.clear();
+    }
+    currentStep_ = TraceLineNumber(traceLine_);
+}
+
+void TraceSession::start() {
+    if (!trace_.open(kTraceName)) FailOnFile(kTraceName, errno);
+    readTraceLine();
+    shownStep_ = currentStep_;
+    traceEnded_ = false;
+    sim_.create();
+    ShowStatusLine(4);
+    SelectScreenArea(2);
+    con().textBackground(0);
+    con().textColor(15);
+    con().clrScr();
+    LoadWindow(4, SimFile::kName, "Simulation", false);
+    ShellWindow& w1 = g.win(1);
+    DrawWindow(1, 1, 1, 79, 10, 0, w1.contour, w1.fond, w1.texte, w1.barre);
+    ShellWindow& w4 = g.win(4);
+    DrawWindow(4, 1, 11, 79, 23, 1, w4.contour, w4.fond, w4.texte, w4.barre);
+    g.activeWindow = 4;
+}
+
+void TraceSession::showTrace() { ShowSimFileEnd(4, sim_); }
+
+void TraceSession::step() {
+    GoToLine(shownStep_, 1);
+    // The lines of the step are kept until they are written; the line in hand is refilled, so
+    // each one is copied out first.
+    std::vector<std::string> texts;
+    while (currentStep_ == shownStep_ && !trace_.atEnd()) {
+        texts.emplace_back(TraceText(traceLine_));
+        readTraceLine();
+    }
+    sim_.append({texts.begin(), texts.end()});
+    traceEnded_ = trace_.atEnd();
+    showTrace();
+    shownStep_ = currentStep_;
+}
+
+void TraceSession::runToMarker(bool (*isMarker)(std::string_view line)) {
+    std::vector<std::string> texts;
+    bool found = false;
+    while (!found && !trace_.atEnd()) {
+        texts.emplace_back(TraceText(traceLine_));
+        readTraceLine();
+        found = isMarker(traceLine_);
+    }
+    if (found) {
+        texts.emplace_back(TraceText(traceLine_));
+        shownStep_ = currentStep_;
+    }
+    sim_.append({texts.begin(), texts.end()});
+    traceEnded_ = trace_.atEnd();
+    GoToLine(shownStep_, 1);
+    showTrace();
+    if (!traceEnded_) {
+        readTraceLine();
+        traceEnded_ = trace_.atEnd();
+    }
+    shownStep_ = currentStep_;
+}
+
+void TraceSession::finish() {
+    trace_.close();
+    g.win(4).frameStyle = 0;
+}
+
+void TraceReplay() {
+    TraceSession session;
+    session.start();
+    for (;;) {
+        uint8_t ch = con().readByte();
+        if (ch == 27) {
+            ShowStopBox();
+            break;
+        }
+        if (ch != 0) continue;
+        switch (uint8_t scan = con().readByte()) {
+            case 67: session.step(); break;
+            case 102: session.runToMarker(HasLoopExitMarker); break;
+            case 100: session.runToMarker(HasModuleEndMarker); break;
+            case 63: ZoomWindow(); break;
+            case 64: CycleActiveWindow(1); break;
+            case 89: CycleActiveWindow(-1); break;
+            case 65: ShowClock(); break;
+            case 66: ColourMode(); ShowStatusLine(4); break;
+            case 98: MoveResizeMode(); ShowStatusLine(4); break;
+            default: BrowseKey(g.activeWindow, scan); break;
+        }
+        if (session.ended()) {
+            ShowEndBox();
+            break;
+        }
+    }
+    session.finish();
+}
+
+}  // namespace shell

@@ -1,0 +1,61 @@
+// The trace replay's cost per step, early and late in a trace of 100,000 lines: it must stay flat
+// (a step costs the lines it adds plus a constant, however long "Sim.Vlm" has grown).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "headless.h"
+#include "main_program.h"
+#include "state.h"
+#include "trace_replay.h"
+#include "windows.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr int kTraceLines = 100000;
+
+// A working directory with an algorithm of 999 lines and a trace of one line per step.
+fs::path prepareDirectory() {
+    fs::path dir = fs::temp_directory_path() / ("velmorant_bench_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    std::ofstream alg("prog.alg", std::ios::binary);
+    for (int i = 1; i <= 999; ++i) alg << "ligne " << i << "\r\n";
+    std::ofstream trace("Simulation.Vlm", std::ios::binary);
+    char number[8];
+    for (int i = 0; i < kTraceLines; ++i) {
+        std::snprintf(number, sizeof number, "%3d", i % 999 + 1);
+        trace << number << "x := " << i << " ; la trace d'un pas de l'algorithme\r\n";
+    }
+    return dir;
+}
+
+void BM_ReplayStep(benchmark::State& state) {
+    fs::path old = fs::current_path();
+    fs::path dir = prepareDirectory();
+    console::HeadlessBackend device;
+    shell::ResetShell(device);
+    device.type(" ");
+    shell::StartUp();
+    shell::g.currentFile = "prog.alg";
+    shell::LoadWindow(1, "prog.alg", "prog.alg", false);
+    shell::TraceSession session;
+    session.start();
+    for (int64_t i = 0; i < state.range(0); ++i) session.step();
+    for (auto _ : state) {
+        session.step();
+        if (session.ended()) state.SkipWithError("trace ended");
+    }
+    state.counters["simLines"] = session.simFile().lineCount();
+    session.finish();
+    fs::current_path(old);
+    fs::remove_all(dir);
+}
+}  // namespace
+
+BENCHMARK(BM_ReplayStep)->Arg(0)->Arg(50000)->Arg(98000)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,154 @@
+// The tool commands from their Alt keys: command lines, reloads, titles, windows opened and
+// closed, the active window, and the failures of a run.
+#include "runs_fixture.h"
+#include "windows.h"
+
+using namespace shelltest;
+using shell::g;
+
+class Commands : public RunsTest {
+protected:
+    void SetUp() override {
+        RunsTest::SetUp();
+        writeFile("prog.alg", "ALGO prog\r\nDEBUT\r\nFIN\r\n");
+    }
+};
+
+TEST_F(Commands, ArgumentStringsWithTheDefaultOptions) {
+    auto files = calvexFiles();
+    files["Erreur.Vlm"] = "0";
+    toolWrites(files);
+    EXPECT_FALSE(runShell("<Alt+E><Alt+S>prog<Enter><Alt+A><Alt+X><Alt+S><Alt+E>"));
+    EXPECT_EQ(runs(), (std::vector<std::string>{"Scrivel.Exe", "Calvex.Exe|prog.ALG|S|OUI|3", "Alignor.Exe|prog.ALG|4|OUI",
+                                                "Calvex.Exe|prog.ALG|N|OUI|3", "Calvex.Exe|prog.ALG|S|OUI|3",
+                                                "Scrivel.Exe|prog.ALG"}));
+    EXPECT_EQ(g.lastCommand, 'E');
+}
+
+TEST_F(Commands, SimulationReloadsWindowsOneToFourAndActivatesWindowOne) {
+    toolWrites(calvexFiles("  1premier pas\r\n  2second\r\n"));
+    EXPECT_FALSE(runShell("<Alt+S>prog<Enter>"));
+    struct Case {
+        int n;
+        const char* file;
+        const char* title;
+        const char* first;
+    } cases[] = {
+        {1, "Fcompil.Vlm", "prog.ALG", "listing 1"},
+        {2, "Donnees.Vlm", "Données", "donnee 1"},
+        {3, "Resultats.Vlm", "Résultats", "resultat 1"},
+        {4, "Simulation.Vlm", "Simulation", "premier pas"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(g.win(c.n).fileName, c.file);
+        EXPECT_EQ(g.win(c.n).title, shell::T(c.title));
+        EXPECT_EQ(g.win(c.n).line(1), c.first);
+        EXPECT_TRUE(g.win(c.n).isOpen);
+    }
+    EXPECT_EQ(g.activeWindow, 1);
+    EXPECT_EQ(g.win(1).frameStyle, 1);
+    EXPECT_EQ(g.win(6).frameStyle, 0);
+    EXPECT_EQ(g.lastCommand, 'S');
+    EXPECT_EQ(at(1, 2, 11), "╔1 prog.ALG");
+    EXPECT_EQ(row(25).substr(0, 7), "F1:Aide");
+}
+
+TEST_F(Commands, ExecutionClosesWindowFourUntilTheNextSimulation) {
+    toolWrites(calvexFiles());
+    EXPECT_FALSE(runShell("<Alt+S>prog<Enter><Alt+X>"));
+    EXPECT_FALSE(g.win(4).isOpen);
+    EXPECT_EQ(g.lastCommand, 'X');
+    EXPECT_EQ(g.activeWindow, 1);
+    EXPECT_EQ(at(1, 23, 20), std::string(20, ' ')) << "window 4's place is blank";
+    EXPECT_FALSE(keys("<F6><F6><F6>"));
+    EXPECT_EQ(g.activeWindow, 5) << "F6 skips window 4";
+    EXPECT_FALSE(keys("<Shift+F6>"));
+    EXPECT_EQ(g.activeWindow, 3);
+    EXPECT_FALSE(keys("<F6><Shift+F6><Shift+F6><Shift+F6>"));
+    EXPECT_EQ(g.activeWindow, 1);
+    EXPECT_FALSE(keys("<Alt+S>"));
+    EXPECT_TRUE(g.win(4).isOpen);
+    EXPECT_EQ(at(1, 12, 12), "┌4 Simulation");
+}
+
+TEST_F(Commands, IndentationShowsTheListingOrTheIndentedFile) {
+    struct Case {
+        const char* erreur;
+        const char* firstLine;
+    } cases[] = {{"0", "listing 1"}, {"\r\n  3\r\n", "ALGO prog"}, {"", "listing 1"}, {"256", "ALGO prog"}};
+    for (const Case& c : cases) {
+        shell::ResetShell(dev);
+        auto files = calvexFiles();
+        files["Erreur.Vlm"] = c.erreur;
+        toolWrites(files);
+        EXPECT_FALSE(runShell("<Alt+A>prog<Enter>"));
+        EXPECT_EQ(g.win(1).line(1), c.firstLine) << c.erreur;
+        EXPECT_EQ(g.win(1).title, "prog.ALG");
+        EXPECT_EQ(g.activeWindow, 6) << "the active window does not change";
+        EXPECT_EQ(g.lastCommand, 'A');
+        // The placeholders were written again and windows 2 to 4 show them.
+        EXPECT_EQ(g.win(2).line(1), shell::T("Cette fenêtre contiendra"));
+        EXPECT_EQ(g.win(4).line(1), shell::T("Cette fenêtre contiendra"));
+    }
+}
+
+TEST_F(Commands, AnErreurFileThatIsNotANumberStopsTheShell) {
+    for (const char* text : {"trois", "3x"}) {
+        shell::ResetShell(dev);
+        toolWrites({{"Erreur.Vlm", text}, {"Fcompil.Vlm", ""}});
+        try {
+            runShell("<Alt+A>prog<Enter>");
+            ADD_FAILURE() << text;
+        } catch (const shell::RunTimeError& e) {
+            EXPECT_EQ(e.number, 106);
+            EXPECT_EQ(e.file, "Erreur.Vlm");
+        }
+    }
+}
+
+TEST_F(Commands, TraceBeforeAnySimulationIsForbidden) {
+    toolWrites(calvexFiles());
+    for (const char* script : {"<Alt+T>", "<Alt+S>prog<Enter><Alt+X><Alt+T>"}) {
+        shell::ResetShell(dev);
+        EXPECT_FALSE(runShell(script));
+        EXPECT_EQ(at(1, 25, 29), " Erreur : Opération interdite") << script;
+        EXPECT_EQ(g.win(2).isOpen, true);
+    }
+}
+
+TEST_F(Commands, MissingProgramIsError2AndTheWindowsAreReloadedAnyway) {
+    usePath({});
+    writeFile("Fcompil.Vlm", "ancien listing\r\n");
+    writeFile("Donnees.Vlm", "anciennes donnees\r\n");
+    EXPECT_FALSE(runShell("<Alt+X>prog<Enter>"));
+    EXPECT_EQ(at(1, 25, 28), " Erreur : Fichier non trouvé");
+    EXPECT_FALSE(keys("<Enter>"));
+    EXPECT_EQ(g.win(1).line(1), "ancien listing");
+    EXPECT_EQ(g.win(2).line(1), "anciennes donnees");
+    EXPECT_EQ(dev.suspends(), 0);
+    EXPECT_EQ(row(25).substr(0, 7), "F1:Aide");
+}
+
+TEST_F(Commands, MissingExchangeFileAfterARunStopsTheShell) {
+    toolWrites({});
+    try {
+        runShell("<Alt+X>prog<Enter>");
+        ADD_FAILURE();
+    } catch (const shell::RunTimeError& e) {
+        EXPECT_EQ(e.file, "Fcompil.Vlm");
+    }
+}
+
+TEST_F(Commands, EditWithoutAFileGetsNoArgumentAndShowsThePlaceholders) {
+    toolWrites(calvexFiles());
+    EXPECT_FALSE(runShell("<Alt+S>prog<Enter><Alt+E>"));
+    EXPECT_EQ(runs().back(), "Scrivel.Exe|prog.ALG");
+    EXPECT_EQ(g.win(1).fileName, "Algorithme.Vlm");
+    EXPECT_EQ(g.win(3).title, shell::T("Résultats"));
+    EXPECT_EQ(g.win(4).line(1), shell::T("Cette fenêtre contiendra"));
+    EXPECT_EQ(g.lastCommand, 'E');
+    EXPECT_EQ(row(1).substr(0, 10), "R.M TALBEN");
+    shell::ResetShell(dev);
+    EXPECT_FALSE(runShell("<Alt+S>prog<Esc><Alt+E>"));
+    EXPECT_EQ(runs().back(), "Scrivel.Exe") << "a cancelled prompt leaves no usable file";
+}

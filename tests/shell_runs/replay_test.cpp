@@ -1,0 +1,257 @@
+// The trace replay: trace lines, steps, runs to a marker, the boxes, and the return to the
+// normal layout.
+#include "runs_fixture.h"
+#include "trace_replay.h"
+#include "windows.h"
+
+using namespace shelltest;
+using shell::g;
+
+namespace {
+// A trace of lines "NNNtext": each pair is (number field, trace text).
+std::string trace(const std::vector<std::pair<std::string, std::string>>& lines) {
+    std::string s;
+    for (const auto& [number, text] : lines) s += number + text + "\r\n";
+    return s;
+}
+std::string crlf(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const auto& l : lines) s += l + "\r\n";
+    return s;
+}
+}  // namespace
+
+TEST(TraceLines, NumberFieldAndMarkers) {
+    struct Case {
+        const char* line;
+        int32_t number;
+    } cases[] = {{"  7x", 7}, {"7  x", 0}, {"007", 7}, {"123abc", 123}, {"", 0}, {"ab", 0},
+                 {" 7", 7}, {"   x", 0}, {" 1 ", 0}, {"-12", 0}, {"999", 999}};
+    for (const Case& c : cases) EXPECT_EQ(shell::TraceLineNumber(c.line), c.number) << '"' << c.line << '"';
+    EXPECT_EQ(shell::TraceText("  7abc"), "abc");
+    EXPECT_EQ(shell::TraceText("  7"), "");
+    EXPECT_EQ(shell::TraceText("ab"), "");
+    EXPECT_TRUE(shell::HasLoopExitMarker("  4+++ Sortie boucle \"POUR\" i=3"));
+    EXPECT_TRUE(shell::HasLoopExitMarker("  4x := 1 +++ Sortie boucle \"TANTQUE\""));
+    EXPECT_FALSE(shell::HasLoopExitMarker("  4+++ sortie boucle \"POUR\""));
+    EXPECT_FALSE(shell::HasLoopExitMarker("  4+++ Sortie boucle POUR"));
+    EXPECT_TRUE(shell::HasModuleEndMarker("<<< Fin module"));
+    EXPECT_TRUE(shell::HasModuleEndMarker(" 12 fin <<< Fin module P"));
+    EXPECT_FALSE(shell::HasModuleEndMarker("  3<< Fin module"));
+}
+
+class Replay : public RunsTest {
+protected:
+    void SetUp() override {
+        RunsTest::SetUp();
+        writeFile("prog.alg", numberedLines(20, "ligne "));
+        EXPECT_FALSE(runShell(""));
+        g.currentFile = "prog.alg";
+        g.noFile = false;
+        g.lastCommand = 'S';
+    }
+    // The replay's windows as the trace command prepares them.
+    void startSession(const std::string& simulation) {
+        writeFile("Simulation.Vlm", simulation);
+        for (int n : {2, 3, 5, 6}) g.win(n).isOpen = false;
+        shell::LoadWindow(1, g.currentFile, g.currentFile, false);
+        session.start();
+    }
+    std::string sim() { return readFile("Sim.Vlm"); }
+    shell::TraceSession session;
+};
+
+TEST_F(Replay, StepsOfThreeThreeFiveFiveFiveSeven) {
+    startSession(trace({{"  3", "a"}, {"003", "b"}, {"  5", "c"}, {"  5", "d"}, {"  5", "e"}, {"  7", "f"}, {"  9", "g"}}));
+    EXPECT_EQ(sim(), "");
+    EXPECT_EQ(g.activeWindow, 4);
+    struct Step {
+        int32_t line;
+        std::vector<std::string> sim;
+        bool ended;
+    } steps[] = {
+        {3, {"a", "b"}, false},
+        {5, {"a", "b", "c", "d", "e"}, false},
+        {7, {"a", "b", "c", "d", "e", "f"}, true},
+    };
+    for (const Step& s : steps) {
+        session.step();
+        EXPECT_EQ(g.win(1).lineNumber, s.line);
+        EXPECT_EQ(g.win(1).line(g.win(1).topLine + g.win(1).barRow - 1), "ligne " + std::to_string(s.line));
+        EXPECT_EQ(sim(), crlf(s.sim));
+        EXPECT_EQ(g.win(4).lineNumber, static_cast<int32_t>(s.sim.size()));
+        EXPECT_EQ(g.win(4).line(g.win(4).topLine + g.win(4).barRow - 1), s.sim.back());
+        EXPECT_EQ(session.ended(), s.ended);
+    }
+    EXPECT_EQ(at(1, 13, 13), "╔4 Simulation");
+    EXPECT_EQ(at(2, 14, 1), "a");
+    EXPECT_EQ(attrAt(2, 19), 0x2F) << "window 4's bar on its last line";
+    EXPECT_EQ(at(80 - 1, 13, 1), "╗") << "79 columns wide";
+}
+
+TEST_F(Replay, RunToALoopExit) {
+    for (const char* marker : {"+++ Sortie boucle \"POUR\"", "i := 2 +++ Sortie boucle \"TANTQUE\""}) {
+        startSession(trace({{"  1", "a"}, {"  2", "b"}, {"  2", marker}, {"  4", "c"}, {"  5", "d"}}));
+        session.runToMarker(shell::HasLoopExitMarker);
+        EXPECT_EQ(sim(), crlf({"a", "b", marker}));
+        EXPECT_EQ(g.win(1).lineNumber, 2);
+        EXPECT_FALSE(session.ended());
+        EXPECT_EQ(session.shownStep(), 4);
+        session.step();
+        EXPECT_EQ(g.win(1).lineNumber, 4);
+        EXPECT_EQ(sim(), crlf({"a", "b", marker, "c"}));
+        EXPECT_TRUE(session.ended());
+        session.finish();
+    }
+}
+
+TEST_F(Replay, RunWithoutAMarkerStopsAtTheEnd) {
+    startSession(trace({{"  1", "a"}, {"  2", "b"}, {"  3", "c"}, {"  4", "d"}}));
+    session.step();
+    session.runToMarker(shell::HasLoopExitMarker);
+    EXPECT_EQ(sim(), crlf({"a", "b", "c"})) << "all lines but the last";
+    EXPECT_EQ(g.win(1).lineNumber, 2) << "the step that was to be shown next";
+    EXPECT_TRUE(session.ended());
+}
+
+TEST_F(Replay, ModuleEndOnTheLastLine) {
+    startSession(trace({{"  1", "a"}, {"  2", "b"}, {"  3", "<<< Fin module"}}));
+    session.runToMarker(shell::HasModuleEndMarker);
+    EXPECT_EQ(sim(), crlf({"a", "b", "<<< Fin module"}));
+    EXPECT_EQ(g.win(1).lineNumber, 3);
+    EXPECT_TRUE(session.ended());
+}
+
+TEST_F(Replay, TraceOfOneLineOrNoneEndsAtTheFirstStep) {
+    for (const char* simulation : {"  4seul\r\n", ""}) {
+        startSession(simulation);
+        session.step();
+        EXPECT_EQ(sim(), "");
+        EXPECT_TRUE(session.ended());
+        session.finish();
+    }
+}
+
+TEST_F(Replay, LongLinesAreCutAndTabsShowAsBlanks) {
+    std::string longText(300, 'x');
+    startSession(trace({{"  1", longText}, {"  1", "a\tb"}, {"  2", "z"}}));
+    session.step();
+    EXPECT_EQ(sim(), std::string(252, 'x') + "\r\na\tb\r\n");
+    EXPECT_EQ(g.win(4).line(1), std::string(120, 'x'));
+    EXPECT_EQ(g.win(4).line(2), "a b");
+}
+
+TEST_F(Replay, WindowFourShowsWhatALoadAndEndWouldShow) {
+    // Steps of many sizes, so that the stretch crosses the 50 and 100 line marks.
+    std::vector<std::pair<std::string, std::string>> lines;
+    const int sizes[] = {1, 48, 1, 50, 99, 100, 1, 37, 150, 3};
+    int number = 1;
+    for (int size : sizes) {
+        for (int i = 0; i < size; ++i)
+            lines.push_back({std::string(number < 10 ? "  " : " ") + std::to_string(number), "t" + std::to_string(lines.size() + 1)});
+        ++number;
+    }
+    lines.push_back({" 99", "fin"});
+    startSession(trace(lines));
+    shell::ShellWindow& w4 = g.win(4);
+    for (size_t s = 0; s < std::size(sizes); ++s) {
+        session.step();
+        // The reference: window 7 with window 4's geometry, loaded and sent to its last line.
+        shell::LoadWindow(7, "Sim.Vlm", "Simulation", true);
+        shell::ShellWindow& ref = g.win(7);
+        ref.x1 = w4.x1, ref.y1 = w4.y1, ref.x2 = w4.x2, ref.y2 = w4.y2;
+        ref.contour = w4.contour, ref.fond = w4.fond, ref.texte = w4.texte, ref.barre = w4.barre;
+        shell::GoToLastLine(7);
+        EXPECT_EQ(w4.lineCount, ref.lineCount) << s;
+        EXPECT_EQ(w4.linesRead, ref.linesRead) << s;
+        EXPECT_EQ(w4.topLine, ref.topLine) << s;
+        EXPECT_EQ(w4.barRow, ref.barRow) << s;
+        EXPECT_EQ(w4.lineNumber, ref.lineNumber) << s;
+        EXPECT_EQ(w4.atEnd, ref.atEnd) << s;
+        for (int k = 1; k <= shell::kTextSlots; ++k) ASSERT_EQ(w4.line(k), ref.line(k)) << s << " slot " << k;
+        shell::FreeWindowText(7);
+        // Browsing back from the end still finds the earlier lines.
+        if (s == std::size(sizes) - 1) {
+            for (int i = 0; i < 200; ++i) shell::LineUp(4);
+            EXPECT_EQ(w4.line(w4.topLine + w4.barRow - 1), "t" + std::to_string(w4.lineNumber));
+        }
+    }
+}
+
+class ReplayKeys : public Replay {
+protected:
+    // Runs the replay on the keys; false when it was still waiting when they ran out.
+    bool replay(const std::string& keys) {
+        dev.type(keys);
+        try {
+            shell::TraceReplay();
+            return true;
+        } catch (const console::InputExhausted&) {
+            return false;
+        }
+    }
+    void prepare(const std::string& simulation) {
+        writeFile("Simulation.Vlm", simulation);
+        for (int n : {2, 3, 5, 6}) g.win(n).isOpen = false;
+        shell::LoadWindow(1, g.currentFile, g.currentFile, false);
+    }
+};
+
+TEST_F(ReplayKeys, EndBoxAfterTheLastStep) {
+    prepare(trace({{"  3", "a"}, {"  5", "b"}, {"  7", "c"}}));
+    EXPECT_FALSE(replay("<F9><F9><F9>"));
+    std::string rule;
+    for (int i = 0; i < 44; ++i) rule += "═";
+    EXPECT_EQ(at(20, 11, 46), "╔" + rule + "╗");
+    EXPECT_EQ(at(20, 14, 46), "╚" + rule + "╝");
+    EXPECT_EQ(at(20, 12, 46), "║               Fin simulation               ║");
+    EXPECT_EQ(at(20, 13, 46), "║          << Appuyer Sur Esc >>             ║");
+    EXPECT_EQ(attrAt(20, 12), 0xF4) << "blinking red on light grey";
+    EXPECT_EQ(attrAt(32, 13), 0x74) << "steady red";
+    EXPECT_EQ(row(25).substr(0, 49), "F9:Pas Ctrl-F9:Sortie boucle Ctrl-F7:Sortie modul");
+    prepare(trace({{"  3", "a"}, {"  5", "b"}, {"  7", "c"}}));
+    EXPECT_TRUE(replay("<F9><F9><F9><Esc>"));
+    EXPECT_EQ(g.win(4).frameStyle, 0);
+}
+
+TEST_F(ReplayKeys, StopBoxWaitsForEscSkippingTheSecondByteOfAKey) {
+    const std::string t = trace({{"  3", "a"}, {"  5", "b"}, {"  7", "c"}});
+    prepare(t);
+    EXPECT_FALSE(replay("<Esc>a<Esc>"));
+    EXPECT_EQ(at(20, 12, 46), "║               Arrêt simulation             ║");
+    EXPECT_EQ(at(32, 13, 21), "<< Appuyer sur Esc >>");
+    prepare(t);
+    EXPECT_TRUE(replay("<Esc>a<Esc><Esc>"));
+    EXPECT_TRUE(dev.inputEmpty());
+    prepare(t);
+    EXPECT_TRUE(replay("<Esc><F9><Esc>")) << "an extended key is two bytes";
+}
+
+TEST_F(ReplayKeys, BrowsingAndWindowKeysBetweenSteps) {
+    prepare(trace({{"  3", "a"}, {"  5", "b"}, {"  7", "c"}, {"  8", "d"}}));
+    EXPECT_FALSE(replay("<F6><Down><Down>xyz<F9>"));
+    EXPECT_EQ(g.activeWindow, 1) << "only windows 1 and 4 are open";
+    EXPECT_EQ(g.win(1).lineNumber, 3) << "F9 acts on window 1 whichever is active";
+    EXPECT_EQ(readFile("Sim.Vlm"), "a\r\n");
+    EXPECT_EQ(at(1, 2, 1), "╔");
+    EXPECT_FALSE(replay("<Shift+F6><Home>"));
+    EXPECT_EQ(g.activeWindow, 4);
+}
+
+TEST_F(ReplayKeys, WholeShellReturnsToTheNormalLayout) {
+    toolWrites(calvexFiles(trace({{"  3", "a"}, {"  5", "b"}, {"  7", "c"}})));
+    shell::ResetShell(dev);
+    EXPECT_FALSE(runShell("<Alt+S>prog<Enter><Alt+T><F9><Esc><Esc>"));
+    for (int n : {2, 3, 5, 6}) EXPECT_TRUE(g.win(n).isOpen) << n;
+    EXPECT_EQ(g.activeWindow, 1);
+    EXPECT_EQ(g.lastCommand, 'S');
+    for (int n : {1, 4}) {
+        EXPECT_EQ(g.win(n).x1, 1);
+        EXPECT_EQ(g.win(n).x2, 79);
+    }
+    EXPECT_EQ(g.win(1).fileName, "Fcompil.Vlm");
+    EXPECT_EQ(g.win(4).fileName, "Simulation.Vlm");
+    EXPECT_EQ(readFile("Sim.Vlm"), "a\r\n");
+    EXPECT_EQ(at(1, 2, 11), "╔1 prog.ALG");
+    EXPECT_EQ(row(25).substr(0, 7), "F1:Aide");
+}
