@@ -1,0 +1,60 @@
+// alignor FILE WIDTH UPPER: re-indents a Q algorithm in place (the previous text kept as
+// NAME.BAK) and writes "Erreur.Vlm": 1 when the file was indented, 0 when it was not, the
+// listing "Fcompil.Vlm" then saying why.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "cp437.h"
+#include "front.h"
+#include "indenter.h"
+#include "paths.h"
+
+namespace {
+
+void writeExchange(const char* name, const std::string& text) {
+    if (!q::writeWhole(q::pathForCreate(name), text))
+        fprintf(stderr, "%s", cp437::toUtf8("alignor : écriture impossible de "_cp + name + "\n").c_str());
+}
+
+int refuse(const std::string& msg) {
+    writeExchange("Fcompil.Vlm", "*** Erreur : " + msg + "\r\nNombre d'erreurs : 1\r\n");
+    writeExchange("Erreur.Vlm", "0\r\n");
+    printf("%s\n", cp437::toUtf8("alignor : " + msg).c_str());
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string file = argc > 1 ? argv[1] : "";
+    int width = 4;
+    if (argc > 2) {
+        char* end = nullptr;
+        long w = std::strtol(argv[2], &end, 10);
+        if (end != argv[2] && *end == '\0' && w >= 0 && w <= 8) width = static_cast<int>(w);
+    }
+    bool upper = argc > 3 ? q::upperName(argv[3]) != "NON" : true;
+    if (file.empty()) return refuse("aucun fichier algorithme indiqué (alignor FICHIER LARGEUR OUI|NON)"_cp);
+    auto path = q::findFile(file);
+    if (!path) return refuse("fichier introuvable : "_cp + file);
+    auto bytes = q::readWhole(*path);
+    if (!bytes) return refuse("lecture impossible du fichier "_cp + file);
+
+    q::IndentResult r = q::indent(*bytes, width, upper);
+    if (!r.ok) {
+        writeExchange("Fcompil.Vlm", q::listing(r.source, r.diags));
+        writeExchange("Erreur.Vlm", "0\r\n");
+        printf("%s\n", cp437::toUtf8("alignor : "_cp + file + " non arrangé, " + q::errorCount(r.diags.count())).c_str());
+        return 1;
+    }
+    if (r.text != *bytes) {
+        if (!q::writeWhole(q::pathForCreate(q::backupName(*path)), *bytes))
+            return refuse("écriture impossible de la copie "_cp + q::backupName(*path));
+        if (!q::writeWhole(*path, r.text)) return refuse("écriture impossible du fichier "_cp + file);
+    }
+    writeExchange("Fcompil.Vlm", q::listing(r.text, r.diags));
+    writeExchange("Erreur.Vlm", "1\r\n");
+    printf("%s\n", cp437::toUtf8("alignor : "_cp + file + " arrangé").c_str());
+    return 0;
+}

@@ -1,0 +1,126 @@
+// calvex FILE S|N TRACE LIMIT: compiles a Q algorithm, writes its listing, and executes (N) or
+// simulates (S) it in the terminal, writing the data read, the results and the trace.
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "cp437.h"
+#include "front.h"
+#include "interp.h"
+#include "paths.h"
+#include "terminal_console.h"
+#include "trace.h"
+
+namespace {
+
+void onInterrupt(int) { q::gInterrupted = 1; }
+
+void writeExchange(const char* name, const std::string& text) {
+    std::string path = q::pathForCreate(name);
+    if (!q::writeWhole(path, text))
+        fprintf(stderr, "%s", cp437::toUtf8("calvex : écriture impossible de "_cp + name + "\n").c_str());
+}
+
+void say(q::TerminalConsole& con, const std::string& cp437Text) { con.write(cp437Text); }
+
+void waitForEnter(q::TerminalConsole& con) {
+    say(con, "Appuyer sur Entrée pour revenir à VELMORANT"_cp);
+    fflush(stdout);
+    if (!isatty(STDIN_FILENO)) {
+        say(con, "\n");
+        return;
+    }
+    int c;
+    while ((c = getchar()) != EOF && c != '\n') {
+    }
+}
+
+// Nothing can run: the listing says why, and the other files say that nothing ran.
+void notRun(bool simulate, const std::string& why) {
+    std::string line = (simulate ? "Algorithme non simulé : "_cp : "Algorithme non exécuté : "_cp) + why;
+    writeExchange("Donnees.Vlm", line + "\r\n");
+    writeExchange("Resultats.Vlm", line + "\r\n");
+    if (simulate) writeExchange("Simulation.Vlm", "000" + line + "\r\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::signal(SIGINT, onInterrupt);
+    q::TerminalConsole con(stdin, stdout, !isatty(STDIN_FILENO));
+    std::string file = argc > 1 ? argv[1] : "";
+    std::string modeArg = argc > 2 ? q::upperName(argv[2]) : "N";
+    bool simulate = modeArg == "S";
+    bool fullTrace = argc > 3 ? q::upperName(argv[3]) != "NON" : true;
+    int limit = argc > 4 ? std::atoi(argv[4]) : 3;
+    if (limit <= 0) limit = 3;
+
+    if (file.empty()) {
+        std::string msg = "aucun fichier algorithme indiqué (calvex FICHIER S|N OUI|NON LIMITE)"_cp;
+        writeExchange("Fcompil.Vlm", "*** Erreur : " + msg + "\r\nNombre d'erreurs : 1\r\n");
+        notRun(simulate, msg);
+        say(con, "*** Erreur : " + msg + "\n");
+        waitForEnter(con);
+        return 2;
+    }
+    auto path = q::findFile(file);
+    std::optional<std::string> bytes;
+    if (path) bytes = q::readWhole(*path);
+    if (!bytes) {
+        std::string msg = (path ? "lecture impossible du fichier "_cp : "fichier introuvable : "_cp) + file;
+        writeExchange("Fcompil.Vlm", "*** Erreur : " + msg + "\r\nNombre d'erreurs : 1\r\n");
+        notRun(simulate, msg);
+        say(con, "*** Erreur : " + msg + "\n");
+        waitForEnter(con);
+        return 2;
+    }
+
+    auto compiled = q::compile(*bytes);
+    writeExchange("Fcompil.Vlm", q::listing(compiled->source, compiled->diags));
+    size_t n = compiled->diags.count();
+    if (n > 0) {
+        std::string why = q::errorCount(n) + " de compilation (voir la liste)";
+        notRun(simulate, why);
+        say(con, file + " : " + why + "\n");
+        size_t shown = 0;
+        for (const auto& d : compiled->diags.sorted()) {
+            if (++shown > 20) break;
+            if (d.line == INT32_MAX) say(con, "*** " + d.text + "\n");
+            else say(con, "*** Erreur (ligne " + std::to_string(d.line) + ", colonne " + std::to_string(d.col) +
+                              ") : " + d.text + "\n");
+        }
+        waitForEnter(con);
+        return 1;
+    }
+
+    q::RunOptions opt;
+    opt.fullTrace = fullTrace;
+    opt.loopLimit = limit;
+    if (const char* seed = std::getenv("CALVEX_ALEA")) {
+        opt.seeded = true;
+        opt.seed = std::strtoull(seed, nullptr, 10);
+    }
+    say(con, (simulate ? "Simulation de "_cp : "Exécution de "_cp) + file + "\n");
+    q::Trace trace(simulate);
+    FILE* traceFile = nullptr;
+    if (simulate) {
+        traceFile = fopen(q::pathForCreate("Simulation.Vlm").c_str(), "wb");
+        if (traceFile) trace.setFile(traceFile);
+    }
+    q::RunResult r = q::run(compiled->program, compiled->source, opt, con, simulate ? &trace : nullptr);
+    trace.flush();
+    if (traceFile) fclose(traceFile);
+    if (!r.ok) {
+        std::string msg = "*** Erreur d'exécution (ligne "_cp + std::to_string(r.errorLine) + ") : " + r.error;
+        r.results += msg + "\r\n";
+        say(con, msg + "\n");
+    }
+    writeExchange("Donnees.Vlm", r.data.empty() ? "Aucune donnée lue\r\n"_cp : r.data);
+    writeExchange("Resultats.Vlm", r.results.empty() ? "Aucun résultat écrit\r\n"_cp : r.results);
+    say(con, (r.ok ? "Fin normale de l'algorithme"_cp : "Algorithme arrêté"_cp) + " (" + std::to_string(r.steps) + " pas)\n");
+    waitForEnter(con);
+    return r.ok ? 0 : 3;
+}

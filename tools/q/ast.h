@@ -1,0 +1,169 @@
+// Syntax tree of a Q algorithm. The parser builds it; the checker fills in the types, the
+// storage of every name and the callee of every call, which the interpreter then relies on.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lexer.h"
+
+namespace q {
+
+// ---- types -------------------------------------------------------------------------------
+
+enum class K : uint8_t { Error, Int, Real, Bool, Char, Str, Array, Record, File };
+
+struct Type;
+struct Field {
+    std::string name, upper;
+    const Type* type;
+};
+struct Dim {
+    int64_t lo, hi;
+    int64_t size() const { return hi - lo + 1; }
+};
+struct Type {
+    K kind = K::Error;
+    std::vector<Dim> dims;   // arrays
+    int64_t count = 1;       // arrays: number of elements
+    const Type* elem = nullptr;   // arrays, files
+    std::vector<Field> fields;    // records
+    std::string name;             // for messages
+    bool scalar() const { return kind >= K::Int && kind <= K::Str; }
+};
+
+// ---- storage -----------------------------------------------------------------------------
+
+enum class Store : uint8_t { None, Global, Local, Ref };
+struct Loc {
+    Store store = Store::None;
+    int slot = 0;
+};
+
+// ---- expressions -------------------------------------------------------------------------
+
+enum class EK : uint8_t { Int, Real, Str, Char, Bool, Name, Index, Field, Call, Builtin, Unary, Binary };
+enum class Builtin : uint8_t { None, Longueur, Souschaine, Majuscule, Abs, Racine, Ent, Alea, Fdf };
+
+struct Module;
+struct Expr;
+using ExprP = std::unique_ptr<Expr>;
+
+struct Expr {
+    EK kind;
+    int line = 0, col = 0;
+    uint32_t begin = 0, end = 0;   // source bytes, for the trace
+    std::string name;              // names, fields, calls: as written
+    T op = T::End;                 // unary and binary operators
+    int64_t ival = 0;
+    double rval = 0;
+    std::string sval;
+    std::vector<ExprP> args;   // Index: base then indices; Field: base; Unary: operand; Binary: two
+    // Filled in by the checker.
+    const Type* type = nullptr;
+    K opKind = K::Error;   // operand kind of a binary operator (Int, Real, Str, Char, Bool)
+    Loc loc;
+    int fieldIndex = 0;
+    Module* callee = nullptr;
+    Builtin builtin = Builtin::None;
+};
+
+// ---- type descriptions as written ----------------------------------------------------------
+
+struct TypeSpec;
+using TypeSpecP = std::unique_ptr<TypeSpec>;
+struct FieldSpec {
+    std::vector<std::string> names;
+    std::vector<std::pair<int, int>> pos;
+    TypeSpecP type;
+};
+struct TypeSpec {
+    enum Form : uint8_t { Named, Basic, Array, Record, File } form = Basic;
+    K basic = K::Error;
+    int line = 0, col = 0;
+    std::string name;
+    std::vector<std::pair<ExprP, ExprP>> bounds;
+    TypeSpecP elem;
+    std::vector<FieldSpec> fields;
+};
+
+// ---- declarations --------------------------------------------------------------------------
+
+struct Decl {
+    enum Kind : uint8_t { Const, TypeDef, Var } kind;
+    std::vector<std::string> names;   // Var may declare several
+    std::vector<std::pair<int, int>> pos;
+    ExprP value;      // Const
+    TypeSpecP type;   // TypeDef, Var
+};
+
+// ---- statements ----------------------------------------------------------------------------
+
+enum class SK : uint8_t { Assign, Call, Read, Write, If, For, While, Repeat, Case, Return, Open, Close };
+
+struct Stmt;
+using StmtP = std::unique_ptr<Stmt>;
+using Block = std::vector<StmtP>;
+
+struct CaseBranch {
+    std::vector<ExprP> labels;
+    Block body;
+    int line = 0;
+};
+
+struct Stmt {
+    SK kind;
+    int line = 0, col = 0;
+    int endLine = 0;   // line of FPOUR, FTANTQUE, JUSQUA, FCAS, FSI
+    ExprP target;      // Assign, For (loop variable), Read/Write/Open/Close (file, or null)
+    ExprP expr;        // Assign value, condition, For start, Case selector, Return value, Call
+    ExprP limit, step; // For
+    std::vector<ExprP> items;   // Read, Write; Open: the name
+    bool newline = false;       // ECRIRELN
+    T mode = T::End;            // Open: Lecture, Ecriture, Ajout
+    Block body, elseBody;
+    bool hasElse = false;
+    std::vector<CaseBranch> branches;
+};
+
+// ---- modules and the algorithm -------------------------------------------------------------
+
+struct Param {
+    std::string name;
+    int line = 0, col = 0;
+    bool byRef = false;
+    TypeSpecP spec;
+    const Type* type = nullptr;
+};
+
+struct Module {
+    std::string name, upper;
+    bool isFunction = false;
+    int line = 0, col = 0, endLine = 0;
+    std::vector<Param> params;
+    TypeSpecP result;
+    std::vector<Decl> decls;
+    Block body;
+    // Filled in by the checker.
+    const Type* resultType = nullptr;
+    std::vector<const Type*> localTypes;   // local slots: value parameters first, then variables
+    std::vector<int> paramSlot;            // per parameter: local slot or reference slot
+    int refCount = 0;
+    bool checked = false;
+};
+
+struct Program {
+    std::string name;
+    int line = 1, endLine = 1;
+    std::vector<Decl> decls;
+    std::vector<std::unique_ptr<Module>> modules;
+    Block body;
+    bool hasBody = false;
+    // Filled in by the checker.
+    std::vector<const Type*> globalTypes;
+    std::deque<Type> types;   // every type made by the checker
+};
+
+}  // namespace q

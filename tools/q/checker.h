@@ -1,0 +1,17 @@
+// Checker of Q: resolves every name, computes the type of every expression, gives each variable
+// its storage slot and reports undeclared names, type mismatches and wrong argument counts.
+#pragma once
+#include "ast.h"
+#include "diag.h"
+
+namespace q {
+
+void check(Program& program, Diagnostics& diags);
+
+// Name of a type for messages ("ENTIER", "tableau", the declared name).
+std::string typeName(const Type* t);
+// Whether a value of type `from` can be stored in a place of type `to`.
+bool assignable(const Type* to, const Type* from);
+bool sameType(const Type* a, const Type* b);
+
+}  // namespace q

@@ -1,0 +1,134 @@
+#include "indenter.h"
+
+#include <vector>
+
+#include "front.h"
+
+namespace q {
+
+namespace {
+
+enum class Open : uint8_t { Block, Si, Cas, Section };
+
+struct Line {
+    size_t begin, end;   // bytes of the line, without its line end
+};
+
+std::vector<Line> splitLines(std::string_view s) {
+    std::vector<Line> lines;
+    size_t start = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\r' || s[i] == '\n') {
+            lines.push_back({start, i});
+            if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
+            start = i + 1;
+        }
+    }
+    if (start < s.size()) lines.push_back({start, s.size()});
+    return lines;
+}
+
+bool endsSection(T k) {
+    return k == T::Const || k == T::Type || k == T::Var || k == T::Debut || k == T::Procedure ||
+           k == T::Fonction;
+}
+bool closes(T k) {
+    return k == T::Fin || k == T::Fsi || k == T::Fpour || k == T::Ftantque || k == T::Jusqua || k == T::Fcas;
+}
+
+class Levels {
+public:
+    // Level of a line whose first token is k, after the words that close something.
+    int lineLevel(T k) {
+        if (endsSection(k)) popSection();
+        if (closes(k)) close();
+        int level = static_cast<int>(stack_.size());
+        if (k == T::Sinon && !stack_.empty() && stack_.back() == Open::Si) --level;
+        return level;
+    }
+    // Effect of a token on the levels of the lines that follow.
+    void apply(const Token& t, bool first) {
+        T k = t.kind;
+        if (!first) {
+            if (endsSection(k)) popSection();
+            if (closes(k)) close();
+        }
+        switch (k) {
+        case T::Debut: case T::Pour: case T::Tantque: case T::Repeter: case T::Enregistrement:
+            stack_.push_back(Open::Block);
+            break;
+        case T::Si: stack_.push_back(Open::Si); break;
+        case T::Cas: stack_.push_back(Open::Cas); break;
+        case T::Const: case T::Type: case T::Var: stack_.push_back(Open::Section); break;
+        default: break;
+        }
+    }
+
+private:
+    void popSection() {
+        if (!stack_.empty() && stack_.back() == Open::Section) stack_.pop_back();
+    }
+    void close() {
+        popSection();
+        if (!stack_.empty()) stack_.pop_back();
+    }
+    std::vector<Open> stack_;
+};
+
+}  // namespace
+
+IndentResult indent(std::string_view bytes, int width, bool upperKeywords) {
+    IndentResult r;
+    auto c = compile(bytes, false);
+    r.source = c->source;
+    r.diags = c->diags;
+    if (!c->diags.empty()) return r;
+    std::string src = c->source;
+    // Keywords in the chosen case, in place (same length).
+    for (const Token& t : c->lexed.tokens) {
+        if (t.kind == T::End || !(isKeyword(t.kind) || t.keywordRole)) continue;
+        for (uint32_t i = t.offset; i < t.offset + t.length; ++i) {
+            char& ch = src[i];
+            if (upperKeywords && ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
+            if (!upperKeywords && ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
+        }
+    }
+    auto lines = splitLines(src);
+    std::vector<bool> insideComment(lines.size() + 2, false);
+    for (const auto& cm : c->lexed.comments)
+        for (int l = cm.line + 1; l <= cm.endLine && l <= static_cast<int>(lines.size()); ++l)
+            insideComment[l] = true;
+    const auto& toks = c->lexed.tokens;
+    size_t ti = 0;
+    Levels levels;
+    for (size_t li = 0; li < lines.size(); ++li) {
+        int lineNo = static_cast<int>(li) + 1;
+        std::string_view text(src.data() + lines[li].begin, lines[li].end - lines[li].begin);
+        size_t first = ti;
+        while (ti < toks.size() && toks[ti].kind != T::End && toks[ti].line == lineNo) ++ti;
+        if (insideComment[lineNo]) {
+            // The tokens after the comment's end still count for the levels.
+            for (size_t k = first; k < ti; ++k) levels.apply(toks[k], false);
+            r.text += text;
+            r.text += "\r\n";
+            continue;
+        }
+        size_t a = 0, b = text.size();
+        while (a < b && (text[a] == ' ' || text[a] == '\t')) ++a;
+        while (b > a && (text[b - 1] == ' ' || text[b - 1] == '\t')) --b;
+        if (a == b) {
+            r.text += "\r\n";
+            continue;
+        }
+        bool startsWithToken = first < ti && toks[first].offset == lines[li].begin + a;
+        int level = startsWithToken ? levels.lineLevel(toks[first].kind) : levels.lineLevel(T::End);
+        for (size_t k = first; k < ti; ++k) levels.apply(toks[k], k == first && startsWithToken);
+        r.text.append(static_cast<size_t>(level) * width, ' ');
+        r.text += text.substr(a, b - a);
+        r.text += "\r\n";
+    }
+    r.ok = true;
+    return r;
+}
+
+}  // namespace q

@@ -1,0 +1,21 @@
+// The indenter: when the algorithm parses, every line gets the indentation of its block level
+// (width spaces per level) and the keywords the chosen case; line breaks, identifiers, strings
+// and comments stay as written. Lines that continue a comment are left exactly as they are.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "diag.h"
+
+namespace q {
+
+struct IndentResult {
+    bool ok = false;      // the algorithm parsed and text holds the indented form
+    std::string text;     // code page 437, CR LF line ends
+    std::string source;   // the source as read (code page 437), for the listing
+    Diagnostics diags;
+};
+
+IndentResult indent(std::string_view bytes, int width, bool upperKeywords);
+
+}  // namespace q

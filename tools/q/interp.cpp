@@ -1,0 +1,259 @@
+// Execution of statements, input and output, files, and the run as a whole.
+#include <pthread.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+#include "cp437.h"
+#include "paths.h"
+#include "runtime.h"
+
+namespace q {
+
+volatile std::sig_atomic_t gInterrupted = 0;
+
+std::string formatReal(double r) {
+    char buf[64];
+    snprintf(buf, sizeof buf, "%.10g", r);
+    std::string s = buf;
+    if (s.find_first_of(".eni") == std::string::npos) s += ".0";
+    return s;
+}
+
+Interp::Interp(const Program& p, std::string_view src, const RunOptions& o, Console& c, Trace* t)
+    : prog_(p), src_(src), opt_(o), con_(c), trace_(t) {
+    rng_.seed(o.seeded ? o.seed : std::random_device{}());
+}
+
+Interp::~Interp() {
+    for (auto& f : files_) closeFile(f);
+}
+
+void Interp::tooManySteps() const {
+    if (gInterrupted) throw RunError{curLine_, "exécution interrompue (Ctrl+C)"_cp};
+    throw RunError{curLine_, "trop de pas : l'exécution est arrêtée après "_cp + std::to_string(opt_.maxSteps) +
+                                 " pas (boucle sans fin ?)"};
+}
+
+Value Interp::makeDefault(const Type* t) {
+    Value v;
+    switch (t->kind) {
+    case K::Array: {
+        Value e = makeDefault(t->elem);
+        v.items.assign(t->count, e);
+        if (t->elem->kind == K::File)
+            for (auto& item : v.items) item = makeDefault(t->elem);
+        break;
+    }
+    case K::Record:
+        for (const auto& f : t->fields) v.items.push_back(makeDefault(f.type));
+        break;
+    case K::File:
+        v.i = static_cast<int64_t>(files_.size());
+        files_.emplace_back();
+        break;
+    default: break;
+    }
+    return v;
+}
+
+std::string Interp::plain(const Value& v, const Type* t) const {
+    switch (t->kind) {
+    case K::Int: return std::to_string(v.i);
+    case K::Real: return formatReal(v.r);
+    case K::Bool: return v.i ? "VRAI" : "FAUX";
+    case K::Char: return std::string(1, static_cast<char>(v.i));
+    case K::Str: return v.s;
+    case K::Array: return "(tableau)";
+    case K::Record: return "(enregistrement)";
+    default: return "(fichier)";
+    }
+}
+
+std::string Interp::show(const Value& v, const Type* t) const {
+    if (t->kind == K::Char || t->kind == K::Str) {
+        std::string s = t->kind == K::Char ? std::string(1, static_cast<char>(v.i)) : v.s;
+        if (s.size() > 60) s = s.substr(0, 60) + "...";
+        return "'" + s + "'";
+    }
+    return plain(v, t);
+}
+
+std::string Interp::source(const Expr& e) const {
+    std::string out;
+    if (e.end <= src_.size() && e.begin < e.end) {
+        bool blank = false;
+        for (char c : src_.substr(e.begin, e.end - e.begin)) {
+            if (c == '\r' || c == '\n' || c == '\t' || c == ' ') {
+                blank = true;
+                continue;
+            }
+            if (blank && !out.empty()) out += ' ';
+            blank = false;
+            out += c;
+        }
+    }
+    if (out.size() > 80) out = out.substr(0, 80) + "...";
+    return out;
+}
+
+// ---- statements ---------------------------------------------------------------------------
+
+void Interp::block(const Block& b) {
+    for (const auto& s : b) {
+        exec(*s);
+        if (returning_) return;
+    }
+}
+
+void Interp::exec(const Stmt& s) {
+    curLine_ = s.line;
+    step();
+    switch (s.kind) {
+    case SK::Assign: assign(s); break;
+    case SK::Call: callStatement(s); break;
+    case SK::Read: read(s); break;
+    case SK::Write: write(s); break;
+    case SK::If: {
+        bool c = evalB(*s.expr);
+        if (tracing()) traceLine(s.line, "Si " + source(*s.expr) + " : " + (c ? "VRAI" : "FAUX"));
+        block(c ? s.body : s.elseBody);
+        break;
+    }
+    case SK::For: forLoop(s); break;
+    case SK::While: whileLoop(s); break;
+    case SK::Repeat: repeatLoop(s); break;
+    case SK::Case: caseStmt(s); break;
+    case SK::Return: {
+        // The function's own type decides the conversion (an ENTIER returned as REEL).
+        const Type* rt = frame_ && frame_->module ? frame_->module->resultType : s.expr->type;
+        result_ = evalAs(*s.expr, rt);
+        returning_ = true;
+        if (tracing()) traceLine(s.line, "Retourner " + show(result_, rt));
+        break;
+    }
+    case SK::Open: open(s); break;
+    case SK::Close: close(s); break;
+    }
+}
+
+void Interp::assign(const Stmt& s) {
+    const Type* t = s.target->type;
+    Value v = evalAs(*s.expr, t);
+    std::string path;
+    bool tr = tracing();
+    Value* p = place(*s.target, tr ? &path : nullptr);
+    if (t->kind == K::Str) p->s = std::move(v.s);
+    else if (t->scalar()) p->i = v.i;   // the union holds reals too
+    else *p = std::move(v);
+    if (tr) traceLine(s.line, path + " <- " + show(*p, t));
+}
+
+void Interp::callStatement(const Stmt& s) { call(*s.expr); }
+
+// Trace bookkeeping of one execution of a loop: with TRACE "NON" only the first passes show.
+struct Interp::Loop {
+    Interp& in;
+    int64_t pass = 0, hiddenPasses = 0;
+    bool hiding = false;
+    explicit Loop(Interp& i) : in(i) {}
+    void beginPass() {
+        ++pass;
+        if (!in.trace_) return;
+        if (!hiding && !in.opt_.fullTrace && pass > in.opt_.loopLimit && in.trace_->on()) {
+            hiding = true;
+            in.trace_->hide();
+        }
+        if (hiding) ++hiddenPasses;
+    }
+    void finish(int line, std::string_view marker) {
+        if (!in.trace_) return;
+        if (hiding) {
+            in.trace_->unhide();
+            hiding = false;
+            in.trace_->line(line, "... " + std::to_string(hiddenPasses) +
+                                      (hiddenPasses > 1 ? " passages non affichés"_cp : " passage non affiché"_cp));
+        }
+        in.trace_->line(line, std::string(marker));
+    }
+};
+
+void Interp::forLoop(const Stmt& s) {
+    int64_t from = evalI(*s.expr), to = evalI(*s.limit);
+    int64_t by = s.step ? evalI(*s.step) : 1;
+    if (by == 0) fail("boucle POUR avec un PAS nul");
+    std::string path;
+    Value* v = place(*s.target, trace_ ? &path : nullptr);
+    Loop loop(*this);
+    for (int64_t x = from; by > 0 ? x <= to : x >= to;) {
+        curLine_ = s.line;
+        step();
+        v->i = x;
+        loop.beginPass();
+        if (tracing())
+            traceLine(s.line, "Pour " + path + " <- " + std::to_string(x) + " (passage " +
+                                  std::to_string(loop.pass) + ")");
+        block(s.body);
+        if (returning_) break;
+        if (__builtin_add_overflow(x, by, &x)) break;
+    }
+    loop.finish(s.endLine, kLoopExitFor);
+}
+
+void Interp::whileLoop(const Stmt& s) {
+    Loop loop(*this);
+    for (;;) {
+        curLine_ = s.line;
+        bool c = evalB(*s.expr);
+        if (c) loop.beginPass();
+        if (tracing())
+            traceLine(s.line, "Tantque " + source(*s.expr) + " : " + (c ? "VRAI (passage " + std::to_string(loop.pass) + ")" : "FAUX"));
+        if (!c) break;
+        block(s.body);
+        if (returning_) break;
+        curLine_ = s.line;
+        step();
+    }
+    loop.finish(s.endLine, kLoopExitWhile);
+}
+
+void Interp::repeatLoop(const Stmt& s) {
+    Loop loop(*this);
+    for (;;) {
+        loop.beginPass();
+        if (tracing()) traceLine(s.line, "Repeter (passage " + std::to_string(loop.pass) + ")");
+        block(s.body);
+        if (returning_) break;
+        curLine_ = s.endLine;
+        step();
+        bool c = evalB(*s.expr);
+        if (tracing()) traceLine(s.endLine, "Jusqua " + source(*s.expr) + " : " + (c ? "VRAI" : "FAUX"));
+        if (c) break;
+    }
+    loop.finish(s.endLine, kLoopExitWhile);
+}
+
+void Interp::caseStmt(const Stmt& s) {
+    const Expr& sel = *s.expr;
+    Value v = eval(sel);
+    if (tracing()) traceLine(s.line, "Cas " + source(sel) + " = " + show(v, sel.type));
+    for (const auto& br : s.branches) {
+        for (const auto& l : br.labels) {
+            bool match;
+            K k = sel.type->kind;
+            if (k == K::Str) match = v.s == evalS(*l);
+            else if (k == K::Char && l->type->kind == K::Str) match = std::string(1, char(v.i)) == evalS(*l);
+            else if (k == K::Real || l->type->kind == K::Real) match = (k == K::Real ? v.r : double(v.i)) == evalR(*l);
+            else match = v.i == evalI(*l);
+            if (match) {
+                block(br.body);
+                return;
+            }
+        }
+    }
+    block(s.elseBody);
+}
+
+}  // namespace q

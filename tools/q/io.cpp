@@ -1,0 +1,328 @@
+// LIRE and ECRIRE on the terminal and on files, and the run as a whole.
+#include <pthread.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <new>
+#include <stdexcept>
+
+#include "cp437.h"
+#include "paths.h"
+#include "runtime.h"
+
+namespace q {
+
+namespace {
+
+std::string trim(std::string_view s) {
+    size_t a = 0, b = s.size();
+    while (a < b && (s[a] == ' ' || s[a] == '\t')) ++a;
+    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t')) --b;
+    return std::string(s.substr(a, b - a));
+}
+
+std::vector<std::string> splitLines(std::string_view s) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\r' || s[i] == '\n') {
+            lines.emplace_back(s.substr(start, i - start));
+            if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
+            start = i + 1;
+        }
+    }
+    if (start < s.size()) lines.emplace_back(s.substr(start));
+    return lines;
+}
+
+}  // namespace
+
+void Interp::record(std::string& log, const std::string& line) {
+    bool& cut = &log == &data_ ? dataCut_ : resultsCut_;
+    if (cut) return;
+    if (log.size() + line.size() > opt_.maxOutput) {
+        cut = true;
+        log += "... (la suite n'est pas gardée : trop de texte)\r\n"_cp;
+        return;
+    }
+    log += line;
+}
+
+void Interp::output(const std::string& text) {
+    con_.write(text);
+    record(results_, text);
+    lineOpen_ = true;
+}
+
+void Interp::endOutputLine() {
+    con_.write("\n");
+    record(results_, "\r\n");
+    lineOpen_ = false;
+}
+
+// The text of the next item typed for a variable of type t: numbers and booleans are words
+// (several may be typed on one line), characters one character, strings the rest of the line.
+std::string Interp::nextItem(const Type* t, const std::string& name) {
+    bool word = t->kind == K::Int || t->kind == K::Real || t->kind == K::Bool;
+    if (havePending_ && (t->kind == K::Str || t->kind == K::Char) && trim(pending_).empty())
+        havePending_ = false;
+    while (!havePending_ || (word && trim(pending_).empty())) {
+        if (!lineOpen_) con_.write(name + " ? ");
+        std::string line;
+        if (!con_.readLine(line)) fail("plus rien à lire : les données sont épuisées (LIRE "_cp + name + ")");
+        if (lineOpen_) {
+            record(results_, "\r\n");
+            lineOpen_ = false;
+        }
+        pending_ = line;
+        havePending_ = true;
+        if (!word) break;
+    }
+    std::string item;
+    if (t->kind == K::Str) {
+        item = havePending_ ? pending_ : std::string();
+        size_t a = 0;
+        while (a < item.size() && item[a] == ' ') ++a;
+        item = item.substr(a);
+        pending_.clear();
+        havePending_ = false;
+    } else if (t->kind == K::Char) {
+        std::string rest = pending_;
+        size_t a = 0;
+        while (a < rest.size() && rest[a] == ' ') ++a;
+        item = a < rest.size() ? rest.substr(a, 1) : std::string(" ");
+        pending_ = a < rest.size() ? rest.substr(a + 1) : std::string();
+        if (pending_.empty()) havePending_ = false;
+    } else {
+        size_t a = 0;
+        while (a < pending_.size() && (pending_[a] == ' ' || pending_[a] == '\t')) ++a;
+        size_t b = a;
+        while (b < pending_.size() && pending_[b] != ' ' && pending_[b] != '\t') ++b;
+        item = pending_.substr(a, b - a);
+        pending_ = pending_.substr(b);
+        if (trim(pending_).empty()) havePending_ = false;
+    }
+    return item;
+}
+
+void Interp::convertInto(Value& v, const Type* t, const std::string& text, const std::string& where) {
+    std::string s = trim(text);
+    switch (t->kind) {
+    case K::Int: {
+        errno = 0;
+        char* end = nullptr;
+        long long n = s.empty() ? 0 : std::strtoll(s.c_str(), &end, 10);
+        if (s.empty() || *end != '\0')
+            fail("valeur non numérique : '"_cp + s + "' pour " + where + " (ENTIER attendu)");
+        if (errno == ERANGE) fail("nombre trop grand : '"_cp + s + "' pour " + where);
+        v.i = n;
+        break;
+    }
+    case K::Real: {
+        for (auto& c : s)
+            if (c == ',') c = '.';   // 3,5 as well as 3.5
+        char* end = nullptr;
+        double r = s.empty() ? 0 : std::strtod(s.c_str(), &end);
+        bool letters = s.find_first_of("iInN") != std::string::npos || s.find_first_of("xX") != std::string::npos;
+        if (s.empty() || *end != '\0' || letters)
+            fail("valeur non numérique : '"_cp + s + "' pour " + where + " (REEL attendu)");
+        if (!std::isfinite(r)) fail("nombre trop grand : '"_cp + s + "' pour " + where);
+        v.r = r;
+        break;
+    }
+    case K::Bool: {
+        std::string u = upperName(s);
+        if (u == "VRAI" || u == "OUI" || u == "1") v.i = 1;
+        else if (u == "FAUX" || u == "NON" || u == "0") v.i = 0;
+        else fail("valeur booléenne attendue (VRAI ou FAUX) : '"_cp + s + "' pour " + where);
+        break;
+    }
+    case K::Char: v.i = static_cast<uint8_t>(text.empty() ? ' ' : text[0]); break;
+    default: v.s = text; break;
+    }
+}
+
+void Interp::read(const Stmt& s) {
+    if (s.target) {
+        FileState& f = file(*s.target);
+        std::string fname = source(*s.target);
+        if (f.mode != FileState::Reading) fail("LIRE : le fichier "_cp + fname + " n'est pas ouvert en LECTURE");
+        for (const auto& item : s.items) {
+            std::string path;
+            Value* p = place(*item, &path);
+            readFromFile(f, *p, item->type);
+            if (tracing()) traceLine(s.line, "Lire " + fname + " : " + path + " = " + show(*p, item->type));
+        }
+        return;
+    }
+    for (const auto& item : s.items) {
+        std::string path;
+        Value* p = place(*item, &path);
+        std::string text = nextItem(item->type, path);
+        convertInto(*p, item->type, text, path);
+        record(data_, path + " = " + plain(*p, item->type) + "\r\n");
+        if (tracing()) traceLine(s.line, "Lire " + path + " = " + show(*p, item->type));
+    }
+}
+
+void Interp::readFromFile(FileState& f, Value& v, const Type* t) {
+    if (t->kind == K::Array || t->kind == K::Record) {
+        for (size_t i = 0; i < v.items.size(); ++i)
+            readFromFile(f, v.items[i], t->kind == K::Array ? t->elem : t->fields[i].type);
+        return;
+    }
+    if (f.next >= f.lines.size()) fail("lecture après la fin du fichier '"_cp + f.name + "'");
+    convertInto(v, t, f.lines[f.next++], "le fichier '" + f.name + "'");
+}
+
+void Interp::writeToFile(FileState& f, const Value& v, const Type* t) {
+    if (t->kind == K::Array || t->kind == K::Record) {
+        for (size_t i = 0; i < v.items.size(); ++i)
+            writeToFile(f, v.items[i], t->kind == K::Array ? t->elem : t->fields[i].type);
+        return;
+    }
+    std::string line = plain(v, t);
+    for (auto& c : line)
+        if (c == '\r' || c == '\n') c = ' ';
+    line += "\r\n";
+    if (fwrite(line.data(), 1, line.size(), f.out) != line.size())
+        fail("écriture impossible dans le fichier '"_cp + f.name + "'");
+}
+
+void Interp::write(const Stmt& s) {
+    if (s.target) {
+        FileState& f = file(*s.target);
+        std::string fname = source(*s.target);
+        if (f.mode != FileState::Writing)
+            fail("ECRIRE : le fichier "_cp + fname + " n'est pas ouvert en ECRITURE ou en AJOUT");
+        for (const auto& item : s.items) {
+            const Type* elem = s.target->type->elem;
+            Value v = evalAs(*item, elem);
+            writeToFile(f, v, elem);
+            if (tracing()) traceLine(s.line, "Ecrire dans " + fname + " : " + show(v, elem));
+        }
+        return;
+    }
+    std::string text;
+    for (const auto& item : s.items) text += plain(eval(*item), item->type);
+    if (!text.empty()) output(text);
+    if (s.newline) endOutputLine();
+    if (tracing()) traceLine(s.line, "Ecrire : " + text);
+}
+
+void Interp::open(const Stmt& s) {
+    FileState& f = file(*s.target);
+    closeFile(f);
+    f.name = evalS(*s.items[0]);
+    if (f.name.empty()) fail("OUVRIR : nom de fichier vide");
+    f.lines.clear();
+    f.next = 0;
+    const char* mode = s.mode == T::Lecture ? "LECTURE" : s.mode == T::Ecriture ? "ECRITURE" : "AJOUT";
+    if (s.mode == T::Lecture) {
+        auto found = findFile(f.name);
+        if (!found) fail("fichier introuvable : '"_cp + f.name + "'");
+        auto bytes = readWhole(*found);
+        if (!bytes) fail("lecture impossible du fichier '"_cp + f.name + "' : " + std::strerror(errno));
+        f.lines = splitLines(*bytes);
+        f.mode = FileState::Reading;
+    } else {
+        std::string path = pathForCreate(f.name);
+        f.out = fopen(path.c_str(), s.mode == T::Ecriture ? "wb" : "ab");
+        if (!f.out) fail("ouverture impossible du fichier '"_cp + f.name + "' : " + std::strerror(errno));
+        f.mode = FileState::Writing;
+    }
+    if (tracing()) traceLine(s.line, "Ouvrir " + source(*s.target) + " '" + f.name + "' en " + mode);
+}
+
+void Interp::closeFile(FileState& f) {
+    if (f.out) fclose(f.out);
+    f.out = nullptr;
+    f.mode = FileState::Closed;
+    f.lines.clear();
+}
+
+void Interp::close(const Stmt& s) {
+    FileState& f = file(*s.target);
+    if (f.mode == FileState::Closed) fail("FERMER : le fichier "_cp + source(*s.target) + " n'est pas ouvert");
+    closeFile(f);
+    if (tracing()) traceLine(s.line, "Fermer " + source(*s.target));
+}
+
+void Interp::runProgram(RunResult& result) {
+    try {
+        for (const Type* t : prog_.globalTypes) globals_.push_back(makeDefault(t));
+        if (tracing()) traceLine(prog_.line, ">>> Début de l'algorithme "_cp + prog_.name);
+        block(prog_.body);
+        curLine_ = prog_.endLine;
+        if (tracing()) traceLine(prog_.endLine, ">>> Fin de l'algorithme "_cp + prog_.name);
+    } catch (const RunError& e) {
+        result.ok = false;
+        result.errorLine = e.line;
+        result.error = e.text;
+        if (trace_)
+            trace_->forced(e.line, "*** Erreur d'exécution (ligne "_cp + std::to_string(e.line) + ") : " + e.text);
+    } catch (const std::bad_alloc&) {
+        result.ok = false;
+        result.errorLine = curLine_;
+        result.error = "mémoire insuffisante pour continuer"_cp;
+        if (trace_) trace_->forced(curLine_, "*** Erreur d'exécution : "_cp + result.error);
+    } catch (const std::length_error&) {
+        result.ok = false;
+        result.errorLine = curLine_;
+        result.error = "mémoire insuffisante pour continuer"_cp;
+        if (trace_) trace_->forced(curLine_, "*** Erreur d'exécution : "_cp + result.error);
+    }
+    if (lineOpen_) {
+        con_.write("\n");
+        record(results_, "\r\n");
+        lineOpen_ = false;
+    }
+    for (auto& f : files_) closeFile(f);
+    result.steps = steps_;
+    result.data = std::move(data_);
+    result.results = std::move(results_);
+}
+
+namespace {
+
+struct Job {
+    std::function<void()> fn;
+};
+
+void* runJob(void* p) {
+    static_cast<Job*>(p)->fn();
+    return nullptr;
+}
+
+// Runs fn on a thread with a large stack (deep recursion of the algorithm), or inline when the
+// thread cannot be made.
+void onLargeStack(std::function<void()> fn) {
+    Job job{std::move(fn)};
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, size_t{1} << 30);
+    pthread_t th;
+    if (pthread_create(&th, &attr, runJob, &job) == 0) {
+        pthread_join(th, nullptr);
+    } else {
+        job.fn();
+    }
+    pthread_attr_destroy(&attr);
+}
+
+}  // namespace
+
+RunResult run(const Program& program, std::string_view source, const RunOptions& options,
+              Console& console, Trace* trace) {
+    RunResult result;
+    onLargeStack([&] {
+        Interp in(program, source, options, console, trace);
+        in.runProgram(result);
+    });
+    return result;
+}
+
+}  // namespace q

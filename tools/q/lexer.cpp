@@ -1,0 +1,362 @@
+#include "lexer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <unordered_map>
+
+#include "cp437.h"
+
+namespace q {
+
+namespace {
+
+struct KeywordEntry {
+    const char* word;
+    T kind;
+};
+
+constexpr KeywordEntry kKeywords[] = {
+    {"ALGORITHME", T::Algorithme}, {"CONST", T::Const}, {"TYPE", T::Type}, {"VAR", T::Var},
+    {"DEBUT", T::Debut}, {"FIN", T::Fin}, {"TABLEAU", T::Tableau}, {"DE", T::De},
+    {"ENREGISTREMENT", T::Enregistrement}, {"FICHIER", T::Fichier}, {"ENTIER", T::Entier},
+    {"REEL", T::Reel}, {"BOOLEEN", T::Booleen}, {"CARACTERE", T::Caractere},
+    {"CHAINE", T::Chaine}, {"VRAI", T::Vrai}, {"FAUX", T::Faux}, {"PROCEDURE", T::Procedure},
+    {"FONCTION", T::Fonction}, {"LIRE", T::Lire}, {"ECRIRE", T::Ecrire},
+    {"ECRIRELN", T::Ecrireln}, {"SI", T::Si}, {"ALORS", T::Alors}, {"SINON", T::Sinon},
+    {"FSI", T::Fsi}, {"POUR", T::Pour}, {"FAIRE", T::Faire}, {"FPOUR", T::Fpour},
+    {"TANTQUE", T::Tantque}, {"FTANTQUE", T::Ftantque}, {"REPETER", T::Repeter},
+    {"JUSQUA", T::Jusqua}, {"CAS", T::Cas}, {"FCAS", T::Fcas}, {"RETOURNER", T::Retourner},
+    {"DIV", T::Div}, {"MOD", T::Mod}, {"ET", T::Et}, {"OU", T::Ou}, {"NON", T::Non},
+    {"OUVRIR", T::Ouvrir}, {"FERMER", T::Fermer}, {"FDF", T::Fdf}, {"LECTURE", T::Lecture},
+    {"ECRITURE", T::Ecriture}, {"AJOUT", T::Ajout},
+};
+
+const std::unordered_map<std::string, T>& keywordMap() {
+    static const auto* map = [] {
+        auto* m = new std::unordered_map<std::string, T>;
+        for (const auto& k : kKeywords) (*m)[k.word] = k.kind;
+        return m;
+    }();
+    return *map;
+}
+
+bool isIdentStart(uint8_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' ||
+           (c >= 0x80 && c <= 0x9A) || (c >= 0xA0 && c <= 0xA5);
+}
+bool isDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+bool isIdentChar(uint8_t c) { return isIdentStart(c) || isDigit(c); }
+
+uint8_t upperByte(uint8_t c) {
+    if (c >= 'a' && c <= 'z') return c - 32;
+    switch (c) {
+    case 0x87: return 0x80;   // ç
+    case 0x81: return 0x9A;   // ü
+    case 0x82: return 0x90;   // é
+    case 0x84: return 0x8E;   // ä
+    case 0x86: return 0x8F;   // å
+    case 0x91: return 0x92;   // æ
+    case 0x94: return 0x99;   // ö
+    case 0xA4: return 0xA5;   // ñ
+    default: return c;
+    }
+}
+
+class Lexer {
+public:
+    Lexer(std::string_view src, Diagnostics& d) : s_(src), diags_(d) {}
+
+    LexResult run() {
+        LexResult out;
+        for (;;) {
+            skipBlanksAndComments(out.comments);
+            Token t;
+            t.line = line_;
+            t.col = col();
+            t.offset = static_cast<uint32_t>(i_);
+            if (i_ >= s_.size()) {
+                t.endLine = line_;
+                t.endCol = col();
+                out.tokens.push_back(std::move(t));
+                return out;
+            }
+            if (!scan(t)) continue;
+            t.length = static_cast<uint32_t>(i_ - t.offset);
+            t.endLine = line_;
+            t.endCol = col();
+            out.tokens.push_back(std::move(t));
+        }
+    }
+
+private:
+    int col() const { return static_cast<int>(i_ - lineStart_) + 1; }
+    uint8_t at(size_t k) const { return k < s_.size() ? static_cast<uint8_t>(s_[k]) : 0; }
+
+    void newline() {
+        // CR LF, LF or CR ends a line.
+        if (s_[i_] == '\r' && at(i_ + 1) == '\n') ++i_;
+        ++i_;
+        ++line_;
+        lineStart_ = i_;
+    }
+    bool atNewline() const { return s_[i_] == '\n' || s_[i_] == '\r'; }
+
+    void skipBlanksAndComments(std::vector<Comment>& comments) {
+        while (i_ < s_.size()) {
+            uint8_t c = at(i_);
+            if (atNewline()) {
+                newline();
+            } else if (c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == 0x1A) {
+                ++i_;   // 0x1A: the old end-of-file mark
+            } else if (c == '{' || (c == '(' && at(i_ + 1) == '*') ||
+                       (c == '/' && at(i_ + 1) == '/')) {
+                comment(comments);
+            } else {
+                return;
+            }
+        }
+    }
+
+    void comment(std::vector<Comment>& comments) {
+        Comment cm{line_, col(), line_, static_cast<uint32_t>(i_), 0};
+        uint8_t c = at(i_);
+        if (c == '/') {
+            while (i_ < s_.size() && !atNewline()) ++i_;
+        } else {
+            bool brace = c == '{';
+            i_ += brace ? 1 : 2;
+            bool closed = false;
+            while (i_ < s_.size()) {
+                if (brace && s_[i_] == '}') {
+                    ++i_;
+                    closed = true;
+                    break;
+                }
+                if (!brace && s_[i_] == '*' && at(i_ + 1) == ')') {
+                    i_ += 2;
+                    closed = true;
+                    break;
+                }
+                if (atNewline()) newline();
+                else ++i_;
+            }
+            if (!closed) diags_.add(cm.line, cm.col, "commentaire non terminé"_cp);
+        }
+        cm.endLine = line_;
+        cm.length = static_cast<uint32_t>(i_ - cm.offset);
+        comments.push_back(cm);
+    }
+
+    bool scan(Token& t) {
+        uint8_t c = at(i_);
+        if (isIdentStart(c)) {
+            while (i_ < s_.size() && isIdentChar(at(i_))) ++i_;
+            t.text = std::string(s_.substr(t.offset, i_ - t.offset));
+            t.upper = upperName(t.text);
+            auto it = keywordMap().find(t.upper);
+            t.kind = it == keywordMap().end() ? T::Ident : it->second;
+            return true;
+        }
+        if (isDigit(c)) return number(t);
+        if (c == '\'' || c == '"') return string(t, c);
+        ++i_;
+        uint8_t n = at(i_);
+        switch (c) {
+        case ';': t.kind = T::Semi; return true;
+        case ',': t.kind = T::Comma; return true;
+        case '(': t.kind = T::LParen; return true;
+        case ')': t.kind = T::RParen; return true;
+        case '[': t.kind = T::LBrack; return true;
+        case ']': t.kind = T::RBrack; return true;
+        case '=': t.kind = T::Eq; return true;
+        case '+': t.kind = T::Plus; return true;
+        case '-': t.kind = T::Minus; return true;
+        case '*': t.kind = T::Star; return true;
+        case '/': t.kind = T::Slash; return true;
+        case 0x1B: t.kind = T::Assign; return true;   // the arrow of code page 437
+        case '.':
+            if (n == '.') ++i_, t.kind = T::DotDot;
+            else t.kind = T::Dot;
+            return true;
+        case ':':
+            if (n == '=') ++i_, t.kind = T::Assign;
+            else t.kind = T::Colon;
+            return true;
+        case '<':
+            if (n == '=') ++i_, t.kind = T::Le;
+            else if (n == '>') ++i_, t.kind = T::Ne;
+            else if (n == '-') ++i_, t.kind = T::Assign;
+            else t.kind = T::Lt;
+            return true;
+        case '>':
+            if (n == '=') ++i_, t.kind = T::Ge;
+            else t.kind = T::Gt;
+            return true;
+        default: break;
+        }
+        // A run of characters that belong to no token is reported once.
+        while (i_ < s_.size()) {
+            uint8_t k = at(i_);
+            if (k <= ' ' || isIdentChar(k) || std::string_view(";,()[]=+-*/.:<>'\"{").find(
+                                                    static_cast<char>(k)) != std::string_view::npos)
+                break;
+            ++i_;
+        }
+        std::string shown;
+        if (c >= 0x20 && c != 0x7F) shown = std::string("caractère inattendu '"_cp) + char(c) + "'";
+        else shown = "caractère inattendu (code "_cp + std::to_string(c) + ")";
+        diags_.add(t.line, t.col, shown);
+        return false;
+    }
+
+    bool number(Token& t) {
+        while (isDigit(at(i_))) ++i_;
+        bool real = false;
+        if (at(i_) == '.' && isDigit(at(i_ + 1))) {
+            real = true;
+            ++i_;
+            while (isDigit(at(i_))) ++i_;
+        }
+        if ((at(i_) == 'e' || at(i_) == 'E') &&
+            (isDigit(at(i_ + 1)) || ((at(i_ + 1) == '+' || at(i_ + 1) == '-') && isDigit(at(i_ + 2))))) {
+            real = true;
+            i_ += 2;
+            while (isDigit(at(i_))) ++i_;
+        }
+        t.text = std::string(s_.substr(t.offset, i_ - t.offset));
+        if (real) {
+            t.kind = T::Real;
+            t.rval = std::strtod(t.text.c_str(), nullptr);
+            if (!std::isfinite(t.rval)) {
+                diags_.add(t.line, t.col, "nombre trop grand"_cp);
+                t.rval = 0;
+            }
+            return true;
+        }
+        t.kind = T::Int;
+        int64_t v = 0;
+        for (char d : t.text) {
+            if (__builtin_mul_overflow(v, 10, &v) || __builtin_add_overflow(v, d - '0', &v)) {
+                diags_.add(t.line, t.col, "nombre trop grand"_cp);
+                v = 0;
+                break;
+            }
+        }
+        t.ival = v;
+        return true;
+    }
+
+    bool string(Token& t, uint8_t quote) {
+        ++i_;
+        for (;;) {
+            if (i_ >= s_.size() || atNewline()) {
+                diags_.add(t.line, t.col, "chaîne non terminée"_cp);
+                break;
+            }
+            if (at(i_) == quote) {
+                if (at(i_ + 1) == quote) {
+                    t.text.push_back(static_cast<char>(quote));
+                    i_ += 2;
+                    continue;
+                }
+                ++i_;
+                break;
+            }
+            t.text.push_back(s_[i_++]);
+        }
+        t.kind = T::Str;
+        return true;
+    }
+
+    std::string_view s_;
+    Diagnostics& diags_;
+    size_t i_ = 0, lineStart_ = 0;
+    int line_ = 1;
+};
+
+bool validUtf8WithNonAscii(std::string_view s) {
+    bool nonAscii = false;
+    for (size_t i = 0; i < s.size();) {
+        auto b = static_cast<uint8_t>(s[i]);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        nonAscii = true;
+        int extra = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+        if (extra < 0 || b == 0xC0 || b == 0xC1) return false;
+        for (int k = 1; k <= extra; ++k)
+            if (i + k >= s.size() || (static_cast<uint8_t>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += extra + 1;
+    }
+    return nonAscii;
+}
+
+}  // namespace
+
+bool isKeyword(T k) { return k >= T::Algorithme; }
+
+std::string spelling(T k) {
+    for (const auto& e : kKeywords)
+        if (e.kind == k) return std::string("'") + e.word + "'";
+    switch (k) {
+    case T::End: return "fin du texte";
+    case T::Ident: return "identificateur";
+    case T::Int: return "nombre entier";
+    case T::Real: return "nombre réel"_cp;
+    case T::Str: return "chaîne"_cp;
+    case T::Semi: return "';'";
+    case T::Colon: return "':'";
+    case T::Comma: return "','";
+    case T::Dot: return "'.'";
+    case T::DotDot: return "'..'";
+    case T::LParen: return "'('";
+    case T::RParen: return "')'";
+    case T::LBrack: return "'['";
+    case T::RBrack: return "']'";
+    case T::Assign: return "':='";
+    case T::Eq: return "'='";
+    case T::Ne: return "'<>'";
+    case T::Lt: return "'<'";
+    case T::Le: return "'<='";
+    case T::Gt: return "'>'";
+    case T::Ge: return "'>='";
+    case T::Plus: return "'+'";
+    case T::Minus: return "'-'";
+    case T::Star: return "'*'";
+    case T::Slash: return "'/'";
+    default: return "?";
+    }
+}
+
+std::string upperName(std::string_view s) {
+    std::string u(s);
+    for (auto& c : u) c = static_cast<char>(upperByte(static_cast<uint8_t>(c)));
+    return u;
+}
+
+LexResult lex(std::string_view src, Diagnostics& diags) { return Lexer(src, diags).run(); }
+
+std::string normaliseSource(std::string_view bytes) {
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    if (validUtf8WithNonAscii(bytes)) return cp437::fromUtf8(bytes);
+    return std::string(bytes);
+}
+
+void Diagnostics::add(int line, int col, std::string text) {
+    if (full()) return;
+    for (const auto& d : list_)
+        if (d.line == line && d.col == col && d.text == text) return;
+    list_.push_back({line, col, std::move(text)});
+}
+
+std::vector<Diag> Diagnostics::sorted() const {
+    auto v = list_;
+    std::stable_sort(v.begin(), v.end(), [](const Diag& a, const Diag& b) {
+        return a.line != b.line ? a.line < b.line : a.col < b.col;
+    });
+    return v;
+}
+
+}  // namespace q

@@ -1,0 +1,60 @@
+// Lexer of the language Q: tokens with their line and column, comments kept apart (for the
+// indenter). The source is code page 437 text; positions count bytes, lines and columns from 1.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "diag.h"
+
+namespace q {
+
+enum class T : uint8_t {
+    End, Ident, Int, Real, Str,
+    Semi, Colon, Comma, Dot, DotDot, LParen, RParen, LBrack, RBrack, Assign,
+    Eq, Ne, Lt, Le, Gt, Ge, Plus, Minus, Star, Slash,
+    // keywords
+    Algorithme, Const, Type, Var, Debut, Fin, Tableau, De, Enregistrement, Fichier,
+    Entier, Reel, Booleen, Caractere, Chaine, Vrai, Faux, Procedure, Fonction,
+    Lire, Ecrire, Ecrireln, Si, Alors, Sinon, Fsi, Pour, Faire, Fpour, Tantque, Ftantque,
+    Repeter, Jusqua, Cas, Fcas, Retourner, Div, Mod, Et, Ou, Non,
+    Ouvrir, Fermer, Fdf, Lecture, Ecriture, Ajout,
+};
+
+bool isKeyword(T k);
+// Spelling of a token kind for messages ("';'", "'FIN'").
+std::string spelling(T k);
+
+struct Token {
+    T kind = T::End;
+    bool keywordRole = false;   // an identifier used as a word of the language ("A", "PAS")
+    int line = 1, col = 1;
+    int endLine = 1, endCol = 1;   // position just after the token
+    uint32_t offset = 0, length = 0;
+    std::string text;    // as written (strings: their value)
+    std::string upper;   // identifiers and keywords in capitals, for comparisons
+    int64_t ival = 0;
+    double rval = 0;
+};
+
+struct Comment {
+    int line, col, endLine;
+    uint32_t offset, length;
+};
+
+struct LexResult {
+    std::vector<Token> tokens;   // ends with an End token
+    std::vector<Comment> comments;
+};
+
+// Upper-case form of a name: ASCII letters and the accented letters that have a capital.
+std::string upperName(std::string_view s);
+
+LexResult lex(std::string_view src, Diagnostics& diags);
+
+// Source bytes as code page 437: UTF-8 text (with letters beyond ASCII) is converted, a UTF-8
+// byte order mark dropped; anything else is taken as code page 437 already.
+std::string normaliseSource(std::string_view bytes);
+
+}  // namespace q

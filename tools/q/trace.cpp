@@ -1,0 +1,40 @@
+#include "trace.h"
+
+#include "cp437.h"
+
+namespace q {
+
+void Trace::append(int lineNo, std::string_view text) {
+    // Line numbers beyond 999 cannot be written in three characters; they show as 999.
+    int n = lineNo < 0 ? 0 : lineNo > 999 ? 999 : lineNo;
+    buf_.push_back(static_cast<char>('0' + n / 100));
+    buf_.push_back(static_cast<char>('0' + n / 10 % 10));
+    buf_.push_back(static_cast<char>('0' + n % 10));
+    if (text.size() > kMaxLineText) text = text.substr(0, kMaxLineText);
+    for (char c : text) buf_.push_back(c == '\r' || c == '\n' ? ' ' : c);
+    buf_ += "\r\n";
+    ++lines_;
+    if (file_ && buf_.size() >= (1u << 16)) flush();
+}
+
+void Trace::line(int lineNo, std::string_view text) {
+    if (!on()) return;
+    if (lines_ + 1 >= maxLines_) {
+        append(lineNo, "*** Trace arrêtée : trop de lignes (la suite n'est pas tracée)"_cp);
+        stopped_ = true;
+        return;
+    }
+    append(lineNo, text);
+}
+
+void Trace::forced(int lineNo, std::string_view text) {
+    if (enabled_) append(lineNo, text);
+}
+
+void Trace::flush() {
+    if (!file_ || buf_.empty()) return;
+    fwrite(buf_.data(), 1, buf_.size(), file_);
+    buf_.clear();
+}
+
+}  // namespace q

@@ -1,0 +1,52 @@
+// The simulation trace: lines "NNNtext" with the algorithm line number in three digits, ended
+// by CR LF, buffered in memory and, when a file is given, written out in large blocks.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace q {
+
+inline constexpr std::string_view kLoopExitFor = "+++ Sortie boucle \"POUR\"";
+inline constexpr std::string_view kLoopExitWhile = "+++ Sortie boucle \"TANTQUE\"";
+inline constexpr std::string_view kModuleEnd = "<<< Fin module ";
+
+class Trace {
+public:
+    static constexpr size_t kMaxLineText = 240;
+
+    explicit Trace(bool enabled, size_t maxLines = 500'000) : enabled_(enabled), maxLines_(maxLines) {}
+    ~Trace() { flush(); }
+    Trace(const Trace&) = delete;
+    Trace& operator=(const Trace&) = delete;
+
+    // Sends the trace to an open file; the memory buffer is then emptied at every flush.
+    void setFile(FILE* f) { file_ = f; }
+
+    // Whether a line written now would appear: tracing on, not inside hidden loop passes.
+    bool on() const { return enabled_ && hidden_ == 0 && !stopped_; }
+    void line(int lineNo, std::string_view text);
+    // A line written whatever the hiding (the run-time error).
+    void forced(int lineNo, std::string_view text);
+    void hide() { ++hidden_; }
+    void unhide() { --hidden_; }
+    bool enabled() const { return enabled_; }
+
+    // Trace text so far (everything when no file is set).
+    const std::string& text() const { return buf_; }
+    size_t lines() const { return lines_; }
+    void flush();
+
+private:
+    void append(int lineNo, std::string_view text);
+    bool enabled_;
+    size_t maxLines_;
+    int hidden_ = 0;
+    bool stopped_ = false;
+    size_t lines_ = 0;
+    std::string buf_;
+    FILE* file_ = nullptr;
+};
+
+}  // namespace q
