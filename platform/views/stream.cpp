@@ -89,12 +89,11 @@ View* ObjectStream::readObject() {
     return p;
 }
 
-void ObjectStream::readPeer(View** slot) {
+void ObjectStream::readPeerFn(std::function<void(View*)> fill) {
     uint16_t index = readU16();
-    *slot = nullptr;
     if (!ok() || index == 0) return;
     if (frames_.empty()) { setError(stReadError); return; }
-    frames_.back().fixups.push_back({slot, index});
+    frames_.back().fixups.push_back({std::move(fill), index});
 }
 
 void ObjectStream::beginPeers(Group* g) { frames_.push_back({g, {}}); }
@@ -107,7 +106,8 @@ void ObjectStream::endPeers(Group* g) {
     for (const Fixup& x : f.fixups) {
         View* p = g->at(x.index - 1);
         if (!p) { setError(stReadError); return; }
-        *x.slot = p;
+        x.fill(p);
+        if (!ok()) return;
     }
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <map>
 #include <string>
 #include <vector>
@@ -56,15 +57,23 @@ public:
     std::string readString();
     std::string readBytes(size_t n);
     View* readObject();
-    // Reads a sibling reference into *slot; the slot is filled once the owner is loaded.
-    void readPeer(View** slot);
+    // Reads a sibling reference into *slot; the slot is filled once the owner is loaded. A
+    // reference to a view of the wrong class is damage.
+    template <class T> void readPeer(T** slot) {
+        *slot = nullptr;
+        readPeerFn([this, slot](View* p) {
+            if (auto t = dynamic_cast<T*>(p)) *slot = t;
+            else setError(stReadError);
+        });
+    }
+    void readPeerFn(std::function<void(View*)> fill);
 
     // Used by groups while they load their sub-views.
     void beginPeers(Group* g);
     void endPeers(Group* g);
 
 private:
-    struct Fixup { View** slot; uint16_t index; };
+    struct Fixup { std::function<void(View*)> fill; uint16_t index; };
     struct PeerFrame { Group* group; std::vector<Fixup> fixups; };
 
     std::string data_;

@@ -91,7 +91,7 @@ void View::load(ObjectStream& s) {
     options = s.readU16(); eventMask = s.readU16();
 }
 
-uint16_t View::getHelpCtx() { return (state & sfDragging) ? hcDragging : helpCtx; }
+uint16_t View::getHelpCtx() { return helpCtx; }
 
 uint16_t View::execute() { return cmCancel; }
 

@@ -54,7 +54,7 @@ enum DragFlags : uint8_t {
     dmLimitHiX = 0x40, dmLimitHiY = 0x80, dmLimitAll = 0xF0,
 };
 
-enum : uint16_t { hcNoContext = 0, hcDragging = 1 };
+inline constexpr uint16_t hcNoContext = 0;
 
 // Stream type numbers of the library's own classes (all below 70).
 enum : uint16_t {
