@@ -43,6 +43,18 @@ void ShowEndBox() {
 void ShowStopBox() {
     ShowTraceBox(T("║               Arrêt simulation             ║"), "<< Appuyer sur Esc >>");
 }
+
+// Steps move the bars of windows 1 and 4 whichever of them is active; the interior drawing shows
+// a bar only in the active frame, so the window is drawn as active for the move (its frame is not
+// redrawn).
+template <typename Draw>
+void DrawWithBar(int n, Draw draw) {
+    ShellWindow& w = g.win(n);
+    int style = w.frameStyle;
+    w.frameStyle = 1;
+    draw();
+    w.frameStyle = style;
+}
 }  // namespace
 
 void TraceSession::readTraceLine() {
@@ -72,10 +84,16 @@ void TraceSession::start() {
     g.activeWindow = 4;
 }
 
-void TraceSession::showTrace() { ShowSimFileEnd(4, sim_); }
+void TraceSession::showTrace() {
+    DrawWithBar(4, [this] { ShowSimFileEnd(4, sim_); });
+}
+
+void TraceSession::showStep() {
+    DrawWithBar(1, [this] { GoToLine(shownStep_, 1); });
+}
 
 void TraceSession::step() {
-    GoToLine(shownStep_, 1);
+    showStep();
     // The lines of the step are kept until they are written; the line in hand is refilled, so
     // each one is copied out first.
     std::vector<std::string> texts;
@@ -103,7 +121,7 @@ void TraceSession::runToMarker(bool (*isMarker)(std::string_view line)) {
     }
     sim_.append({texts.begin(), texts.end()});
     traceEnded_ = trace_.atEnd();
-    GoToLine(shownStep_, 1);
+    showStep();
     showTrace();
     if (!traceEnded_) {
         readTraceLine();

@@ -29,6 +29,7 @@ public:
 private:
     void readTraceLine();
     void showTrace();
+    void showStep();
 
     sys::LineReader trace_;
     std::string traceLine_;

@@ -17,11 +17,8 @@ namespace fs = std::filesystem;
 namespace {
 constexpr int kTraceLines = 100000;
 
-// A working directory with an algorithm of 999 lines and a trace of one line per step.
-fs::path prepareDirectory() {
-    fs::path dir = fs::temp_directory_path() / ("velmorant_bench_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    fs::current_path(dir);
+// An algorithm of 999 lines and a trace of one line per step, in the working directory.
+void writeFiles() {
     std::ofstream alg("prog.alg", std::ios::binary);
     for (int i = 1; i <= 999; ++i) alg << "ligne " << i << "\r\n";
     std::ofstream trace("Simulation.Vlm", std::ios::binary);
@@ -30,16 +27,18 @@ fs::path prepareDirectory() {
         std::snprintf(number, sizeof number, "%3d", i % 999 + 1);
         trace << number << "x := " << i << " ; la trace d'un pas de l'algorithme\r\n";
     }
-    return dir;
 }
 
 void BM_ReplayStep(benchmark::State& state) {
     fs::path old = fs::current_path();
-    fs::path dir = prepareDirectory();
+    fs::path dir = fs::temp_directory_path() / ("velmorant_bench_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::current_path(dir);
     console::HeadlessBackend device;
     shell::ResetShell(device);
     device.type(" ");
     shell::StartUp();
+    writeFiles();
     shell::g.currentFile = "prog.alg";
     shell::LoadWindow(1, "prog.alg", "prog.alg", false);
     shell::TraceSession session;

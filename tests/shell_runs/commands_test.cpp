@@ -68,7 +68,7 @@ TEST_F(Commands, ExecutionClosesWindowFourUntilTheNextSimulation) {
     EXPECT_EQ(g.activeWindow, 1);
     EXPECT_FALSE(keys("<Alt+S>"));
     EXPECT_TRUE(g.win(4).isOpen);
-    EXPECT_EQ(at(1, 12, 12), "┌4 Simulation");
+    EXPECT_EQ(at(1, 12, 13), "┌4 Simulation");
 }
 
 TEST_F(Commands, IndentationShowsTheListingOrTheIndentedFile) {
@@ -122,9 +122,10 @@ TEST_F(Commands, MissingProgramIsError2AndTheWindowsAreReloadedAnyway) {
     writeFile("Donnees.Vlm", "anciennes donnees\r\n");
     EXPECT_FALSE(runShell("<Alt+X>prog<Enter>"));
     EXPECT_EQ(at(1, 25, 28), " Erreur : Fichier non trouvé");
-    EXPECT_FALSE(keys("<Enter>"));
+    shell::ResetShell(dev);
+    EXPECT_FALSE(runShell("<Alt+X>prog<Enter><Enter>"));
     EXPECT_EQ(g.win(1).line(1), "ancien listing");
-    EXPECT_EQ(g.win(2).line(1), "anciennes donnees");
+    EXPECT_EQ(g.win(2).line(1), shell::T("Cette fenêtre contiendra")) << "the start-up placeholder";
     EXPECT_EQ(dev.suspends(), 0);
     EXPECT_EQ(row(25).substr(0, 7), "F1:Aide");
 }

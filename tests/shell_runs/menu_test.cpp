@@ -57,6 +57,7 @@ TEST_F(Menu, NineLinesAtStartTenAfterASimulation) {
     EXPECT_EQ(attrAt(23, 12), 0x39);
 
     shell::ResetShell(dev);
+    fs::remove(dir_ / "standin.log");
     EXPECT_FALSE(runShell("<Alt+S>prog<Enter><Alt+X><F10>t"));
     expectMenu(false);
     EXPECT_EQ(runs().size(), 2u) << "T does nothing after an execution";
@@ -84,7 +85,9 @@ TEST_F(Menu, LettersInEitherCaseAndOthersIgnored) {
 TEST_F(Menu, FileCommandsAlwaysAskEvenWithACurrentFile) {
     EXPECT_FALSE(runShell("<Alt+S>prog<Enter><F10>S"));
     EXPECT_EQ(at(39, 12, 26), std::string(26, ' '));
-    EXPECT_FALSE(keys("<Up><Enter>"));
+    shell::ResetShell(dev);
+    fs::remove(dir_ / "standin.log");
+    EXPECT_FALSE(runShell("<Alt+S>prog<Enter><F10>S<Up><Enter>"));
     EXPECT_EQ(runs(), (std::vector<std::string>{"Calvex.Exe|prog.ALG|S|OUI|3", "Calvex.Exe|prog.ALG|S|OUI|3"}));
     EXPECT_EQ(row(25).substr(0, 7), "F1:Aide");
     EXPECT_EQ(row(1).substr(0, 10), "R.M TALBEN");

@@ -91,7 +91,8 @@ TEST_F(Prompt, NameFoundNowhereIsError4) {
     EXPECT_EQ(at(1, 25, 28), " Erreur : Fichier inexistant");
     EXPECT_TRUE(g.noFile);
     EXPECT_EQ(g.lastName, "nope");
-    EXPECT_FALSE(keys("<Enter>"));
+    shell::ResetShell(dev);
+    EXPECT_FALSE(runShell("<Alt+S>nope<Enter><Enter>"));
     EXPECT_TRUE(runs().empty());
     EXPECT_EQ(row(25).substr(0, 7), "F1:Aide");
 }

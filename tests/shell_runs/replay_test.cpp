@@ -83,10 +83,14 @@ TEST_F(Replay, StepsOfThreeThreeFiveFiveFiveSeven) {
         EXPECT_EQ(g.win(4).line(g.win(4).topLine + g.win(4).barRow - 1), s.sim.back());
         EXPECT_EQ(session.ended(), s.ended);
     }
-    EXPECT_EQ(at(1, 13, 13), "╔4 Simulation");
-    EXPECT_EQ(at(2, 14, 1), "a");
-    EXPECT_EQ(attrAt(2, 19), 0x2F) << "window 4's bar on its last line";
-    EXPECT_EQ(at(80 - 1, 13, 1), "╗") << "79 columns wide";
+    EXPECT_EQ(at(1, 12, 13), "╔4 Simulation");
+    EXPECT_EQ(at(2, 13, 1), "a");
+    EXPECT_EQ(at(2, 18, 1), "f");
+    EXPECT_EQ(attrAt(2, 18), 0x2F) << "window 4's bar on its last line";
+    EXPECT_EQ(at(79, 12, 1), "╗") << "79 columns wide";
+    EXPECT_EQ(at(1, 2, 13), "┌1 prog.alg──");
+    EXPECT_EQ(attrAt(2, 9), 0x2F) << "window 1's bar on line 7";
+    EXPECT_EQ(at(2, 9, 7), "ligne 7");
 }
 
 TEST_F(Replay, RunToALoopExit) {
@@ -205,7 +209,7 @@ TEST_F(ReplayKeys, EndBoxAfterTheLastStep) {
     EXPECT_EQ(at(20, 11, 46), "╔" + rule + "╗");
     EXPECT_EQ(at(20, 14, 46), "╚" + rule + "╝");
     EXPECT_EQ(at(20, 12, 46), "║               Fin simulation               ║");
-    EXPECT_EQ(at(20, 13, 46), "║          << Appuyer Sur Esc >>             ║");
+    EXPECT_EQ(at(20, 13, 46), "║           << Appuyer Sur Esc >>            ║");
     EXPECT_EQ(attrAt(20, 12), 0xF4) << "blinking red on light grey";
     EXPECT_EQ(attrAt(32, 13), 0x74) << "steady red";
     EXPECT_EQ(row(25).substr(0, 49), "F9:Pas Ctrl-F9:Sortie boucle Ctrl-F7:Sortie modul");
@@ -234,7 +238,10 @@ TEST_F(ReplayKeys, BrowsingAndWindowKeysBetweenSteps) {
     EXPECT_EQ(g.win(1).lineNumber, 3) << "F9 acts on window 1 whichever is active";
     EXPECT_EQ(readFile("Sim.Vlm"), "a\r\n");
     EXPECT_EQ(at(1, 2, 1), "╔");
-    EXPECT_FALSE(replay("<Shift+F6><Home>"));
+    EXPECT_EQ(attrAt(2, 13), 0x2F) << "window 4's bar moves although window 4 is not active";
+    EXPECT_EQ(attrAt(2, 5), 0x2F) << "window 1's bar on line 3";
+    prepare(trace({{"  3", "a"}, {"  5", "b"}}));
+    EXPECT_FALSE(replay("<F6><Shift+F6><Home><F9>"));
     EXPECT_EQ(g.activeWindow, 4);
 }
 

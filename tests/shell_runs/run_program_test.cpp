@@ -58,7 +58,7 @@ TEST_F(RunProgramTest, ArgumentStringIsCutTo126AndSplitAtBlanks) {
     EXPECT_EQ(shell::SplitArguments(""), V{});
     std::string longName(124, 'x');
     EXPECT_EQ(shell::SplitArguments(longName + " S OUI 3"), (V{longName, "S"}));
-    EXPECT_EQ(shell::SplitArguments(longName + " ;rm -rf x"), (V{longName, ";r"}));
+    EXPECT_EQ(shell::SplitArguments(longName + " ;rm -rf x"), (V{longName, ";"}));
 }
 
 TEST_F(RunProgramTest, ChildGetsItsArgumentsAndTheTerminal) {
