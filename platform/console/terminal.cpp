@@ -1,8 +1,186 @@
-// Placeholder until the ncursesw device lands.
+// The terminal console device: output and terminal modes through ncursesw, input read raw from
+// the tty and decoded by KeyDecoder (curses' keypad mode misses too many keys under tmux).
 #include "terminal.h"
 
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
 #include <stdexcept>
+#include <string>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+#include "terminal_device.h"
+#include "terminal_restore.h"
 
 namespace console {
-std::unique_ptr<Backend> openTerminal() { throw std::runtime_error("terminal not available"); }
+namespace detail {
+
+namespace {
+
+// Text-mode colour numbers to curses colour numbers (curses counts RGB-wise: 1 red, 4 blue).
+constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+std::string capability(const char* name) {
+    char* s = tigetstr(name);
+    if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
+    return s;
+}
+
+// Glyphs go out as UTF-8 whatever the user's locale says: only the character type is set.
+void useUtf8Characters() {
+    std::setlocale(LC_CTYPE, "");
+    const char* set = nl_langinfo(CODESET);
+    if (set && std::strcmp(set, "UTF-8") == 0) return;
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "en_US.UTF-8");
+}
+
+}  // namespace
+
+void writeAll(int fd, std::string_view s) {
+    while (!s.empty()) {
+        ssize_t w = ::write(fd, s.data(), s.size());
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return;
+        s.remove_prefix(static_cast<size_t>(w));
+    }
+}
+
+TerminalBackend::TerminalBackend() : last_(0, 0), shown_(0, 0) {
+    useUtf8Characters();
+    openTty();
+    startCurses();
+}
+
+void TerminalBackend::openTty() {
+    int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) {
+        inFd_ = outFd_ = fd;
+        ownTty_ = true;
+    } else if (isatty(0) && isatty(1)) {
+        inFd_ = 0;
+        outFd_ = 1;
+    } else {
+        throw std::runtime_error("pas de terminal : le programme doit être lancé dans un terminal");
+    }
+    if (tcgetattr(outFd_, &original_) != 0 || pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) {
+        if (ownTty_) ::close(fd);
+        throw std::runtime_error("le terminal ne peut pas être préparé");
+    }
+}
+
+void TerminalBackend::startCurses() {
+    // Our handlers first, so that curses leaves the window-size signal to us.
+    armRestore(outFd_, original_, std::string(kMouseOff) + std::string(kMetaOff), wake_[1]);
+    cursesOut_ = fdopen(dup(outFd_), "w");
+    cursesIn_ = fdopen(dup(inFd_), "r");
+    if (cursesOut_) screen_ = newterm(nullptr, cursesOut_, cursesIn_);
+    if (!screen_) {
+        disarmRestore();
+        const char* term = std::getenv("TERM");
+        throw std::runtime_error(std::string("terminal inconnu (TERM=") + (term ? term : "") + ")");
+    }
+    set_term(screen_);
+    raw();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, FALSE);
+    typeahead(-1);   // a frame is never cut short by waiting input
+    scrollok(stdscr, FALSE);
+    termios t{};
+    if (tcgetattr(outFd_, &t) == 0) {   // Ctrl+S and Ctrl+Q are keys, not flow control
+        t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | ISTRIP);
+        t.c_lflag &= ~static_cast<tcflag_t>(ISIG | ICANON | IEXTEN | ECHO);
+        tcsetattr(outFd_, TCSANOW, &t);
+        def_prog_mode();
+    }
+    setupColours();
+    if (std::string ss = capability("Ss"); !ss.empty()) {
+        shapeBlock_ = tiparm(ss.c_str(), 2);
+        shapeNormal_ = capability("Se");
+        if (shapeNormal_.empty()) shapeNormal_ = tiparm(ss.c_str(), 0);
+    }
+    readSize();
+    werase(stdscr);
+    wrefresh(stdscr);
+    sendRaw(kMetaOn);
+    armRestore(outFd_, original_, undoBytes(), wake_[1]);
+    if (tooSmall_) showNotice();
+}
+
+void TerminalBackend::setupColours() {
+    const char* noColour = std::getenv("NO_COLOR");
+    if ((noColour && *noColour) || !has_colors()) return;
+    start_color();
+    if (COLORS < 8 || COLOR_PAIRS < 64) return;
+    colours_ = true;
+    sixteen_ = COLORS >= 16 && COLOR_PAIRS > 128;
+    pairs64_ = !sixteen_ && COLOR_PAIRS < 65;
+    for (int bg = 0; bg < 8; ++bg)
+        for (int fg = 0; fg < (sixteen_ ? 16 : 8); ++fg) {
+            short pair = sixteen_ ? static_cast<short>(1 + bg * 16 + fg) : eightColourPair(fg, bg, pairs64_);
+            if (!sixteen_ && pairs64_ && bg * 8 + fg == kDroppedCombo) continue;
+            init_pair(pair, static_cast<short>(kCursesColour[fg & 7] + (fg & 8)), kCursesColour[bg]);
+        }
+}
+
+// What undoes the device's modes when it cannot go through curses (signals, fatal exits).
+std::string TerminalBackend::undoBytes() const {
+    std::string s(kMouseOff);
+    s += kMetaOff;
+    if (shapeUsed_) s += shapeNormal_;
+    s += capability("sgr0");
+    s += capability("cnorm");
+    s += capability("rmcup");
+    return s;
+}
+
+void TerminalBackend::sendRaw(std::string_view bytes) {
+    if (cursesOut_) fflush(cursesOut_);
+    writeAll(outFd_, bytes);
+}
+
+TerminalBackend::~TerminalBackend() {
+    if (screen_) {
+        if (!suspended_ && restoreActive()) {
+            std::string undo(kMouseOff);
+            undo += kMetaOff;
+            if (shapeUsed_) undo += shapeNormal_;
+            sendRaw(undo);
+            endwin();
+        }
+        delscreen(screen_);
+    }
+    tcflush(inFd_, TCIFLUSH);   // late mouse reports and keys are not the next program's input
+    disarmRestore();
+    if (cursesOut_) fclose(cursesOut_);
+    if (cursesIn_) fclose(cursesIn_);
+    for (int fd : wake_)
+        if (fd >= 0) ::close(fd);
+    if (ownTty_) ::close(outFd_);
+}
+
+uint64_t TerminalBackend::nowMs() {
+    using namespace std::chrono;
+    return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void TerminalBackend::sleepMs(int ms) {
+    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+}  // namespace detail
+
+std::unique_ptr<Backend> openTerminal() { return std::make_unique<detail::TerminalBackend>(); }
+
 }  // namespace console

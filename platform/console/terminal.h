@@ -7,7 +7,13 @@
 namespace console {
 
 // Sets up the terminal (raw mode, colours, Meta-sends-Escape) and returns the device; the
-// terminal is restored when it is destroyed, and on SIGTERM, SIGHUP and fatal exits.
+// terminal is restored when it is destroyed, and on exit(), std::terminate, SIGTERM, SIGHUP,
+// SIGINT, SIGQUIT (then the program ends with status 128 + the signal) and fatal signals.
+// Throws std::runtime_error when there is no terminal to open.
 std::unique_ptr<Backend> openTerminal();
+
+// Puts the terminal back as it was before openTerminal (modes, screen, cursor), for fatal-error
+// paths. Safe in a signal handler; does nothing when the terminal is not held.
+void restoreTerminal();
 
 }  // namespace console

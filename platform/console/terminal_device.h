@@ -1,0 +1,86 @@
+// The terminal device's class, shared by its setup (terminal.cpp) and its screen and input
+// code (terminal_io.cpp). Private to platform/console: only these files include curses.
+#pragma once
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <termios.h>
+
+#include <curses.h>
+
+#include "backend.h"
+#include "key_decoder.h"
+
+namespace console::detail {
+
+constexpr int kMinWidth = 80, kMinHeight = 25;
+
+// SGR mouse reporting: presses and releases, moves while a button is held.
+constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+// Meta sends Escape (Alt+letter as ESC letter): the terminal's setting is saved, then restored.
+constexpr std::string_view kMetaOn = "\x1b[?1036s\x1b[?1039s\x1b[?1036h\x1b[?1039h";
+constexpr std::string_view kMetaOff = "\x1b[?1036l\x1b[?1039l\x1b[?1036r\x1b[?1039r";
+
+class TerminalBackend : public Backend {
+public:
+    TerminalBackend();
+    ~TerminalBackend() override;
+
+    int width() const override { return cols_ > kMinWidth ? cols_ : kMinWidth; }
+    int height() const override { return rows_ > kMinHeight ? rows_ : kMinHeight; }
+    void present(const CellBuffer& cells, const CursorState& cursor) override;
+    std::optional<InputEvent> poll(int timeoutMs) override;
+    void suspend() override;
+    void resume() override;
+    void enableMouse(bool on) override;
+    bool hasColours() const override { return colours_; }
+    uint64_t nowMs() override;
+    void sleepMs(int ms) override;
+
+private:
+    void openTty();
+    void startCurses();
+    void setupColours();
+    std::string undoBytes() const;
+    void sendRaw(std::string_view bytes);
+    void readSize();
+    bool takeNewSize();
+    void drawFrame();
+    void drawCell(int x, int y, const Cell& cell);
+    void placeCursor(const CursorState& cursor);
+    void showNotice();
+    void readInput(uint64_t now);
+
+    int inFd_ = -1, outFd_ = -1;
+    bool ownTty_ = false;
+    FILE* cursesOut_ = nullptr;
+    FILE* cursesIn_ = nullptr;
+    SCREEN* screen_ = nullptr;
+    int wake_[2] = {-1, -1};   // the window-size signal writes here
+    termios original_{};
+
+    int cols_ = kMinWidth, rows_ = kMinHeight;
+    bool tooSmall_ = false, suspended_ = false, mouse_ = false;
+    bool colours_ = false, sixteen_ = false, pairs64_ = false;
+
+    CellBuffer last_;           // the last frame the program presented
+    CursorState lastCursor_;
+    bool haveFrame_ = false;
+    CellBuffer shown_;          // what stdscr holds
+    bool repaintAll_ = true;
+    int visibility_ = -1;       // curs_set state sent
+    bool blockShown_ = false, shapeUsed_ = false;
+    std::string shapeBlock_, shapeNormal_;
+    KeyDecoder decoder_;
+};
+
+void writeAll(int fd, std::string_view s);
+
+// Colour pair of a foreground and background (0-7) on an eight-colour terminal. Where curses
+// offers only 63 pairs, magenta on magenta (invisible, or light magenta on magenta in bold)
+// has none and is shown light grey on magenta.
+constexpr int kDroppedCombo = 5 * 8 + 5;
+short eightColourPair(int fg, int bg, bool only63);
+
+}  // namespace console::detail

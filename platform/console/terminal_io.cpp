@@ -1,0 +1,208 @@
+// The terminal device at work: frames drawn into curses' screen and sent as one update, input
+// read raw from the tty, window size changes, handing the terminal to child programs.
+#include <cerrno>
+#include <csignal>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include "cp437_table.h"
+#include "terminal_device.h"
+#include "terminal.h"
+#include "terminal_restore.h"
+
+namespace console::detail {
+
+namespace {
+constexpr const char* kNotice = "Agrandissez le terminal à 80 colonnes sur 25 lignes au moins.";
+// Cells outside the program's cell buffer (a terminal larger than it).
+constexpr Cell kOutside{' ', 0x07};
+}  // namespace
+
+short eightColourPair(int fg, int bg, bool only63) {
+    int combo = bg * 8 + fg;
+    if (!only63) return static_cast<short>(combo + 1);
+    if (combo == kDroppedCombo) combo = bg * 8 + 7;
+    return static_cast<short>(combo < kDroppedCombo ? combo + 1 : combo);
+}
+
+void TerminalBackend::present(const CellBuffer& cells, const CursorState& cursor) {
+    last_ = cells;
+    lastCursor_ = cursor;
+    haveFrame_ = true;
+    if (!tooSmall_ && !suspended_) drawFrame();
+}
+
+// Draws the cells that changed into stdscr and sends the frame in one update.
+void TerminalBackend::drawFrame() {
+    if (shown_.width() != cols_ || shown_.height() != rows_) {
+        shown_.resize(cols_, rows_);
+        repaintAll_ = true;
+    }
+    if (repaintAll_) {
+        werase(stdscr);
+        clearok(curscr, TRUE);
+    }
+    for (int y = 0; y < rows_; ++y)
+        for (int x = 0; x < cols_; ++x) {
+            const Cell& c = last_.contains(x, y) ? last_.at(x, y) : kOutside;
+            if (repaintAll_ || shown_.at(x, y) != c) {
+                drawCell(x, y, c);
+                shown_.at(x, y) = c;
+            }
+        }
+    repaintAll_ = false;
+    placeCursor(lastCursor_);
+    wnoutrefresh(stdscr);
+    doupdate();
+    bool block = lastCursor_.visible && lastCursor_.block;
+    if (block != blockShown_ && !shapeBlock_.empty()) {
+        sendRaw(block ? shapeBlock_ : shapeNormal_);
+        blockShown_ = block;
+        if (!shapeUsed_) {
+            shapeUsed_ = true;
+            armRestore(outFd_, original_, undoBytes(), wake_[1]);
+        }
+    }
+}
+
+// One cell: the glyph of its code page 437 byte (control bytes included) in its colours.
+void TerminalBackend::drawCell(int x, int y, const Cell& cell) {
+    int fg = cell.attr & 0x0F, bg = (cell.attr >> 4) & 0x07;
+    attr_t a = (cell.attr & 0x80) ? A_BLINK : A_NORMAL;
+    short pair = 0;
+    if (!colours_) {   // monochrome: reverse for a background, bold for bright, underline for blue
+        if (bg) a |= A_REVERSE;
+        if (fg & 8) a |= A_BOLD;
+        if (!bg && (fg & 7) == 1) a |= A_UNDERLINE;
+    } else if (sixteen_) {
+        pair = static_cast<short>(1 + bg * 16 + fg);
+    } else {   // eight colours: bright foregrounds in bold
+        if (fg & 8) a |= A_BOLD;
+        pair = eightColourPair(fg & 7, bg, pairs64_);
+    }
+    wchar_t glyph[2] = {static_cast<wchar_t>(cp437::kGlyph[cell.ch]), 0};
+    cchar_t cc;
+    setcchar(&cc, glyph, a, pair, nullptr);
+    mvwadd_wch(stdscr, y, x, &cc);   // the last cell reports an error but is drawn
+}
+
+void TerminalBackend::placeCursor(const CursorState& cursor) {
+    bool on = cursor.visible && cursor.x >= 0 && cursor.y >= 0 && cursor.x < cols_ && cursor.y < rows_;
+    if (on) wmove(stdscr, cursor.y, cursor.x);
+    leaveok(stdscr, on ? FALSE : TRUE);
+    int want = on ? 1 : 0;
+    if (want != visibility_) {
+        curs_set(want);
+        visibility_ = want;
+    }
+}
+
+void TerminalBackend::showNotice() {
+    werase(stdscr);
+    wattrset(stdscr, A_NORMAL);
+    mvwaddstr(stdscr, 0, 0, kNotice);   // wraps at the edge of a narrow terminal
+    leaveok(stdscr, TRUE);
+    curs_set(0);
+    visibility_ = 0;
+    clearok(curscr, TRUE);
+    wnoutrefresh(stdscr);
+    doupdate();
+    repaintAll_ = true;
+}
+
+// Reads the window size; curses is told when it changed.
+void TerminalBackend::readSize() {
+    winsize ws{};
+    int cols = COLS, rows = LINES;
+    if (ioctl(outFd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) cols = ws.ws_col, rows = ws.ws_row;
+    if (cols != COLS || rows != LINES) resizeterm(rows, cols);
+    cols_ = cols;
+    rows_ = rows;
+    tooSmall_ = cols < kMinWidth || rows < kMinHeight;
+}
+
+void TerminalBackend::readInput(uint64_t now) {
+    char buf[4096];
+    ssize_t n = ::read(inFd_, buf, sizeof buf);
+    if (n > 0) {
+        decoder_.feed(std::string_view(buf, static_cast<size_t>(n)), now);
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        // The terminal is gone (hung up): end as on SIGHUP.
+        restoreTerminal();
+        ::_exit(128 + SIGHUP);
+    }
+}
+
+std::optional<InputEvent> TerminalBackend::poll(int timeoutMs) {
+    uint64_t start = nowMs();
+    bool polled = false;
+    for (;;) {
+        while (auto e = decoder_.next())
+            if (!tooSmall_) return e;   // keys typed on the notice are dropped
+        uint64_t now = nowMs();
+        int wait = -1;
+        if (timeoutMs >= 0 && !tooSmall_) {
+            uint64_t elapsed = now - start;
+            if (polled && elapsed >= static_cast<uint64_t>(timeoutMs)) return std::nullopt;
+            wait = elapsed >= static_cast<uint64_t>(timeoutMs) ? 0 : timeoutMs - static_cast<int>(elapsed);
+        }
+        int deadline = decoder_.msUntilDeadline(now);
+        if (deadline >= 0 && (wait < 0 || deadline < wait)) wait = deadline;
+        pollfd fds[2] = {{inFd_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+        int n = ::poll(fds, 2, wait);
+        polled = true;
+        if (n < 0 && errno != EINTR) return std::nullopt;
+        now = nowMs();
+        if (n > 0 && (fds[1].revents & POLLIN)) {
+            char drain[64];
+            while (::read(wake_[0], drain, sizeof drain) > 0) {}
+            bool wasSmall = tooSmall_;
+            readSize();
+            repaintAll_ = true;
+            if (tooSmall_) {
+                showNotice();
+            } else {
+                if (wasSmall) decoder_.reset();
+                drawFrame();
+                return InputEvent::resize();
+            }
+        }
+        if (n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) readInput(now);
+        decoder_.tick(now);
+    }
+}
+
+void TerminalBackend::enableMouse(bool on) {
+    if (on == mouse_) return;
+    mouse_ = on;
+    if (!suspended_) sendRaw(on ? kMouseOn : kMouseOff);
+}
+
+void TerminalBackend::suspend() {
+    if (suspended_) return;
+    std::string undo(kMouseOff);
+    undo += kMetaOff;
+    if (blockShown_) undo += shapeNormal_;
+    blockShown_ = false;
+    sendRaw(undo);
+    endwin();
+    setRestoreActive(false);
+    suspended_ = true;
+}
+
+void TerminalBackend::resume() {
+    if (!suspended_) return;
+    suspended_ = false;
+    reset_prog_mode();
+    sendRaw(kMetaOn);
+    if (mouse_) sendRaw(kMouseOn);
+    setRestoreActive(true);
+    decoder_.reset();
+    visibility_ = -1;
+    readSize();
+    repaintAll_ = true;   // the next present sends the whole screen
+    if (tooSmall_) showNotice();
+}
+
+}  // namespace console::detail

@@ -1,0 +1,125 @@
+#include "terminal_restore.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <iterator>
+#include <unistd.h>
+
+#include "terminal.h"
+
+namespace console {
+
+namespace {
+
+// Everything the handlers touch is set before gActive, and only read afterwards.
+int gTtyFd = -1;
+int gWakeFd = -1;
+termios gOriginal{};
+char gUndo[1024];
+size_t gUndoLength = 0;
+volatile sig_atomic_t gActive = 0;
+bool gArmed = false;
+std::terminate_handler gPreviousTerminate = nullptr;
+
+constexpr int kExitSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+struct sigaction gOldExit[4], gOldFatal[5], gOldWinch;
+
+void writeAll(int fd, const char* p, size_t n) {
+    while (n > 0) {
+        ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return;
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+}
+
+void onExitSignal(int sig) {
+    restoreTerminal();
+    ::_exit(128 + sig);
+}
+
+void onFatalSignal(int sig) {
+    restoreTerminal();
+    for (size_t i = 0; i < std::size(kFatalSignals); ++i)
+        if (kFatalSignals[i] == sig) sigaction(sig, &gOldFatal[i], nullptr);
+    raise(sig);   // delivered to the previous handler once this one returns
+}
+
+void onWindowChange(int) {
+    int saved = errno;
+    char b = 'w';
+    if (gWakeFd >= 0) (void)!::write(gWakeFd, &b, 1);
+    errno = saved;
+}
+
+void onTerminate() {
+    restoreTerminal();
+    if (gPreviousTerminate) gPreviousTerminate();
+    std::abort();
+}
+
+void onExit() { restoreTerminal(); }
+
+void install(int sig, void (*handler)(int), struct sigaction* old, int flags) {
+    struct sigaction sa {};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = flags;
+    sigaction(sig, &sa, old);
+}
+
+}  // namespace
+
+void restoreTerminal() {
+    if (!gActive) return;
+    gActive = 0;
+    writeAll(gTtyFd, gUndo, gUndoLength);
+    tcsetattr(gTtyFd, TCSAFLUSH, &gOriginal);
+}
+
+namespace detail {
+
+void armRestore(int ttyFd, const termios& original, const std::string& undoBytes, int wakeFd) {
+    gTtyFd = ttyFd;
+    gWakeFd = wakeFd;
+    gOriginal = original;
+    gUndoLength = std::min(undoBytes.size(), sizeof gUndo);
+    std::memcpy(gUndo, undoBytes.data(), gUndoLength);
+    if (!gArmed) {
+        for (size_t i = 0; i < std::size(kExitSignals); ++i) install(kExitSignals[i], onExitSignal, &gOldExit[i], 0);
+        for (size_t i = 0; i < std::size(kFatalSignals); ++i) install(kFatalSignals[i], onFatalSignal, &gOldFatal[i], 0);
+        install(SIGWINCH, onWindowChange, &gOldWinch, SA_RESTART);
+        static bool registered = false;
+        if (!registered) {
+            std::atexit(onExit);
+            registered = true;
+        }
+        gPreviousTerminate = std::set_terminate(onTerminate);
+        gArmed = true;
+    }
+    gActive = 1;
+}
+
+void setRestoreActive(bool active) { gActive = active ? 1 : 0; }
+
+bool restoreActive() { return gActive != 0; }
+
+void disarmRestore() {
+    gActive = 0;
+    if (!gArmed) return;
+    for (size_t i = 0; i < std::size(kExitSignals); ++i) sigaction(kExitSignals[i], &gOldExit[i], nullptr);
+    for (size_t i = 0; i < std::size(kFatalSignals); ++i) sigaction(kFatalSignals[i], &gOldFatal[i], nullptr);
+    sigaction(SIGWINCH, &gOldWinch, nullptr);
+    std::set_terminate(gPreviousTerminate);
+    gWakeFd = -1;
+    gArmed = false;
+}
+
+}  // namespace detail
+}  // namespace console

@@ -1,0 +1,20 @@
+// Restoring the terminal on every way out: normal close, exit(), std::terminate, SIGTERM, SIGHUP,
+// SIGINT, SIGQUIT and the fatal signals. Private to the terminal device.
+#pragma once
+#include <string>
+#include <termios.h>
+
+namespace console::detail {
+
+// Arms the restore: the tty, its settings before the device changed them, and the bytes that
+// undo the device's modes (mouse, Meta key, cursor, alternate screen). Installs the handlers;
+// window size changes write one byte to wakeFd.
+void armRestore(int ttyFd, const termios& original, const std::string& undoBytes, int wakeFd);
+// The device handed the terminal over (suspend) or took it back (resume).
+void setRestoreActive(bool active);
+// True while the device holds the terminal and restoreTerminal has not run.
+bool restoreActive();
+// The device closed normally: handlers back as they were.
+void disarmRestore();
+
+}  // namespace console::detail
