@@ -823,6 +823,7 @@ bool sameType(const Type* a, const Type* b) {
 bool assignable(const Type* to, const Type* from) {
     if (to->kind == K::Real && from->kind == K::Int) return true;
     if (to->kind == K::Str && from->kind == K::Char) return true;
+    if (to->kind == K::Char && from->kind == K::Str) return true;   // checked when run: one character
     if (to->kind == K::File) return false;
     return sameType(to, from);
 }

@@ -207,7 +207,13 @@ Value Interp::evalAs(const Expr& e, const Type* to) {
     Value v;
     if (to->kind == K::Real) v.r = evalR(e);
     else if (to->kind == K::Str) v.s = evalS(e);
-    else v = eval(e);
+    else if (to->kind == K::Char && e.type->kind == K::Str) {
+        std::string s = evalS(e);
+        if (s.size() != 1)
+            fail("un CARACTERE ne peut pas recevoir la chaîne '"_cp + s + "' (" + std::to_string(s.size()) +
+                 " caractères)"_cp);
+        v.i = static_cast<uint8_t>(s[0]);
+    } else v = eval(e);
     return v;
 }
 
