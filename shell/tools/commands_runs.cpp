@@ -57,6 +57,13 @@ void reloadAfterCalvex(bool withTrace) {
 }
 
 std::string traceOptions() { return g.options.fullTrace + " " + g.options.loopLimit; }
+
+// Window 1 shows the algorithm file itself, read from where the prompt found it (which may be a
+// directory of PATH); the title is the name as given.
+void LoadAlgorithmFile() {
+    auto found = FindFileName(g.currentFile);
+    LoadWindow(1, found ? *found : g.currentFile, g.currentFile, false);
+}
 }  // namespace
 
 void EditCommand(bool fromMenu) {
@@ -79,7 +86,7 @@ void IndentCommand(bool fromMenu) {
     LoadWindow(3, "Resultats.Vlm", T("Résultats"), false);
     if (g.win(4).isOpen) LoadWindow(4, "Simulation.Vlm", "Simulation", false);
     if (ReadErrorValue() == 0) LoadWindow(1, "Fcompil.Vlm", g.currentFile, false);
-    else LoadWindow(1, g.currentFile, g.currentFile, false);
+    else LoadAlgorithmFile();
     g.lastCommand = 'A';
 }
 
@@ -114,7 +121,7 @@ void TraceCommand(bool fromMenu) {
         g.win(n).isOpen = false;
         g.win(n).frameStyle = 0;
     }
-    LoadWindow(1, g.currentFile, g.currentFile, false);
+    LoadAlgorithmFile();
     TraceReplay();
     for (int n : {2, 3, 5, 6}) g.win(n).isOpen = true;
     reloadAfterCalvex(true);

@@ -175,14 +175,14 @@ void RunProgram(const std::string& program, const std::string& arguments) {
     ShowError(result == 10 || result == 11 ? kOtherStartError : result);
 }
 
-bool FindFileName(const std::string& name) {
+std::optional<std::string> FindFileName(const std::string& name) {
     std::string path = sys::slashes(name);
-    if (path.empty()) return false;
-    if (sys::fileExists(path)) return true;
-    if (path.front() == '/') return false;
+    if (path.empty()) return std::nullopt;
+    if (auto found = sys::findExisting(path)) return found;
+    if (path.front() == '/') return std::nullopt;
     for (const std::string& dir : pathDirectories())
-        if (sys::fileExists(joinPath(dir, path))) return true;
-    return false;
+        if (auto found = sys::findExisting(joinPath(dir, path))) return found;
+    return std::nullopt;
 }
 
 }  // namespace shell

@@ -25,7 +25,7 @@ void RunProgram(const std::string& program, const std::string& arguments);
 int StartAndWait(const std::string& program, const std::string& arguments);
 
 // Looks a user's file name up: the name itself (relative to the current directory unless it is
-// absolute), then the name appended to each directory of PATH.
-bool FindFileName(const std::string& name);
+// absolute), then the name appended to each directory of PATH. Gives the path where it is.
+std::optional<std::string> FindFileName(const std::string& name);
 
 }  // namespace shell

@@ -153,3 +153,19 @@ TEST_F(Commands, EditWithoutAFileGetsNoArgumentAndShowsThePlaceholders) {
     EXPECT_FALSE(runShell("<Alt+S>prog<Esc><Alt+E>"));
     EXPECT_EQ(runs().back(), "Scrivel.Exe") << "a cancelled prompt leaves no usable file";
 }
+
+TEST_F(Commands, AlgorithmFoundAlongPathIsShownByIndentAndTrace) {
+    writeFile("lib/far.alg", "ALGO far\r\nDEBUT\r\n");
+    usePath({STANDINS_DIR, (dir_ / "lib").string()});
+    auto files = calvexFiles("  2a\r\n  1b\r\n");
+    files["Erreur.Vlm"] = "1";
+    toolWrites(files);
+    EXPECT_FALSE(runShell("<Alt+A>far<Enter>"));
+    EXPECT_EQ(g.win(1).line(1), "ALGO far");
+    EXPECT_EQ(g.win(1).title, "far.ALG");
+    shell::ResetShell(dev);
+    EXPECT_FALSE(runShell("<Alt+S>far<Enter><Alt+T><F9>"));
+    EXPECT_EQ(g.win(1).line(2), "DEBUT");
+    EXPECT_EQ(g.win(1).lineNumber, 2);
+    EXPECT_EQ(runs().back(), "Calvex.Exe|far.ALG|S|OUI|3");
+}

@@ -110,7 +110,8 @@ TEST_F(RunProgramTest, FileNamesAreLookedUpHereThenAlongPath) {
     writeFile("lib/there.alg", "");
     usePath({(dir_ / "lib").string()});
     EXPECT_TRUE(shell::FindFileName("HERE.ALG"));
-    EXPECT_TRUE(shell::FindFileName("there.ALG"));
+    EXPECT_EQ(shell::FindFileName("there.ALG"), (dir_ / "lib/there.alg").string());
+    EXPECT_EQ(shell::FindFileName("HERE.ALG"), "here.alg");
     EXPECT_TRUE(shell::FindFileName((dir_ / "here.alg").string()));
     EXPECT_FALSE(shell::FindFileName("nowhere.ALG"));
     EXPECT_FALSE(shell::FindFileName("/there.alg"));
