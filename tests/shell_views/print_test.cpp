@@ -1,0 +1,144 @@
+// Printing: the window-number prompt, the printer as a file, a device, a command, and not ready.
+#include <sys/stat.h>
+
+#include "printer_channel.h"
+#include "printing.h"
+#include "views_fixture.h"
+
+using namespace viewstest;
+using shell::g;
+
+class Print : public Views {
+protected:
+    std::string out() { return (dir_ / "printer.out").string(); }
+    void printToFile() { setenv("VELMORANT_PRINTER", out().c_str(), 1); }
+    // An executable script of the working directory.
+    std::string script(const std::string& name, const std::string& body) {
+        writeFile(name, "#!/bin/sh\n" + body);
+        std::string path = (dir_ / name).string();
+        chmod(path.c_str(), 0755);
+        return path;
+    }
+    // A file's lines ended by CR LF, as the printer receives them.
+    static std::string asPrinted(const std::string& bytes) {
+        std::string s, line;
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            char c = bytes[i];
+            if (c == '\r' || c == '\n') {
+                if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+                s += line + "\r\n";
+                line.clear();
+            } else {
+                line.push_back(c);
+            }
+        }
+        if (!line.empty()) s += line + "\r\n";
+        return s;
+    }
+};
+
+TEST_F(Print, PrintsTheExactLinesAppendedToThePrinterFile) {
+    printToFile();
+    writeFile("printer.out", "avant\r\n");
+    writeFile("prog.alg", "abc\r\n\tx  \nlf\rcr\r\n\r\n" + std::string(300, 'y') + "\r\nfin");
+    start();
+    g.currentFile = "prog.alg";
+    g.noFile = false;
+    keys("<Alt+I>");
+    EXPECT_EQ(readFile("printer.out"), "avant\r\nabc\r\n\tx  \r\nlf\r\ncr\r\n\r\n" + std::string(255, 'y') + "\r\nfin\r\n");
+    EXPECT_EQ(statusLine().substr(0, 7), "F1:Aide");
+}
+
+TEST_F(Print, WindowNumberPromptTakesTheLastDigit) {
+    printToFile();
+    start();
+    g.currentFile.clear();
+    keys("<Alt+I>",
+         [&] {
+             EXPECT_EQ(cells(20, 10, 46), "[        I  M  P  R  E  S  S  I  O  N        ]");
+             EXPECT_EQ(cells(20, 12, 46), "║Numéro de la fenêtre : ?                    ║");
+             EXPECT_TRUE(statusStartsWith("Donner un numéro de fenêtre entre 1 et 6  ou Esc pour annuler"));
+             EXPECT_EQ(cursorX(), 45);
+             EXPECT_EQ(cursorY(), 12);
+         },
+         "1",
+         [&] {
+             EXPECT_EQ(cells(45, 12, 1), "1");
+             EXPECT_EQ(g.currentFile, "Algorithme.Vlm");
+         },
+         "2<Enter>");
+    EXPECT_EQ(g.currentFile, "Donnees.Vlm");
+    EXPECT_FALSE(g.noFile);
+    EXPECT_FALSE(readFile("printer.out").empty());
+    EXPECT_EQ(readFile("printer.out"), asPrinted(readFile("Donnees.Vlm")));
+    EXPECT_TRUE(statusStartsWith("F1:Aide"));
+    // The window's file is now the current file: Alt+I prints it again without asking.
+    keys("<Alt+I>");
+    EXPECT_EQ(readFile("printer.out"), asPrinted(readFile("Donnees.Vlm")) + asPrinted(readFile("Donnees.Vlm")));
+}
+
+TEST_F(Print, PromptIgnoresOtherKeysAndEscCancels) {
+    printToFile();
+    start();
+    g.currentFile.clear();
+    keys("<Alt+I>079a<F1><Alt+M><Down><Enter>");   // Alt+M's scan code 50 is not a "2"
+    EXPECT_TRUE(g.currentFile.empty());
+    EXPECT_FALSE(g.noFile);
+    EXPECT_FALSE(exists("printer.out"));
+    keys("<Alt+I>3<Esc>");
+    EXPECT_EQ(g.currentFile, "Resultats.Vlm");   // the digit's choice stays
+    EXPECT_TRUE(g.noFile);
+    EXPECT_FALSE(exists("printer.out"));
+}
+
+TEST_F(Print, MenuAlwaysAsksForTheWindow) {
+    printToFile();
+    writeFile("prog.alg", "un\r\n");
+    start();
+    g.currentFile = "prog.alg";
+    g.noFile = false;
+    run([] { shell::PrintCommand(true); }, "4<Enter>");
+    EXPECT_EQ(g.currentFile, "Simulation.Vlm");
+    EXPECT_EQ(readFile("printer.out"), asPrinted(readFile("Simulation.Vlm")));
+}
+
+TEST_F(Print, PrinterNotReadyIsErrorSeven) {
+    writeFile("prog.alg", "un\r\ndeux\r\n");
+    for (const char* printer : {"/nonexistent-dir/lpt1", "/dev/full", "|/nonexistent/lp", "|/bin/false", "|"}) {
+        setenv("VELMORANT_PRINTER", printer, 1);
+        reset();
+        start();
+        g.currentFile = "prog.alg";
+        g.noFile = false;
+        keys("<Alt+I>", [&] { EXPECT_TRUE(statusStartsWith(" Erreur : Imprimante non prête")) << printer; },
+             "<Enter>");
+        EXPECT_TRUE(statusStartsWith("F1:Aide")) << printer;
+    }
+}
+
+TEST_F(Print, CommandPrinterGetsTheBytesOnItsInput) {
+    std::string copy = script("lpcopy", "cat > \"$1\"\necho printed\necho noise >&2\n");
+    setenv("VELMORANT_PRINTER", ("|" + copy + " " + out()).c_str(), 1);
+    writeFile("prog.alg", "un\r\ndeux\nfin");
+    start();
+    g.currentFile = "prog.alg";
+    keys("<Alt+I>");
+    EXPECT_EQ(readFile("printer.out"), "un\r\ndeux\r\nfin\r\n");
+    EXPECT_EQ(statusLine().substr(0, 7), "F1:Aide");
+    // The command's own output never reaches the screen.
+    EXPECT_EQ(screen().find("printed"), std::string::npos);
+}
+
+TEST_F(Print, UnsetPrinterIsLpWhenOnPath) {
+    unsetenv("VELMORANT_PRINTER");
+    const char* oldPath = std::getenv("PATH");
+    std::string saved = oldPath ? oldPath : "";
+    setenv("PATH", dir_.c_str(), 1);
+    EXPECT_EQ(shell::PrinterChannel::configured(), "");
+    script("lp", "/bin/cat > " + out() + "\n");
+    EXPECT_EQ(shell::PrinterChannel::configured(), "|lp");
+    writeFile("prog.alg", "par lp\r\n");
+    shell::PrintFile("prog.alg");
+    setenv("PATH", saved.c_str(), 1);
+    EXPECT_EQ(readFile("printer.out"), "par lp\r\n");
+}
