@@ -37,7 +37,7 @@ class Shell(unittest.TestCase):
                              "R.M TALBEN     //   V  E  L  M  O  R  A  N  T  (Niveau 2)   //    O R V, Dastra")
             self.assertEqual(t.row(1)[:14], "┌1 Algorithme─")
             self.assertEqual(t.row(1)[60:71], "┌5 Fichiers")
-            self.assertEqual(t.row(5)[16:31], "╔6 VELMORANT II")
+            self.assertEqual(t.row(5)[17:32], "╔6 VELMORANT II")
             self.assertEqual(t.row(2)[60:70], "somme.alg ")
             self.assertEqual(t.row(2)[1:25], "Cette fenêtre contiendra")
             self.assertEqual(t.row(24).rstrip(),
@@ -47,11 +47,11 @@ class Shell(unittest.TestCase):
             self.assertEqual(a(24)[0], 0x1C)      # status key: light red on blue
             self.assertEqual(a(1)[0], 0x7F)       # window 1 frame: white on grey
             self.assertEqual(a(2)[1], 0x3F)       # window 1 text: white on cyan
-            self.assertEqual(a(6)[18], 0x0E)      # window 6 bar: yellow on black
-            self.assertEqual(a(7)[18], 0x4E)      # window 6 text: yellow on red
+            self.assertEqual(a(6)[19], 0x0E)      # window 6 bar: yellow on black
+            self.assertEqual(a(7)[19], 0x4E)      # window 6 text: yellow on red
             t.keys("F6").wait_settled()
             self.assertEqual(t.row(1)[:14], "╔1 Algorithme═")
-            self.assertEqual(t.row(5)[16:31], "┌6 VELMORANT II")
+            self.assertEqual(t.row(5)[17:32], "┌6 VELMORANT II")
             t.keys("Esc").wait_for("Voulez-vous réellement quitter VELMORANT ? ( O/N )")
             t.keys("O")
             self.assertEqual(t.wait_exit(timeout=15), 0)
