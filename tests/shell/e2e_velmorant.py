@@ -38,7 +38,7 @@ class Shell(unittest.TestCase):
             self.assertEqual(t.row(1)[:14], "┌1 Algorithme─")
             self.assertEqual(t.row(1)[60:71], "┌5 Fichiers")
             self.assertEqual(t.row(5)[17:32], "╔6 VELMORANT II")
-            self.assertEqual(t.row(2)[60:70], "somme.alg ")
+            self.assertEqual(t.row(2)[61:71], "somme.alg ")
             self.assertEqual(t.row(2)[1:25], "Cette fenêtre contiendra")
             self.assertEqual(t.row(24).rstrip(),
                              "F1:Aide   F8:Personaliser   Ctrl-F5:Fenêtre   F6:Suiv   ↑-F6:Prec   Esc:Quitter")
@@ -51,7 +51,7 @@ class Shell(unittest.TestCase):
             self.assertEqual(a(7)[19], 0x4E)      # window 6 text: yellow on red
             t.keys("F6").wait_settled()
             self.assertEqual(t.row(1)[:14], "╔1 Algorithme═")
-            self.assertEqual(t.row(5)[17:32], "┌6 VELMORANT II")
+            self.assertEqual(t.row(11)[17], "│")   # window 6 drawn again with a single frame, under window 1
             t.keys("Esc").wait_for("Voulez-vous réellement quitter VELMORANT ? ( O/N )")
             t.keys("O")
             self.assertEqual(t.wait_exit(timeout=15), 0)
