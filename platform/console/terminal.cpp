@@ -83,6 +83,8 @@ void TerminalBackend::startCurses() {
     armRestore(outFd_, original_, std::string(kMouseOff) + std::string(kMetaOff), wake_[1]);
     cursesOut_ = fdopen(dup(outFd_), "w");
     cursesIn_ = fdopen(dup(inFd_), "r");
+    // A frame goes out in one write: curses' stream is fully buffered, flushed per update.
+    if (cursesOut_) setvbuf(cursesOut_, nullptr, _IOFBF, 1 << 16);
     if (cursesOut_) screen_ = newterm(nullptr, cursesOut_, cursesIn_);
     if (!screen_) {
         disarmRestore();
@@ -105,6 +107,7 @@ void TerminalBackend::startCurses() {
         def_prog_mode();
     }
     setupColours();
+    cursorOn_ = capability("cnorm");
     if (std::string ss = capability("Ss"); !ss.empty()) {
         shapeBlock_ = tiparm(ss.c_str(), 2);
         shapeNormal_ = capability("Se");
@@ -112,6 +115,10 @@ void TerminalBackend::startCurses() {
     }
     readSize();
     werase(stdscr);
+    wrefresh(stdscr);
+    // Until the screen has once been left and resumed, curses flushes its output at every cursor
+    // motion; after that, an update goes out in one write.
+    endwin();
     wrefresh(stdscr);
     sendRaw(kMetaOn);
     armRestore(outFd_, original_, undoBytes(), wake_[1]);
@@ -134,16 +141,17 @@ void TerminalBackend::setupColours() {
         }
 }
 
-// What undoes the device's modes when it cannot go through curses (signals, fatal exits).
-std::string TerminalBackend::undoBytes() const {
+// What undoes the modes the device sets itself, before curses leaves the screen.
+std::string TerminalBackend::modesOff() const {
     std::string s(kMouseOff);
     s += kMetaOff;
     if (shapeUsed_) s += shapeNormal_;
-    s += capability("sgr0");
-    s += capability("cnorm");
-    s += capability("rmcup");
+    s += cursorOn_;
     return s;
 }
+
+// What undoes all of it when curses cannot be used (signals, fatal exits).
+std::string TerminalBackend::undoBytes() const { return modesOff() + capability("sgr0") + capability("rmcup"); }
 
 void TerminalBackend::sendRaw(std::string_view bytes) {
     if (cursesOut_) fflush(cursesOut_);
@@ -153,10 +161,7 @@ void TerminalBackend::sendRaw(std::string_view bytes) {
 TerminalBackend::~TerminalBackend() {
     if (screen_) {
         if (!suspended_ && restoreActive()) {
-            std::string undo(kMouseOff);
-            undo += kMetaOff;
-            if (shapeUsed_) undo += shapeNormal_;
-            sendRaw(undo);
+            sendRaw(modesOff());
             endwin();
         }
         delscreen(screen_);

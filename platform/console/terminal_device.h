@@ -42,6 +42,7 @@ private:
     void openTty();
     void startCurses();
     void setupColours();
+    std::string modesOff() const;
     std::string undoBytes() const;
     void sendRaw(std::string_view bytes);
     void readSize();
@@ -71,7 +72,7 @@ private:
     bool repaintAll_ = true;
     int visibility_ = -1;       // curs_set state sent
     bool blockShown_ = false, shapeUsed_ = false;
-    std::string shapeBlock_, shapeNormal_;
+    std::string shapeBlock_, shapeNormal_, cursorOn_;
     KeyDecoder decoder_;
 };
 

@@ -55,6 +55,7 @@ void TerminalBackend::drawFrame() {
     placeCursor(lastCursor_);
     wnoutrefresh(stdscr);
     doupdate();
+    // The cursor's shape, where the terminal has a way to set it (rarely changes: its own write).
     bool block = lastCursor_.visible && lastCursor_.block;
     if (block != blockShown_ && !shapeBlock_.empty()) {
         sendRaw(block ? shapeBlock_ : shapeNormal_);
@@ -92,7 +93,7 @@ void TerminalBackend::placeCursor(const CursorState& cursor) {
     if (on) wmove(stdscr, cursor.y, cursor.x);
     leaveok(stdscr, on ? FALSE : TRUE);
     int want = on ? 1 : 0;
-    if (want != visibility_) {
+    if (want != visibility_) {   // curs_set sends at once: only when it changes
         curs_set(want);
         visibility_ = want;
     }
@@ -181,11 +182,8 @@ void TerminalBackend::enableMouse(bool on) {
 
 void TerminalBackend::suspend() {
     if (suspended_) return;
-    std::string undo(kMouseOff);
-    undo += kMetaOff;
-    if (blockShown_) undo += shapeNormal_;
+    sendRaw(modesOff());
     blockShown_ = false;
-    sendRaw(undo);
     endwin();
     setRestoreActive(false);
     suspended_ = true;
