@@ -122,3 +122,8 @@ TEST_F(Menu, UsageViewerKeepsTheActiveWindow) {
     EXPECT_FALSE(runShell("<F6><F10>U<Esc>"));
     EXPECT_EQ(g.activeWindow, 1);
 }
+
+TEST_F(Menu, ScreenOfTheMenuAfterASimulation) {
+    EXPECT_FALSE(runShell("<Alt+S>prog<Enter><F10>"));
+    expectGoldenScreen("menu_after_simulation.txt");
+}

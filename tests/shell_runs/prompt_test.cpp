@@ -147,3 +147,24 @@ TEST_F(Prompt, F3ThenEscCancelsWithNoWindowActive) {
     EXPECT_EQ(g.win(5).x1, 61);
     EXPECT_TRUE(runs().empty());
 }
+
+TEST_F(Prompt, ScreenOfThePromptAndOfTheFileList) {
+    for (const char* name : {"a.alg", "b.alg", "c.alg"}) writeFile(name, "");
+    EXPECT_FALSE(runShell("<Alt+X>"));
+    expectGoldenScreen("prompt_execution.txt");
+    shell::ResetShell(dev);
+    EXPECT_FALSE(runShell("<Alt+X><F3><Down>"));
+    // The chosen name holds the test's own directory: the rest of the screen is compared.
+    std::string chosen = g.listDir + "b.alg";
+    std::string shown = chosen.size() > 26 ? chosen.substr(chosen.size() - 26) : chosen;
+    EXPECT_EQ(at(39, 12, 26), shown + std::string(26 - shown.size(), ' '));
+    std::string text = screen();
+    size_t field = text.find(cp437::toUtf8(shown));
+    ASSERT_NE(field, std::string::npos);
+    text.replace(field, shown.size(), std::string(shown.size(), '#'));
+    if (std::getenv("VELMORANT_UPDATE_GOLDEN")) {
+        std::ofstream(std::string(TEST_SOURCE_DIR) + "/golden/prompt_file_list.txt", std::ios::binary) << text;
+        return;
+    }
+    EXPECT_EQ(text, golden("prompt_file_list.txt"));
+}

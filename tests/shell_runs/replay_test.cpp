@@ -262,3 +262,14 @@ TEST_F(ReplayKeys, WholeShellReturnsToTheNormalLayout) {
     EXPECT_EQ(at(1, 2, 11), "╔1 prog.ALG");
     EXPECT_EQ(row(25).substr(0, 7), "F1:Aide");
 }
+
+TEST_F(ReplayKeys, ScreensOfAReplay) {
+    toolWrites(calvexFiles(trace({{"  3", "x := 1"}, {"  3", "y := 2"}, {"  5", "+++ Sortie boucle \"POUR\""},
+                                  {"  7", "<<< Fin module"}, {"  8", "fin"}})));
+    shell::ResetShell(dev);
+    EXPECT_FALSE(runShell("<Alt+S>prog<Enter><Alt+T><F9>"));
+    expectGoldenScreen("replay_step.txt");
+    shell::ResetShell(dev);
+    EXPECT_FALSE(runShell("<Alt+S>prog<Enter><Alt+T><F9><Ctrl+F7>"));
+    expectGoldenScreen("replay_end.txt");
+}

@@ -60,6 +60,16 @@ protected:
     // Text of a row from a column (both from 1), `count` cells, as UTF-8.
     std::string at(int x, int y, int count) { return cells(x, y, count); }
 
+    // The whole screen against a golden file next to the tests; VELMORANT_UPDATE_GOLDEN=1 writes
+    // the file instead (to be read over before it is committed).
+    void expectGoldenScreen(const std::string& name) {
+        if (std::getenv("VELMORANT_UPDATE_GOLDEN")) {
+            std::ofstream(std::string(TEST_SOURCE_DIR) + "/golden/" + name, std::ios::binary) << screen();
+            return;
+        }
+        EXPECT_EQ(screen(), golden(name)) << name;
+    }
+
     std::string oldPath_;
     int outCount_ = 0;
 };
