@@ -1,5 +1,8 @@
 // Printing: the window-number prompt, the printer as a file, a device, a command, and not ready.
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include "printer_channel.h"
 #include "printing.h"
@@ -114,6 +117,33 @@ TEST_F(Print, PrinterNotReadyIsErrorSeven) {
              "<Enter>");
         EXPECT_TRUE(statusStartsWith("F1:Aide")) << printer;
     }
+}
+
+TEST_F(Print, LinesBeforeAFailureStayPrinted) {
+    printToFile();
+    writeFile("prog.alg", "un\r\ndeux\r\ntrois\r\nquatre\r\n");
+    start();
+    // The printer file may not grow past 10 bytes: the third line fails.
+    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    bool errorShown = false;
+    run(
+        [&] {
+            rlimit small = saved;
+            small.rlim_cur = 10;
+            setrlimit(RLIMIT_FSIZE, &small);
+            shell::PrintFile("prog.alg");
+        },
+        [&] {
+            setrlimit(RLIMIT_FSIZE, &saved);
+            errorShown = statusStartsWith(" Erreur : Imprimante non prête");
+        },
+        "<Enter>");
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(errorShown);
+    EXPECT_EQ(readFile("printer.out"), "un\r\ndeux\r\n");
 }
 
 TEST_F(Print, CommandPrinterGetsTheBytesOnItsInput) {
