@@ -169,3 +169,13 @@ TEST_F(Commands, AlgorithmFoundAlongPathIsShownByIndentAndTrace) {
     EXPECT_EQ(g.win(1).lineNumber, 2);
     EXPECT_EQ(runs().back(), "Calvex.Exe|far.ALG|S|OUI|3");
 }
+
+TEST_F(Commands, TraceAfterACancelledPromptDoesNothing) {
+    toolWrites(calvexFiles("  1a\r\n  2b\r\n"));
+    EXPECT_FALSE(runShell("<Alt+S>prog<Enter><F10>S<Esc><Alt+T>"));
+    EXPECT_EQ(g.lastCommand, 'S');
+    EXPECT_TRUE(g.noFile);
+    for (int n = 1; n <= 6; ++n) EXPECT_TRUE(g.win(n).isOpen) << n;
+    EXPECT_FALSE(fs::exists(dir_ / "Sim.Vlm"));
+    EXPECT_EQ(row(25).substr(0, 7), "F1:Aide");
+}
