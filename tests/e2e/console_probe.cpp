@@ -2,13 +2,17 @@
 // blinking cell on the terminal device, then names every key and mouse report it receives on the
 // bottom row until Alt+Q. Driven by the end-to-end tests; also handy to look at a terminal by hand.
 //   Ctrl+R  rewrites one whole row (a one-row frame), Ctrl+N presents an unchanged frame,
-//   Ctrl+E  calls exit(3), Ctrl+T  throws an uncaught exception, Ctrl+G  raises SIGSEGV.
+//   Ctrl+E  calls exit(3), Ctrl+T  throws an uncaught exception, Ctrl+G  raises SIGSEGV,
+//   Ctrl+X  hands the terminal to the program given as arguments (console_probe PROGRAM ARGS...).
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 #include "cp437.h"
 #include "terminal.h"
@@ -110,9 +114,22 @@ std::string describe(const InputEvent& e, int count) {
     return s;
 }
 
+// Runs the child with the terminal handed over, then takes the terminal back.
+void runChild(Backend& term, char** argv) {
+    term.suspend();
+    pid_t pid = fork();
+    if (pid == 0) {
+        execv(argv[0], argv);
+        _exit(127);
+    }
+    int status = 0;
+    if (pid > 0) waitpid(pid, &status, 0);
+    term.resume();
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     auto term = openTerminal();
     term->enableMouse(true);
     CellBuffer cells(80, 25);
@@ -130,6 +147,11 @@ int main() {
             if (code == keys::ctrlCode('e')) std::exit(3);
             if (code == keys::ctrlCode('t')) throw std::runtime_error("sonde : exception volontaire");
             if (code == keys::ctrlCode('g')) std::raise(SIGSEGV);
+            if (code == keys::ctrlCode('x') && argc > 1) {
+                runChild(*term, argv + 1);
+                term->present(cells, cursor);
+                continue;
+            }
             if (code == keys::ctrlCode('n')) {
                 term->present(cells, cursor);
                 continue;

@@ -188,11 +188,46 @@ class Restore(unittest.TestCase):
                     self.assertIn(b"exception volontaire", t.stderr)
 
 
+class Suspend(unittest.TestCase):
+    def test_child_gets_a_normal_terminal_and_the_screen_comes_back_whole(self):
+        with Term([PROBE, "/bin/stty", "-a"]) as t:
+            t.wait_for("Touche : (aucune)")
+            t.keys("F1").wait_settled()
+            mark = t.mark()
+            t.keys("Ctrl+X").wait_settled()
+            during = t.bytes_since(mark)
+            # handed over: mouse and Meta modes off, alternate screen left, cooked mode for the child
+            child = during.index(b"speed")
+            for seq in (LEAVE_ALTERNATE, MOUSE_OFF, META_RESTORED):
+                self.assertLess(during.index(seq), child)
+            settings = during[child:].split()
+            self.assertIn(b"icanon", settings)
+            self.assertIn(b"echo", settings)
+            # taken back: modes on again, the whole screen repainted
+            after = during[child:]
+            self.assertIn(b"\x1b[?1049h", after)
+            self.assertIn(b"\x1b[?1006h", after)
+            self.assertIn(b"\x1b[?1036h", after)
+            self.assertIn("Sonde de console".encode(), after)
+            self.assertIn("Données".encode(), after)
+            self.assertEqual(t.row(2)[2:14], "╔═ Données ═")
+            self.assertEqual(t.row(24).rstrip(), "#1 Touche : F1 code=3B00 shift=00")
+            t.keys("F2").wait_settled()
+            self.assertEqual(t.row(24).rstrip(), "#2 Touche : F2 code=3C00 shift=00")
+            t.keys("Alt+Q")
+            self.assertEqual(t.wait_exit(), 0)
+            self.assertTrue(cooked(t))
+
+
 class Output(unittest.TestCase):
     def test_frames_send_only_what_changed(self):
+        """Also the benchmark of README.md: the bytes each kind of frame costs."""
         with Term([PROBE]) as t:
             t.wait_for("Touche : (aucune)")
-            first = len(t.output)
+            start = bytes(t.output)
+            # the probe turns the mouse on just before its first frame
+            setup = start.index(b"\x1b[?1006h") + len(b"\x1b[?1006h")
+            first = len(start) - setup
             mark = t.mark()
             t.keys("Ctrl+R").wait_settled()
             one_row = len(t.bytes_since(mark))
@@ -200,11 +235,14 @@ class Output(unittest.TestCase):
             mark = t.mark()
             t.keys("Ctrl+N").wait_settled()
             unchanged = len(t.bytes_since(mark))
-            print("\nbytes written: start with first frame %d, one row changed %d, no change %d"
-                  % (first, one_row, unchanged), file=sys.stderr)
-            self.assertLess(first, 8000)
-            self.assertLess(one_row, 400)
-            self.assertLessEqual(unchanged, 16)
+            mark = t.mark()
+            t.resize(81, 25).wait_settled()
+            repaint = len(t.bytes_since(mark))
+            print("\nbytes written: set-up %d, first full frame %d, one row changed %d, no change %d, "
+                  "full repaint after a resize %d" % (setup, first, one_row, unchanged, repaint), file=sys.stderr)
+            self.assertLess(first, 4000)
+            self.assertLess(one_row, 200)
+            self.assertEqual(unchanged, 0)
             t.keys("Alt+Q")
             self.assertEqual(t.wait_exit(), 0)
 
