@@ -100,3 +100,13 @@ TEST_F(Search, EscLeavesTheSearchAsItWas) {
     keys("<Ctrl+L>");   // continues in the open file with the new text
     EXPECT_EQ(line(), 21);
 }
+
+TEST_F(Search, AnEmptyFileIsSearchedWithoutHarm) {
+    writeFile("vide.txt", "");
+    shell::LoadWindow(2, "vide.txt", "Vide", false);
+    shell::RedrawWorkArea();
+    keys("<Alt+R>x<Enter>", [&] { EXPECT_TRUE(statusStartsWith(" Erreur : Recherche sans succès")); }, "<Enter>",
+         "<Ctrl+L>", [&] { EXPECT_TRUE(statusStartsWith(" Erreur : Recherche sans succès")); }, "<Enter>");
+    EXPECT_EQ(g.searchLine, 0);
+    EXPECT_TRUE(statusStartsWith("F1:Aide"));
+}
