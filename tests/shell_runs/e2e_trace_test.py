@@ -81,7 +81,7 @@ class TraceReplay(unittest.TestCase):
         steps = [(19, ["i := 1"]), (20, ["i := 1", "LIRE t[1] = 4", "t[1] := 4"]),
                  (19, ["i := 1", "LIRE t[1] = 4", "t[1] := 4", "i := 2"])]
         for line, shown in steps:
-            t.keys("F9").wait_settled()
+            t.keys("F9").wait_for("║" + shown[-1])
             bar = self.bar_row(2, 9)
             self.assertEqual(t.row(bar)[1:].rstrip("│ "), self.algorithm[line - 1].rstrip(), t.text())
             self.assertIn("═%d" % line, t.row(10)[:12], "window 1's number in its lower frame")
