@@ -110,6 +110,6 @@ class TraceReplay(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    VELMORANT, STANDINS, SAMPLE = sys.argv[1:4]
+    VELMORANT, STANDINS, SAMPLE = (os.path.abspath(a) for a in sys.argv[1:4])
     del sys.argv[1:4]
     unittest.main()
