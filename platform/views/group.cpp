@@ -136,6 +136,8 @@ void Group::store(ObjectStream& s) const {
 }
 
 void Group::load(ObjectStream& s) {
+    current_ = nullptr;
+    for (View* p : std::vector<View*>(children_)) destroy(p);
     View::load(s);
     loadChildren(s);
 }

@@ -120,8 +120,10 @@ void Application::getEvent(Event& event) {
         }
     }
     if (statusLine && (event.what == evKeyDown ||
-                       (event.what == evMouseDown && firstThat([&](View* p) { return p->containsMouse(event); }) == statusLine)))
+                       (event.what == evMouseDown && firstThat([&](View* p) { return p->containsMouse(event); }) == statusLine))) {
+        statusLine->update();   // the definition of the current context, even before the first idle pass
         statusLine->handleEvent(event);
+    }
     if (event.what == evCommand && !commandEnabled(event.message.command)) event.what = evNothing;
 }
 

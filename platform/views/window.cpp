@@ -181,7 +181,6 @@ void Window::store(ObjectStream& s) const {
 }
 
 void Window::load(ObjectStream& s) {
-    for (View* p : std::vector<View*>(children_)) destroy(p);
     frame = nullptr;
     Group::load(s);
     flags = s.readU8();

@@ -1,0 +1,116 @@
+// The palette chain, clipping to the owner chain, overlapping views, shadows and the cursor.
+#include <gtest/gtest.h>
+
+#include "desktop.h"
+#include "support.h"
+#include "window.h"
+
+using namespace views;
+
+namespace {
+
+// Fills itself with a letter in its colour 1, writing more than its size (clipping test).
+class Filler : public View {
+public:
+    Filler(const Rect& r, char c, Palette p = "\x01") : View(r), c_(c), p_(std::move(p)) {}
+    void draw() override {
+        DrawBuffer b(size.x + 4);
+        b.moveChar(0, static_cast<uint8_t>(c_), static_cast<uint8_t>(getColor(1)), size.x + 4);
+        writeLine(-2, -1, size.x + 4, size.y + 2, b);
+    }
+    const Palette& getPalette() const override { return p_; }
+
+private:
+    char c_;
+    Palette p_;
+};
+
+class Pal : public Group {
+public:
+    Pal(const Rect& r, Palette p) : Group(r), p_(std::move(p)) {}
+    const Palette& getPalette() const override { return p_; }
+
+private:
+    Palette p_;
+};
+
+TEST(Palette, ColoursMapUpTheOwnerChainToAttributes) {
+    vt::AppFixture f;
+    auto* g = new Pal(Rect(0, 0, 10, 5), "\x05\x03");      // its 1 -> app 5, 2 -> app 3
+    auto* v = new Filler(Rect(0, 0, 2, 2), 'x', "\x02");   // its 1 -> group 2 -> app 3
+    g->insert(v);
+    f.app.desktop->insert(g);
+    EXPECT_EQ(v->mapColor(1), static_cast<uint8_t>(f.app.palette()[2]));
+    EXPECT_EQ(v->mapColor(2), 0xCF);   // past the end of its palette: the error colour
+    f.app.palette()[2] = 0x4E;
+    EXPECT_EQ(v->mapColor(1), 0x4E);
+}
+
+TEST(Palette, StandardPalettesHave135Entries) {
+    for (auto k : {apColor, apBlackWhite, apMonochrome}) EXPECT_EQ(standardAppPalette(k).size(), 135u);
+    EXPECT_EQ(static_cast<uint8_t>(standardAppPalette(apColor)[127]), 0x37);
+    EXPECT_EQ(static_cast<uint8_t>(standardAppPalette(apMonochrome)[127]), 0x07);
+    EXPECT_EQ(windowPalette(wpGrayWindow)[0], 24);
+    EXPECT_EQ(dialogPalette(dpCyanDialog)[31], 127);
+}
+
+TEST(Drawing, ClippedToOwnerAndOverlappedByFrontViews) {
+    vt::AppFixture f;
+    f.app.desktop->background->pattern = '.';
+    auto* g = new Group(Rect(10, 5, 20, 10));
+    g->insert(new Filler(Rect(0, 0, 10, 5), 'a'));
+    f.app.desktop->insert(g);
+    auto* front = new Filler(Rect(15, 7, 25, 8), 'b');
+    f.app.desktop->insert(front);
+    f.app.flush();
+    // Desktop row y is screen row y + 1 (the menu bar takes row 0).
+    EXPECT_EQ(vt::cells(f.dev, 5, 8, 14), "..............");
+    EXPECT_EQ(vt::cells(f.dev, 6, 8, 14), "..aaaaaaaaaa..");
+    EXPECT_EQ(vt::cells(f.dev, 8, 8, 20), "..aaaaabbbbbbbbbb...");
+    // A back view that redraws does not paint over the front one.
+    g->drawView();
+    f.app.flush();
+    EXPECT_EQ(vt::cells(f.dev, 8, 8, 20), "..aaaaabbbbbbbbbb...");
+    front->hide();
+    f.app.flush();
+    EXPECT_EQ(vt::cells(f.dev, 8, 8, 20), "..aaaaaaaaaa........");
+}
+
+TEST(Drawing, ShadowDarkensWhatLiesBehindAndNotOnMonochrome) {
+    vt::AppFixture f;
+    auto* w = new Window(Rect(5, 2, 20, 8), "T", 0);
+    f.app.desktop->insert(w);
+    f.app.flush();
+    // Right strip: two columns, from the second row of the window to one row below it.
+    EXPECT_EQ(f.dev.screen().at(20, 4).attr, 0x08);
+    EXPECT_EQ(f.dev.screen().at(21, 9).attr, 0x08);
+    EXPECT_EQ(f.dev.screen().at(7, 9).attr, 0x08);
+    EXPECT_EQ(f.dev.screen().at(6, 9).attr, f.dev.screen().at(3, 9).attr);   // starts two in
+    EXPECT_EQ(f.dev.screen().at(20, 4).ch, 0xB0);                            // character kept
+    f.app.setPaletteKind(apMonochrome);
+    f.app.flush();
+    EXPECT_NE(f.dev.screen().at(20, 4).attr, 0x08);
+    f.app.setPaletteKind(apColor);
+}
+
+TEST(Drawing, CursorOnlyWhenFocusedAndNotCovered) {
+    vt::AppFixture f;
+    auto* w = new Window(Rect(0, 0, 20, 8), "A", 0);
+    auto* v = new View(Rect(1, 1, 19, 7));
+    v->options |= ofSelectable;
+    w->insert(v);
+    v->showCursor();
+    v->setCursor(3, 2);
+    f.app.desktop->insert(w);
+    f.app.flush();
+    EXPECT_TRUE(f.dev.cursor().visible);
+    EXPECT_EQ(f.dev.cursor().x, 4);
+    EXPECT_EQ(f.dev.cursor().y, 4);
+    auto* cover = new View(Rect(0, 2, 10, 5));   // in front of the cursor's cell
+    w->insert(cover);
+    v->select();
+    f.app.flush();
+    EXPECT_FALSE(f.dev.cursor().visible);
+}
+
+}  // namespace
