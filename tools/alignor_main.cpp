@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     if (!r.ok) {
         writeExchange("Fcompil.Vlm", q::listing(r.source, r.diags));
         writeExchange("Erreur.Vlm", "0\r\n");
-        printf("%s\n", cp437::toUtf8("alignor : "_cp + file + " non arrangé, " + q::errorCount(r.diags.count())).c_str());
+        printf("%s\n", cp437::toUtf8("alignor : "_cp + file + " non arrangé, "_cp + q::errorCount(r.diags.count())).c_str());
         return 1;
     }
     if (r.text != *bytes) {
@@ -55,6 +55,6 @@ int main(int argc, char** argv) {
     }
     writeExchange("Fcompil.Vlm", q::listing(r.text, r.diags));
     writeExchange("Erreur.Vlm", "1\r\n");
-    printf("%s\n", cp437::toUtf8("alignor : "_cp + file + " arrangé").c_str());
+    printf("%s\n", cp437::toUtf8("alignor : "_cp + file + " arrangé"_cp).c_str());
     return 0;
 }

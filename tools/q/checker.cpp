@@ -44,6 +44,7 @@ public:
     void run() {
         declare(prog_.decls, globals_, true);
         for (auto& m : prog_.modules) {
+            signature(*m);
             if (m->name.empty()) continue;
             if (globals_.count(m->upper)) {
                 err(m->line, m->col, quoted(m->name) + " est déjà déclaré"_cp);
@@ -53,7 +54,6 @@ public:
             s.kind = Symbol::Mod;
             s.module = m.get();
             globals_[m->upper] = s;
-            signature(*m);
         }
         for (auto& m : prog_.modules) body(*m);
         module_ = nullptr;
@@ -227,7 +227,7 @@ private:
 
     void signature(Module& m) {
         for (auto& p : m.params) {
-            p.type = makeType(*p.spec);
+            p.type = p.spec ? makeType(*p.spec) : kErr;
             if (p.byRef || p.type->kind == K::File) {
                 m.paramSlot.push_back(m.refCount++);
                 p.byRef = true;   // a file is always passed by reference

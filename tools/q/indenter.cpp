@@ -43,7 +43,7 @@ public:
         if (endsSection(k)) popSection();
         if (closes(k)) close();
         int level = static_cast<int>(stack_.size());
-        if (k == T::Sinon && !stack_.empty() && stack_.back() == Open::Si) --level;
+        if (k == T::Sinon && !stack_.empty() && (stack_.back() == Open::Si || stack_.back() == Open::Cas)) --level;
         return level;
     }
     // Effect of a token on the levels of the lines that follow.

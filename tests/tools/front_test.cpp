@@ -1,0 +1,162 @@
+// Front end: each error with its position and its French text, several at once, recovery.
+#include <gtest/gtest.h>
+
+#include "cp437.h"
+#include "front.h"
+#include "support.h"
+
+namespace {
+
+using qt::runQ;
+
+struct ErrorCase {
+    const char* name;
+    const char* source;
+    const char* expected;   // "line:col text"
+};
+
+const ErrorCase kErrors[] = {
+    {"undeclared", "ALGORITHME A ;\nDEBUT\n  x := 1 ;\nFIN.", "3:3 identificateur non déclaré : x"},
+    {"missing semicolon", "ALGORITHME A ;\nVAR i : ENTIER ;\nDEBUT\n  i := 1\n  i := 2 ;\nFIN.",
+     "4:9 ';' attendu"},
+    {"assign mismatch", "ALGORITHME A ;\nVAR i : ENTIER ;\nDEBUT\n  i := 'abc' ;\nFIN.",
+     "4:8 types incompatibles : ENTIER := CHAINE"},
+    {"condition", "ALGORITHME A ;\nVAR i : ENTIER ;\nDEBUT\n  SI i ALORS i := 1 ; FSI ;\nFIN.",
+     "4:6 condition non booléenne (ENTIER)"},
+    {"argument count",
+     "ALGORITHME A ;\nPROCEDURE P (x : ENTIER) ;\nDEBUT\nFIN ;\nDEBUT\n  P (1, 2) ;\nFIN.",
+     "6:3 nombre d'arguments incorrect pour P : 1 attendu, 2 donnés"},
+    {"var argument",
+     "ALGORITHME A ;\nPROCEDURE P (VAR x : ENTIER) ;\nDEBUT\nFIN ;\nDEBUT\n  P (3) ;\nFIN.",
+     "6:6 argument 1 de P : une variable est attendue (paramètre VAR)"},
+    {"var argument type",
+     "ALGORITHME A ;\nVAR r : REEL ;\nPROCEDURE P (VAR x : ENTIER) ;\nDEBUT\nFIN ;\nDEBUT\n  P (r) ;\nFIN.",
+     "7:6 types incompatibles pour l'argument 1 de P : ENTIER attendu, REEL donné"},
+    {"duplicate", "ALGORITHME A ;\nVAR i : ENTIER ;\n    I : REEL ;\nDEBUT\nFIN.", "3:5 I est déjà déclaré"},
+    {"unknown field",
+     "ALGORITHME A ;\nVAR e : ENREGISTREMENT nom : CHAINE ; FIN ;\nDEBUT\n  e.age := 3 ;\nFIN.",
+     "4:5 champ inconnu : age"},
+    {"not an array", "ALGORITHME A ;\nVAR i : ENTIER ;\nDEBUT\n  i[2] := 3 ;\nFIN.",
+     "4:3 indice sur une valeur qui n'est pas un tableau"},
+    {"index count",
+     "ALGORITHME A ;\nVAR m : TABLEAU [1..3, 1..3] DE ENTIER ;\nDEBUT\n  m[2] := 3 ;\nFIN.",
+     "4:3 nombre d'indices incorrect : 2 attendus"},
+    {"return outside", "ALGORITHME A ;\nDEBUT\n  RETOURNER 3 ;\nFIN.", "3:3 RETOURNER hors d'une fonction"},
+    {"return type",
+     "ALGORITHME A ;\nFONCTION F : ENTIER ;\nDEBUT\n  RETOURNER 'x' ;\nFIN ;\nDEBUT\nFIN.",
+     "4:13 types incompatibles : la fonction rend ENTIER, la valeur est CARACTERE"},
+    {"unterminated string", "ALGORITHME A ;\nDEBUT\n  ECRIRE ('abc) ;\nFIN.", "3:11 chaîne non terminée"},
+    {"unterminated comment", "ALGORITHME A ;\n{ pas fini\nDEBUT\nFIN.", "2:1 commentaire non terminé"},
+    {"bad character", "ALGORITHME A ;\nDEBUT\n  @ ;\nFIN.", "3:3 caractère inattendu '@'"},
+    {"missing FSI",
+     "ALGORITHME A ;\nVAR i : ENTIER ;\nDEBUT\n  SI VRAI ALORS\n    i := 1 ;\nFIN.", "5:13 'FSI' attendu"},
+    {"missing dot", "ALGORITHME A ;\nDEBUT\nFIN", "3:4 '.' attendu après le FIN de l'algorithme"},
+    {"unknown type", "ALGORITHME A ;\nVAR t : Note ;\nDEBUT\nFIN.", "2:9 type non déclaré : Note"},
+    {"expression expected", "ALGORITHME A ;\nVAR i : ENTIER ;\nDEBUT\n  i := * 2 ;\nFIN.",
+     "4:8 expression attendue au lieu de '*'"},
+    {"no header", "DEBUT\nFIN.", "1:1 'ALGORITHME' attendu au début du texte"},
+    {"write an array",
+     "ALGORITHME A ;\nVAR t : TABLEAU [1..3] DE ENTIER ;\nDEBUT\n  ECRIRE (t) ;\nFIN.",
+     "4:11 ECRIRE : valeur simple attendue"},
+    {"reversed bounds", "ALGORITHME A ;\nVAR t : TABLEAU [5..1] DE ENTIER ;\nDEBUT\nFIN.",
+     "2:18 bornes de tableau inversées"},
+    {"loop variable", "ALGORITHME A ;\nVAR r : REEL ;\nDEBUT\n  POUR r := 1 A 3 FAIRE FPOUR ;\nFIN.",
+     "4:8 variable de boucle entière attendue"},
+    {"missing A", "ALGORITHME A ;\nVAR i : ENTIER ;\nDEBUT\n  POUR i := 1 JUSQUA 3 FAIRE FPOUR ;\nFIN.",
+     "4:14 'A' attendu"},
+    {"function as statement",
+     "ALGORITHME A ;\nFONCTION F : ENTIER ;\nDEBUT\n  RETOURNER 1 ;\nFIN ;\nDEBUT\n  F ;\nFIN.",
+     "7:3 F est une fonction : son résultat doit être utilisé"},
+    {"constant assigned", "ALGORITHME A ;\nCONST N = 3 ;\nDEBUT\n  N := 4 ;\nFIN.",
+     "4:3 affectation : variable attendue"},
+    {"file assigned",
+     "ALGORITHME A ;\nVAR f, g : FICHIER DE ENTIER ;\nDEBUT\n  f := g ;\nFIN.",
+     "4:3 affectation de fichier impossible"},
+    {"text after end", "ALGORITHME A ;\nDEBUT\nFIN.\nx", "4:1 texte après la fin de l'algorithme"},
+    {"nesting", nullptr, "texte trop imbriqué"},
+};
+
+class FrontErrors : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(FrontErrors, ReportsPositionAndText) {
+    const ErrorCase& c = GetParam();
+    std::string src;
+    if (c.source) src = c.source;
+    else src = "ALGORITHME A ;\nVAR i : ENTIER ;\nDEBUT\n  i := " + std::string(2000, '(') + "1" +
+               std::string(2000, ')') + " ;\nFIN.";
+    auto o = runQ(src);
+    EXPECT_FALSE(o.ran);
+    auto errors = o.errors();
+    bool found = false;
+    for (const auto& e : errors) found = found || e.find(c.expected) != std::string::npos;
+    EXPECT_TRUE(found) << "expected " << c.expected << "\ngot:\n" << ::testing::PrintToString(errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FrontErrors, ::testing::ValuesIn(kErrors), [](const auto& info) {
+    std::string n = info.param.name;
+    for (auto& ch : n)
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return n;
+});
+
+TEST(Front, ReportsEveryErrorAtOnceAndRecovers) {
+    auto o = runQ(
+        "ALGORITHME A ;\n"
+        "VAR i : ENTIER ;\n"
+        "    t : TABLEAU [1..3] DE ;\n"   // 3: type missing
+        "DEBUT\n"
+        "  i := (1 + ;\n"                 // 5: expression
+        "  x := 2 ;\n"                    // 6: undeclared
+        "  SI i > 1 ALORS\n"
+        "    i := 'a' + 1 ;\n"            // 8: types
+        "  FSI ;\n"
+        "  TANTQUE i FAIRE i := i - 1 ; FTANTQUE ;\n"   // 10: condition
+        "  ECRIRE (i) ;\n"
+        "FIN.\n");
+    auto errors = o.errors();
+    ASSERT_EQ(errors.size(), 5u) << ::testing::PrintToString(errors);
+    EXPECT_EQ(errors[0].substr(0, 5), "3:27 ");
+    EXPECT_EQ(errors[1].substr(0, 2), "5:");
+    EXPECT_EQ(errors[2], "6:3 identificateur non déclaré : x");
+    EXPECT_EQ(errors[3].substr(0, 5), "8:10 ");
+    EXPECT_EQ(errors[4], "10:11 condition non booléenne (ENTIER)");
+}
+
+TEST(Front, NamesAndKeywordsIgnoreCase) {
+    auto o = runQ("algorithme a ;\nvar Total : entier ;\ndebut\n  TOTAL := 2 ; total := total + 1 ;\n"
+                  "  ecrireln (ToTaL) ;\nfin.");
+    ASSERT_TRUE(o.ran) << ::testing::PrintToString(o.errors());
+    EXPECT_EQ(o.results(), std::vector<std::string>{"3"});
+}
+
+TEST(Front, CommentsAndAssignmentForms) {
+    auto o = runQ("ALGORITHME A ; { accolades }\n(* étoiles\n sur deux lignes *)\nVAR i, j, k : ENTIER ;\n"
+                  "DEBUT // jusqu'à la fin de la ligne\n  i := 1 ; j <- 2 ; k ← 3 ;\n"
+                  "  ECRIRELN (i, j, k) ;\nFIN.");
+    ASSERT_TRUE(o.ran) << ::testing::PrintToString(o.errors());
+    EXPECT_EQ(o.results(), std::vector<std::string>{"123"});
+}
+
+TEST(Front, ListingNumbersLinesAndPutsErrorsUnderThem) {
+    auto c = q::compile("ALGORITHME A ;\r\nDEBUT\r\n  x := 1 ;\r\nFIN.\r\n");
+    std::string l = q::listing(c->source, c->diags);
+    EXPECT_EQ(qt::splitCrlf(l).size(), 6u);
+    EXPECT_EQ(l, cp437::fromUtf8(
+              "   1 ALGORITHME A ;\r\n"
+              "   2 DEBUT\r\n"
+              "   3   x := 1 ;\r\n"
+              "*** Erreur (ligne 3, colonne 3) : identificateur non déclaré : x\r\n"
+              "   4 FIN.\r\n"
+              "Nombre d'erreurs : 1\r\n"));
+}
+
+TEST(Front, LettersOfCodePage437InNames) {
+    // A code page 437 source: "é" is 0x82, "É" 0x90, and the arrow is 0x1B.
+    std::string src = "ALGORITHME A ;\r\nVAR \x82t\x82 : ENTIER ;\r\nDEBUT\r\n  \x90T\x90 \x1B 4 ;\r\n"
+                      "  ECRIRELN (\x82t\x82) ;\r\nFIN.\r\n";
+    auto o = runQ(src);
+    ASSERT_TRUE(o.ran) << ::testing::PrintToString(o.errors());
+    EXPECT_EQ(o.results(), std::vector<std::string>{"4"});
+}
+
+}  // namespace

@@ -1,0 +1,246 @@
+// The real programs in a temporary directory: command lines, exchange files in code page 437
+// with CR LF, names matched ignoring case, the terminal in UTF-8, and no crash on bad input.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+#include "cp437.h"
+#include "front.h"
+#include "indenter.h"
+#include "support.h"
+
+namespace {
+
+const std::string kCalvex = TEST_BINARY_DIR "/bin/calvex";
+const std::string kAlignor = TEST_BINARY_DIR "/bin/alignor";
+
+std::string sample(const std::string& name) {
+    std::string cp = cp437::fromUtf8(qt::readFile(std::string(ALGOS_DIR) + "/" + name + ".alg")), out;
+    for (char c : cp) {
+        if (c == '\n') out += "\r\n";
+        else out += c;
+    }
+    return out;
+}
+
+bool allCrlf(const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) return false;
+        if (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n')) return false;
+    }
+    return !text.empty() && text.substr(text.size() - 2) == "\r\n";
+}
+
+// No control character but the line end reaches the terminal.
+bool cleanForTerminal(const std::string& out) {
+    for (unsigned char c : out)
+        if ((c < 0x20 && c != '\n') || c == 0x7F) return false;
+    return true;
+}
+
+TEST(Calvex, ExecutesWithScriptedInputAndWritesTheExchangeFiles) {
+    qt::TempDir dir;
+    qt::writeFile(dir.file("ELEVES.ALG"), sample("eleves"));
+    std::string out;
+    int rc = qt::runProgram(kCalvex, {"eleves.alg", "N", "OUI", "3"}, dir.path(),
+                            "3\nDupont\n12,5\nMartin\n17\nDurand\n9.5\n", &out);
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_TRUE(cleanForTerminal(out));
+    EXPECT_NE(out.find("Meilleur élève : MARTIN (17.0)\n"), std::string::npos) << out;   // UTF-8
+    EXPECT_NE(out.find("Appuyer sur Entrée pour revenir à VELMORANT"), std::string::npos);
+    std::string listing = qt::readFile(dir.file("Fcompil.Vlm"));
+    EXPECT_TRUE(allCrlf(listing));
+    EXPECT_EQ(listing.substr(0, 5), "   1 ");
+    EXPECT_NE(listing.find("Nombre d'erreurs : 0\r\n"), std::string::npos);
+    std::string data = qt::readFile(dir.file("Donnees.Vlm"));
+    EXPECT_EQ(data.rfind("n = 3\r\nclasse[1].nom = Dupont\r\nclasse[1].note = 12.5\r\n", 0), 0u) << data;
+    std::string results = qt::readFile(dir.file("Resultats.Vlm"));
+    EXPECT_TRUE(allCrlf(results));
+    EXPECT_NE(results.find("Meilleur \x82l\x8Ave : MARTIN (17.0)\r\n"), std::string::npos);   // code page 437
+    EXPECT_EQ(qt::readFile(dir.file("Simulation.Vlm")), "<absent>");   // only a simulation writes it
+}
+
+TEST(Calvex, SimulationWritesTheTraceWithTheOptions) {
+    qt::TempDir dir;
+    qt::writeFile(dir.file("matrice.alg"), sample("matrice"));
+    for (const char* limit : {"3", "5", "10"}) {
+        int rc = qt::runProgram(kCalvex, {"MATRICE.ALG", "S", "NON", limit}, dir.path(), "");
+        EXPECT_EQ(rc, 0);
+        std::string trace = qt::readFile(dir.file("Simulation.Vlm"));
+        ASSERT_TRUE(allCrlf(trace));
+        auto lines = qt::splitCrlf(trace);
+        EXPECT_LT(lines.size(), 600u);
+        int n = std::atoi(limit);
+        if (n < 9) {
+            EXPECT_NE(trace.find("... " + std::to_string(9 - n) + " passages non affich\x82s"), std::string::npos);
+        }
+        EXPECT_NE(trace.find("+++ Sortie boucle \"POUR\""), std::string::npos);
+        EXPECT_NE(trace.find("+++ Sortie boucle \"TANTQUE\""), std::string::npos);
+    }
+    qt::runProgram(kCalvex, {"matrice.alg", "S", "OUI", "3"}, dir.path(), "");
+    auto full = qt::splitCrlf(qt::readFile(dir.file("Simulation.Vlm")));
+    EXPECT_GT(full.size(), 500u);
+}
+
+TEST(Calvex, NamesIgnoreCaseAndBackslashes) {
+    qt::TempDir dir;
+    std::filesystem::create_directory(dir.file("Sous"));
+    qt::writeFile(dir.file("Sous/Recursivite.Alg"), sample("recursivite"));
+    std::string out;
+    int rc = qt::runProgram(kCalvex, {"Sous\\RECURSIVITE.ALG", "N", "OUI", "3"}, dir.path(), "5\n", &out);
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_NE(qt::readFile(dir.file("Resultats.Vlm")).find("5! = 120\r\n"), std::string::npos);
+}
+
+TEST(Calvex, ErrorsStopBeforeRunningAndEveryFileSaysSo) {
+    qt::TempDir dir;
+    qt::writeFile(dir.file("erreurs.alg"), sample("erreurs"));
+    std::string out;
+    qt::runProgram(kCalvex, {"erreurs.alg", "S", "OUI", "3"}, dir.path(), "", &out);
+    EXPECT_NE(qt::readFile(dir.file("Fcompil.Vlm")).find("Nombre d'erreurs : 5\r\n"), std::string::npos);
+    EXPECT_EQ(qt::readFile(dir.file("Donnees.Vlm")),
+              "Algorithme non simul\x82 : 5 erreurs de compilation (voir la liste)\r\n");
+    EXPECT_EQ(qt::readFile(dir.file("Resultats.Vlm")), qt::readFile(dir.file("Donnees.Vlm")));
+    EXPECT_EQ(qt::readFile(dir.file("Simulation.Vlm")), "000" + qt::readFile(dir.file("Donnees.Vlm")));
+    EXPECT_NE(out.find("*** Erreur (ligne 17, colonne 3) : identificateur non déclaré : compteur\n"), std::string::npos);
+}
+
+TEST(Calvex, RunTimeErrorGoesToResultsAndTrace) {
+    qt::TempDir dir;
+    qt::writeFile(dir.file("d.alg"), "ALGORITHME D ;\r\nVAR i : ENTIER ;\r\nDEBUT\r\n  ECRIRELN ('avant') ;\r\n"
+                                     "  i := 1 DIV i ;\r\nFIN.\r\n");
+    std::string out;
+    int rc = qt::runProgram(kCalvex, {"d.alg", "S", "OUI", "3"}, dir.path(), "", &out);
+    EXPECT_EQ(rc, 3);
+    EXPECT_EQ(qt::readFile(dir.file("Resultats.Vlm")),
+              "avant\r\n*** Erreur d'ex\x82" "cution (ligne 5) : division par z\x82ro (DIV)\r\n");
+    EXPECT_NE(qt::readFile(dir.file("Simulation.Vlm")).find("005*** Erreur d'ex\x82"), std::string::npos);
+    EXPECT_NE(out.find("*** Erreur d'exécution (ligne 5)"), std::string::npos) << out;
+}
+
+TEST(Calvex, MissingFileOrArguments) {
+    qt::TempDir dir;
+    for (std::vector<std::string> args : {std::vector<std::string>{"absent.alg", "S", "OUI", "3"},
+                                          std::vector<std::string>{}}) {
+        std::filesystem::remove(dir.file("Fcompil.Vlm"));
+        std::string out;
+        int rc = qt::runProgram(kCalvex, args, dir.path(), "", &out);
+        EXPECT_EQ(rc, 2);
+        EXPECT_NE(qt::readFile(dir.file("Fcompil.Vlm")).find("*** Erreur : "), std::string::npos);
+        EXPECT_NE(qt::readFile(dir.file("Donnees.Vlm")), "<absent>");
+        EXPECT_NE(qt::readFile(dir.file("Resultats.Vlm")), "<absent>");
+    }
+}
+
+TEST(Calvex, OutputControlBytesShowAsGlyphs) {
+    qt::TempDir dir;
+    // A string with a BEL and an ESC byte must not reach the terminal as control characters.
+    qt::writeFile(dir.file("c.alg"), "ALGORITHME C ;\r\nDEBUT\r\n  ECRIRELN ('a\x07" "b\x1b" "c') ;\r\nFIN.\r\n");
+    std::string out;
+    qt::runProgram(kCalvex, {"c.alg", "N", "OUI", "3"}, dir.path(), "", &out);
+    EXPECT_TRUE(cleanForTerminal(out)) << out;
+}
+
+TEST(Alignor, IndentsKeepsABackupAndSignalsOne) {
+    qt::TempDir dir;
+    std::string original = "algorithme A ;\r\nvar i : entier ;\r\ndebut\r\npour i := 1 a 2 faire\r\n"
+                           "ecrire (i) ;\r\nfpour ;\r\nfin.\r\n";
+    qt::writeFile(dir.file("Prog.Alg"), original);
+    int rc = qt::runProgram(kAlignor, {"PROG.ALG", "4", "OUI"}, dir.path(), "");
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(qt::readFile(dir.file("Erreur.Vlm")), "1\r\n");
+    EXPECT_EQ(qt::readFile(dir.file("Prog.BAK")), original);
+    std::string indented = qt::readFile(dir.file("Prog.Alg"));
+    EXPECT_EQ(indented, "ALGORITHME A ;\r\nVAR i : ENTIER ;\r\nDEBUT\r\n    POUR i := 1 A 2 FAIRE\r\n"
+                        "        ECRIRE (i) ;\r\n    FPOUR ;\r\nFIN.\r\n");
+    qt::runProgram(kAlignor, {"prog.alg", "4", "OUI"}, dir.path(), "");
+    EXPECT_EQ(qt::readFile(dir.file("Prog.Alg")), indented);
+    EXPECT_EQ(qt::readFile(dir.file("Erreur.Vlm")), "1\r\n");
+}
+
+TEST(Alignor, FileWithErrorsIsLeftUntouched) {
+    qt::TempDir dir;
+    std::string bad = "ALGORITHME A ;\r\nDEBUT\r\n  SI VRAI ALORS\r\nFIN.\r\n";
+    qt::writeFile(dir.file("bad.alg"), bad);
+    qt::runProgram(kAlignor, {"bad.alg", "2", "NON"}, dir.path(), "");
+    EXPECT_EQ(qt::readFile(dir.file("bad.alg")), bad);
+    EXPECT_EQ(qt::readFile(dir.file("bad.BAK")), "<absent>");
+    EXPECT_EQ(qt::readFile(dir.file("Erreur.Vlm")), "0\r\n");
+    std::string listing = qt::readFile(dir.file("Fcompil.Vlm"));
+    EXPECT_NE(listing.find("*** Erreur (ligne 3, colonne 16) : 'FSI' attendu\r\n"), std::string::npos) << listing;
+    qt::runProgram(kAlignor, {"absent.alg", "2", "NON"}, dir.path(), "");
+    EXPECT_EQ(qt::readFile(dir.file("Erreur.Vlm")), "0\r\n");
+}
+
+// Random bytes, truncated samples and mutated samples: both programs end normally with their
+// exchange files written, whatever they are given.
+TEST(BadInput, NeverCrashesEitherProgram) {
+    qt::TempDir dir;
+    std::mt19937 rng(1234);
+    std::vector<std::string> inputs;
+    for (const char* name : {"tri", "eleves", "fichier", "chaines", "calculette"}) {
+        std::string s = sample(name);
+        for (int k = 0; k < 3; ++k) inputs.push_back(s.substr(0, rng() % s.size()));
+        std::string m = s;
+        for (int k = 0; k < 20; ++k) m[rng() % m.size()] = static_cast<char>(rng() % 256);
+        inputs.push_back(m);
+    }
+    for (int k = 0; k < 5; ++k) {
+        std::string g(1 + rng() % 3000, '\0');
+        for (auto& c : g) c = static_cast<char>(rng() % 256);
+        inputs.push_back(g);
+    }
+    inputs.push_back("");
+    inputs.push_back(std::string(5000, '('));
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        for (const char* f : {"Fcompil.Vlm", "Donnees.Vlm", "Resultats.Vlm", "Erreur.Vlm"})
+            std::filesystem::remove(dir.file(f));
+        qt::writeFile(dir.file("f.alg"), inputs[i]);
+        int rc = qt::runProgram(kCalvex, {"f.alg", "S", "NON", "3"}, dir.path(), "1\n2\n", nullptr, 120);
+        EXPECT_GE(rc, 0) << "calvex, input " << i;
+        EXPECT_NE(qt::readFile(dir.file("Fcompil.Vlm")), "<absent>") << i;
+        EXPECT_NE(qt::readFile(dir.file("Donnees.Vlm")), "<absent>") << i;
+        EXPECT_NE(qt::readFile(dir.file("Resultats.Vlm")), "<absent>") << i;
+        EXPECT_NE(qt::readFile(dir.file("Simulation.Vlm")), "<absent>") << i;
+        qt::writeFile(dir.file("f.alg"), inputs[i]);
+        rc = qt::runProgram(kAlignor, {"f.alg", "2", "OUI"}, dir.path(), "", nullptr, 60);
+        EXPECT_GE(rc, 0) << "alignor, input " << i;
+        std::string code = qt::readFile(dir.file("Erreur.Vlm"));
+        EXPECT_TRUE(code == "0\r\n" || code == "1\r\n") << i;
+    }
+}
+
+TEST(BadInput, LibraryHandlesManyMutations) {
+    qt::TempDir dir;
+    std::mt19937 rng(99);
+    std::vector<std::string> bases;
+    for (const char* name : {"somme", "tri", "eleves", "fichier", "chaines", "recursivite", "hanoi", "dichotomie"})
+        bases.push_back(sample(name));
+    for (int k = 0; k < 400; ++k) {
+        std::string s = bases[k % bases.size()];
+        int edits = 1 + rng() % 5;
+        for (int e = 0; e < edits; ++e) {
+            size_t at = rng() % s.size();
+            switch (rng() % 3) {
+            case 0: s[at] = static_cast<char>(rng() % 256); break;
+            case 1: s.erase(at, 1 + rng() % 10); break;
+            default: s.insert(at, s.substr(rng() % s.size(), rng() % 20)); break;
+            }
+            if (s.empty()) s = "x";
+        }
+        qt::Options opt;
+        opt.simulate = k % 2;
+        opt.fullTrace = false;
+        opt.maxSteps = 200000;
+        opt.maxDepth = 200;
+        auto o = qt::runQ(s, {"3", "1 2 3", "abc", "4"}, opt);
+        (void)q::listing(o.compiled->source, o.compiled->diags);
+        auto r = q::indent(s, 2, true);
+        if (r.ok) {
+            EXPECT_EQ(q::indent(r.text, 2, true).text, r.text);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+// The trace: three-digit line numbers, the texts, the markers, TRACE and LIMIT, and the way the
+// shell cuts it into steps.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+
+#include "support.h"
+#include "trace.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+qt::Outcome simulate(const std::string& src, bool full, int limit, Lines input = {}) {
+    qt::Options o;
+    o.simulate = true;
+    o.fullTrace = full;
+    o.limit = limit;
+    o.maxSteps = 10'000'000;
+    return qt::runQ(src, std::move(input), o);
+}
+
+const char* kProgram =
+    "ALGORITHME T ;\n"                                   // 1
+    "VAR i, s : ENTIER ;\n"                              // 2
+    "PROCEDURE Ajoute (VAR x : ENTIER ; n : ENTIER) ;\n" // 3
+    "DEBUT\n"                                            // 4
+    "  x := x + n ;\n"                                   // 5
+    "FIN ;\n"                                            // 6
+    "DEBUT\n"                                            // 7
+    "  s := 0 ;\n"                                       // 8
+    "  POUR i := 1 A 2 FAIRE\n"                          // 9
+    "    Ajoute (s, i) ;\n"                              // 10
+    "  FPOUR ;\n"                                        // 11
+    "  SI s > 2 ALORS ECRIRELN ('s = ', s) ; FSI ;\n"    // 12
+    "  TANTQUE s > 0 FAIRE s := s - 2 ; FTANTQUE ;\n"    // 13
+    "  REPETER\n"                                        // 14
+    "    LIRE (i) ;\n"                                   // 15
+    "  JUSQUA i = 0 ;\n"                                 // 16
+    "FIN.\n";                                            // 17
+
+TEST(Trace, FullTraceLinesAndMarkers) {
+    auto o = simulate(kProgram, true, 3, {"5", "0"});
+    ASSERT_TRUE(o.run.ok) << o.error();
+    EXPECT_EQ(o.traceLines(), (Lines{
+                                  "001>>> Début de l'algorithme T",
+                                  "008s <- 0",
+                                  "009Pour i <- 1 (passage 1)",
+                                  "010Appel Ajoute (0, 1)",
+                                  "005x <- 1",
+                                  "006<<< Fin module Ajoute",
+                                  "009Pour i <- 2 (passage 2)",
+                                  "010Appel Ajoute (1, 2)",
+                                  "005x <- 3",
+                                  "006<<< Fin module Ajoute",
+                                  "011+++ Sortie boucle \"POUR\"",
+                                  "012Si s > 2 : VRAI",
+                                  "012Ecrire : s = 3",
+                                  "013Tantque s > 0 : VRAI (passage 1)",
+                                  "013s <- 1",
+                                  "013Tantque s > 0 : VRAI (passage 2)",
+                                  "013s <- -1",
+                                  "013Tantque s > 0 : FAUX",
+                                  "013+++ Sortie boucle \"TANTQUE\"",
+                                  "014Repeter (passage 1)",
+                                  "015Lire i = 5",
+                                  "016Jusqua i = 0 : FAUX",
+                                  "014Repeter (passage 2)",
+                                  "015Lire i = 0",
+                                  "016Jusqua i = 0 : VRAI",
+                                  "016+++ Sortie boucle \"TANTQUE\"",
+                                  "017>>> Fin de l'algorithme T",
+                              }));
+    // The trace is code page 437 with CR LF line ends.
+    EXPECT_NE(o.trace.find("001>>> D\x82" "but"), std::string::npos);
+    EXPECT_EQ(o.trace.substr(o.trace.size() - 2), "\r\n");
+}
+
+TEST(Trace, LimitHidesPassesButKeepsTheExitMarker) {
+    std::string src = qt::prog("VAR i, s : ENTIER ;", "POUR i := 1 A 10 FAIRE\n  s := s + i ;\nFPOUR ;");
+    auto o = simulate(src, false, 3);
+    EXPECT_EQ(o.traceLines(), (Lines{
+                                  "001>>> Début de l'algorithme Essai",
+                                  "004Pour i <- 1 (passage 1)",
+                                  "005s <- 1",
+                                  "004Pour i <- 2 (passage 2)",
+                                  "005s <- 3",
+                                  "004Pour i <- 3 (passage 3)",
+                                  "005s <- 6",
+                                  "006... 7 passages non affichés",
+                                  "006+++ Sortie boucle \"POUR\"",
+                                  "007>>> Fin de l'algorithme Essai",
+                              }));
+    // With TRACE "OUI" the limit does not apply.
+    auto full = simulate(src, true, 3);
+    EXPECT_EQ(full.traceLines().size(), 2u + 20u + 1u);
+}
+
+TEST(Trace, NestedLoopsStaySmallWithTraceNon) {
+    std::string src = qt::prog("VAR i, j, s : ENTIER ;",
+                               "POUR i := 1 A 1000 FAIRE\n  POUR j := 1 A 1000 FAIRE\n    s := s + 1 ;\n"
+                               "  FPOUR ;\nFPOUR ;\nECRIRELN (s) ;");
+    for (int limit : {3, 5, 10}) {
+        auto o = simulate(src, false, limit);
+        ASSERT_TRUE(o.run.ok) << o.error();
+        auto lines = o.traceLines();
+        // Per shown outer pass: its line, `limit` inner passes of two lines, the count and the marker.
+        size_t expected = 1 + limit * (1 + 2 * limit + 2) + 2 + 1 + 1;
+        EXPECT_EQ(lines.size(), expected) << "limit " << limit;
+        EXPECT_EQ(lines[lines.size() - 4], "008... " + std::to_string(1000 - limit) + " passages non affichés");
+        EXPECT_EQ(lines[lines.size() - 3], "008+++ Sortie boucle \"POUR\"");
+        EXPECT_EQ(lines[lines.size() - 2], "009Ecrire : 1000000");
+    }
+}
+
+// The shell's reading: a step is a run of lines with the same number; the number is the first
+// three characters, and each marker must stand on a line of its own loop or module.
+TEST(Trace, StepRuleHoldsOnEverySample) {
+    const char* samples[] = {"somme", "tri", "recursivite", "matrice", "hanoi"};
+    const Lines inputs[] = {{"1", "2", "3", "4", "5"}, {"3", "3 1 2"}, {"6"}, {}, {"3"}};
+    std::regex lineForm("^[0-9]{3}.*");
+    for (size_t k = 0; k < std::size(samples); ++k) {
+        std::string src = qt::readFile(std::string(ALGOS_DIR) + "/" + samples[k] + ".alg");
+        auto srcLines = static_cast<int>(std::count(src.begin(), src.end(), '\n'));
+        for (bool full : {true, false}) {
+            auto o = simulate(src, full, 3, inputs[k]);
+            ASSERT_TRUE(o.ran && o.run.ok) << samples[k] << " " << o.error();
+            int steps = 0, prev = -1, forExits = 0, whileExits = 0, ends = 0, calls = 0;
+            for (const auto& l : o.traceLines()) {
+                ASSERT_TRUE(std::regex_match(l, lineForm)) << samples[k] << ": " << l;
+                int n = std::stoi(l.substr(0, 3));
+                EXPECT_GE(n, 1);
+                EXPECT_LE(n, srcLines);
+                if (n != prev) ++steps;
+                prev = n;
+                forExits += l.find(q::kLoopExitFor) != std::string::npos;
+                whileExits += l.find(q::kLoopExitWhile) != std::string::npos;
+                ends += l.find("<<< Fin module") != std::string::npos;
+                calls += l.substr(3, 6) == "Appel ";
+            }
+            EXPECT_GT(steps, 3) << samples[k];
+            EXPECT_EQ(ends, calls) << samples[k];
+            EXPECT_GT(forExits + whileExits + calls, 0) << samples[k];
+        }
+    }
+}
+
+TEST(Trace, RunTimeErrorIsTheLastLineEvenInsideHiddenPasses) {
+    std::string src = qt::prog("VAR i, s : ENTIER ;", "POUR i := 5 A 0 PAS -1 FAIRE\n  s := 100 DIV i ;\nFPOUR ;");
+    auto o = simulate(src, false, 2);
+    ASSERT_FALSE(o.run.ok);
+    auto lines = o.traceLines();
+    EXPECT_EQ(lines.back(), "005*** Erreur d'exécution (ligne 5) : division par zéro (DIV)");
+}
+
+TEST(Trace, MarkersAreTheShellsTexts) {
+    EXPECT_EQ(q::kLoopExitFor, "+++ Sortie boucle \"POUR\"");
+    EXPECT_EQ(q::kLoopExitWhile, "+++ Sortie boucle \"TANTQUE\"");
+    EXPECT_EQ(q::kModuleEnd.substr(0, 14), "<<< Fin module");
+}
+
+TEST(Trace, LineNumbersAbove999AreCapped) {
+    q::Trace t(true);
+    t.line(7, "a");
+    t.line(1234, "b");
+    EXPECT_EQ(t.text(), "007a\r\n999b\r\n");
+}
+
+TEST(Trace, EndlessLoopTraceIsBounded) {
+    q::Trace t(true, 100);
+    for (int i = 0; i < 1000; ++i) t.line(5, "x <- 1");
+    EXPECT_EQ(t.lines(), 100u);
+    EXPECT_NE(t.text().find("Trace arr"), std::string::npos);
+}
+
+TEST(Trace, FunctionResultAndArguments) {
+    std::string src = qt::prog("FONCTION Double (x : REEL ; nom : CHAINE) : REEL ;\nDEBUT\n  RETOURNER 2 * x ;\nFIN ;",
+                               "ECRIRELN (Double (1.5, 'z')) ;");
+    auto o = simulate(src, true, 3);
+    auto lines = o.traceLines();
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[1], "007Appel Double (1.5, 'z')");
+    EXPECT_EQ(lines[2], "004Retourner 3.0");
+    EXPECT_EQ(lines[3], "005<<< Fin module Double : résultat 3.0");
+    EXPECT_EQ(lines[4], "007Ecrire : 3.0");
+}
+
+}  // namespace
