@@ -49,10 +49,10 @@ void SelectScreenArea(int area) {
 
 void SelectWholeScreen() { con().window(1, 1, 80, 25); }
 
-void DrawInteriorRow(int n, int i) {
+void DrawInteriorRow(int n, int i, bool withBar) {
     ShellWindow& w = g.win(n);
     int32_t k = w.topLine + i - 1;
-    bool bar = k >= 1 && k <= w.lineCount && w.frameStyle == 1 && i == w.barRow;
+    bool bar = withBar && k >= 1 && k <= w.lineCount && i == w.barRow;
     con().textColor(w.texte);
     con().textBackground(bar ? w.barre : w.fond);
     if (w.width() <= 0) return;
@@ -97,7 +97,7 @@ void DrawWindow(int n, int x1, int y1, int x2, int y2, int frameStyle, int conto
         con().textBackground(contour);
         con().gotoXY(x1, y1 + i);
         con().write(f.v);
-        DrawInteriorRow(n, i);
+        DrawInteriorRow(n, i, frameStyle == 1);
         con().textColor(texte);
         con().textBackground(contour);
         con().gotoXY(x2, y1 + i);

@@ -26,8 +26,10 @@ void ActivateWindow(int n);
 // Drawing steps shared by the scrolling operations (work area selected by them).
 void DrawInterior(int n);
 void DrawLineNumber(int n);
-// One interior row (1-based) of window n, as DrawWindow draws it.
-void DrawInteriorRow(int n, int row);
+// One interior row (1-based) of window n. The browsing operations show the bar whatever the
+// frame (the trace replay moves the bar of an inactive window); a whole window drawn with
+// DrawWindow shows it only with frame style 1.
+void DrawInteriorRow(int n, int row, bool withBar = true);
 
 // Text buffers.
 void LoadWindow(int n, const std::string& fileName, const std::string& title, bool firstTime);

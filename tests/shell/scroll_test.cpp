@@ -175,3 +175,12 @@ TEST_F(Scroll, EmptyWindowShowsNoBar) {
     for (int i = 1; i <= 8; ++i) EXPECT_EQ(attrAt(2, 2 + i), 0x3F) << i;
     EXPECT_EQ(w.lineCount, 0);
 }
+
+TEST_F(Scroll, BrowsingShowsTheBarOfAnInactiveWindowButAFullDrawDoesNot) {
+    open(20);
+    shell::SetWindowFrame(1, 0);
+    EXPECT_EQ(attrAt(2, 3), 0x3F);   // drawn inactive: no bar
+    shell::LineDown(1);
+    EXPECT_EQ(attrAt(2, 3), 0x3F);
+    EXPECT_EQ(attrAt(2, 4), 0x2F);   // the replay moves the bar of an inactive window
+}
