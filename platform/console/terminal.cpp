@@ -58,7 +58,12 @@ void writeAll(int fd, std::string_view s) {
 TerminalBackend::TerminalBackend() : last_(0, 0), shown_(0, 0) {
     useUtf8Characters();
     openTty();
-    startCurses();
+    try {
+        startCurses();
+    } catch (...) {
+        release();
+        throw;
+    }
 }
 
 void TerminalBackend::openTty() {
@@ -86,12 +91,20 @@ void TerminalBackend::startCurses() {
     // A frame goes out in one write: curses' stream is fully buffered, flushed per update.
     if (cursesOut_) setvbuf(cursesOut_, nullptr, _IOFBF, 1 << 16);
     if (cursesOut_) screen_ = newterm(nullptr, cursesOut_, cursesIn_);
+    const char* term = std::getenv("TERM");
+    std::string name = term ? term : "";
     if (!screen_) {
         disarmRestore();
-        const char* term = std::getenv("TERM");
-        throw std::runtime_error(std::string("terminal inconnu (TERM=") + (term ? term : "") + ")");
+        throw std::runtime_error("terminal inconnu (TERM=" + name + ")");
     }
     set_term(screen_);
+    if (capability("cup").empty()) {   // a full-screen program cannot work without it
+        endwin();
+        delscreen(screen_);
+        screen_ = nullptr;
+        disarmRestore();
+        throw std::runtime_error("le terminal (TERM=" + name + ") ne sait pas placer le curseur");
+    }
     raw();
     noecho();
     nonl();
@@ -158,21 +171,29 @@ void TerminalBackend::sendRaw(std::string_view bytes) {
     writeAll(outFd_, bytes);
 }
 
-TerminalBackend::~TerminalBackend() {
+TerminalBackend::~TerminalBackend() { release(); }
+
+// Gives the terminal back and frees what the device holds (also after a failed start).
+void TerminalBackend::release() {
     if (screen_) {
         if (!suspended_ && restoreActive()) {
             sendRaw(modesOff());
             endwin();
         }
         delscreen(screen_);
+        screen_ = nullptr;
     }
     tcflush(inFd_, TCIFLUSH);   // late mouse reports and keys are not the next program's input
     disarmRestore();
     if (cursesOut_) fclose(cursesOut_);
     if (cursesIn_) fclose(cursesIn_);
-    for (int fd : wake_)
+    cursesOut_ = cursesIn_ = nullptr;
+    for (int& fd : wake_) {
         if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
     if (ownTty_) ::close(outFd_);
+    ownTty_ = false;
 }
 
 uint64_t TerminalBackend::nowMs() {

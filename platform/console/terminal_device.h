@@ -41,6 +41,7 @@ public:
 private:
     void openTty();
     void startCurses();
+    void release();
     void setupColours();
     std::string modesOff() const;
     std::string undoBytes() const;

@@ -130,7 +130,13 @@ void runChild(Backend& term, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    auto term = openTerminal();
+    std::unique_ptr<Backend> term;
+    try {
+        term = openTerminal();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "console_probe: %s\n", e.what());
+        return 1;
+    }
     term->enableMouse(true);
     CellBuffer cells(80, 25);
     drawScreen(cells);

@@ -67,6 +67,14 @@ class Screen(unittest.TestCase):
             t.keys("Alt+Q")
             self.assertEqual(t.wait_exit(), 0)
 
+    def test_unusable_terminals_are_refused_with_a_message(self):
+        for term, message in (("dumb", "le terminal (TERM=dumb) ne sait pas placer le curseur"),
+                              ("nosuchterm", "terminal inconnu (TERM=nosuchterm)")):
+            with self.subTest(term=term), Term([PROBE], term=term) as t:
+                self.assertEqual(t.wait_exit(), 1)
+                self.assertIn(message, t.stderr.decode())
+                self.assertTrue(cooked(t))
+
     def test_eight_colour_terminal_shows_bright_as_bold(self):
         with start(term="xterm") as t:
             self.assertEqual(t.attr_bytes(10)[2:18], list(range(16)))
