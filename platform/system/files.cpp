@@ -276,9 +276,9 @@ LineReader::Stamp LineReader::stamp() const {
     return s;
 }
 
-bool writeFile(const std::string& path, std::string_view bytes) {
-    std::string target = pathForCreate(path);
-    int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+namespace {
+bool writeAll(const std::string& path, int flags, std::string_view bytes) {
+    int fd = ::open(path.c_str(), flags | O_WRONLY | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     size_t done = 0;
     while (done < bytes.size()) {
@@ -294,6 +294,13 @@ bool writeFile(const std::string& path, std::string_view bytes) {
     }
     return ::close(fd) == 0;
 }
+}  // namespace
+
+bool writeFile(const std::string& path, std::string_view bytes) {
+    return writeAll(pathForCreate(path), O_CREAT | O_TRUNC, bytes);
+}
+
+bool appendFile(const std::string& path, std::string_view bytes) { return writeAll(path, O_APPEND, bytes); }
 
 std::optional<std::string> readFile(const std::string& path) {
     auto existing = findExisting(path);

@@ -88,6 +88,8 @@ private:
 
 // Writes a whole file (created or emptied); false with errno set on failure.
 bool writeFile(const std::string& path, std::string_view bytes);
+// Appends bytes to an existing file; false with errno set on failure.
+bool appendFile(const std::string& path, std::string_view bytes);
 // Reads a whole file; nothing on failure (errno set).
 std::optional<std::string> readFile(const std::string& path);
 // Deletes a file (matched ignoring case); false with errno set on failure.

@@ -1,8 +1,6 @@
 // Trace lines and the "Sim.Vlm" file of the replay.
 #include "trace_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 
@@ -56,20 +54,7 @@ void SimFile::append(const std::vector<std::string_view>& lines) {
         bytes.append("\r\n");
         ++lines_;
     }
-    int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd < 0) FailOnFile(kName, errno);
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int err = errno;
-            ::close(fd);
-            FailOnFile(kName, err);
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (::close(fd) != 0) FailOnFile(kName, errno);
+    if (!sys::appendFile(path_, bytes)) FailOnFile(kName, errno);
     size_ += bytes.size();
 }
 
