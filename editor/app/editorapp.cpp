@@ -1,0 +1,207 @@
+#include "editorapp.h"
+
+#include <fstream>
+
+#include "asciichart.h"
+#include "button.h"
+#include "clock.h"
+#include "commands.h"
+#include "cp437.h"
+#include "desktop.h"
+#include "dialog.h"
+#include "files.h"
+#include "hooks.h"
+#include "menus.h"
+#include "mousedlg.h"
+#include "msgbox.h"
+#include "statictext.h"
+#include "stream.h"
+
+namespace editor {
+
+std::string StartFileName;
+views::Window* ClipboardWindow = nullptr;
+bool HelpShowing = false;
+bool WindowDragging = false;
+
+EditorHooks& hooks() {
+    static EditorHooks h;
+    return h;
+}
+
+using views::Event;
+using views::Rect;
+
+EditorApplication::EditorApplication(console::Backend& backend, const std::vector<std::string>& args)
+    : Application(backend) {
+    StartFileName = args.empty() ? std::string() : args.front().substr(0, 255);
+    ClipboardWindow = nullptr;
+    HelpShowing = false;
+    WindowDragging = false;
+    initViews();
+    views::registerViewsTypes();
+    if (hooks().registerHelpTypes) hooks().registerHelpTypes();
+    registerAsciiChartTypes();
+    if (hooks().registerEditorTypes) hooks().registerEditorTypes();
+    Clock = new ClockView(Rect(size.x - 9, 0, size.x, 1));
+    insert(Clock);
+    views::CommandSet editing{cmCut, cmCopy, cmPaste, cmUndo, cmClear, cmSave, cmSaveAs, cmFind, cmReplace, cmSearchAgain};
+    disableCommands(editing);
+    if (hooks().installEditorDialog) hooks().installEditorDialog();
+    ClipboardWindow = OpenEditWindow("", false);
+    if (ClipboardWindow && hooks().setupClipboard) hooks().setupClipboard(ClipboardWindow);
+    if (hooks().readDesktopFile) hooks().readDesktopFile();
+    if (!StartFileName.empty()) OpenEditWindow(StartFileName, true);
+}
+
+views::MenuBar* EditorApplication::makeMenuBar(Rect r) {
+    r.b.y = r.a.y + 1;
+    return new views::MenuBar(r, editorMenu());
+}
+
+views::StatusLine* EditorApplication::makeStatusLine(Rect r) {
+    r.a.y = r.b.y - 1;
+    return new ContextStatusLine(r);
+}
+
+void EditorApplication::outOfMemory() { ShowMessage("Pas assez de mémoire pour cette opération."_cp, {}, mfError | mfOKButton); }
+
+void EditorApplication::filterEvent(Event& event) {
+    // The keys of the editor's tables, whatever the device reported for them.
+    if (event.what == views::evKeyDown) {
+        switch (event.key.code) {
+            case console::keys::kCtrlIns: event.key.code = kb::kCtrlIns; break;
+            case console::keys::kCtrlDel: event.key.code = kb::kCtrlDel; break;
+            case 0x0E00: event.key.code = kb::kAltBack; break;   // Alt+Backspace
+            default: break;
+        }
+    }
+    // Right-button and two-button presses reach no view.
+    if (event.what == views::evMouseDown && event.mouse.buttons != views::mbLeftButton) clearEvent(event);
+}
+
+void EditorApplication::getEvent(Event& event) {
+    Application::getEvent(event);
+    if (event.what == views::evCommand && event.message.command == cmHelp && !HelpShowing) {
+        HelpShowing = true;
+        std::string path = LocateHelpFile();
+        std::ifstream probe(path, std::ios::binary);
+        views::Window* w = nullptr;
+        if (!path.empty() && probe && hooks().makeHelpWindow) w = hooks().makeHelpWindow(path, getHelpCtx());
+        if (!w) {
+            ShowMessage("Ouverture du fichier d'aide impossible."_cp, {}, mfError | mfOKButton);
+        } else {
+            if (validView(w)) {
+                desktop->execView(w);
+                destroy(w);
+            }
+            clearEvent(event);
+        }
+        HelpShowing = false;
+    }
+}
+
+uint16_t EditorApplication::getHelpCtx() {
+    return WindowDragging ? static_cast<uint16_t>(hcMoveResize) : Application::getHelpCtx();
+}
+
+void EditorApplication::handleEvent(Event& event) {
+    if (event.what == views::evCommand && event.message.command == cmResize) {
+        WindowDragging = true;
+        idle();
+        struct Reset { EditorApplication* app; ~Reset() { WindowDragging = false; } } reset{this};
+        Application::handleEvent(event);
+        WindowDragging = false;
+        idle();
+        clearEvent(event);
+        return;
+    }
+    Application::handleEvent(event);
+    if (event.what != views::evCommand) return;
+    switch (event.message.command) {
+        case cmOpen: ChooseAndOpenFile("*.Alg"); break;
+        case cmNew: OpenEditWindow("", true); break;
+        case cmShowClipboard:
+            if (ClipboardWindow) { ClipboardWindow->select(); ClipboardWindow->show(); }
+            break;
+        case cmAbout: AboutBox(); break;
+        case cmAsciiTable: AsciiTable(); break;
+        case cmMouse: MouseOptions(); break;
+        case cmColors: if (hooks().colorsDialog) hooks().colorsDialog(); break;
+        case cmSaveDesktop: if (hooks().writeDesktopFile) hooks().writeDesktopFile(); break;
+        case cmRetrieveDesktop: if (hooks().readDesktopFile) hooks().readDesktopFile(); break;
+        case cmHelpEditor: ShowHelpTopic(hcHelpEditor); break;
+        case cmHelpLanguage: ShowHelpTopic(hcTopicLanguage); break;
+        case cmHelpToPascal: ShowHelpTopic(hcTopicToPascal); break;
+        case cmHelpToC: ShowHelpTopic(hcTopicToC); break;
+        default: return;
+    }
+    clearEvent(event);
+}
+
+void EditorApplication::idle() {
+    Application::idle();
+    if (Clock) Clock->update();
+    bool tileable = desktop && desktop->firstThat([](views::View* p) {
+        return (p->state & views::sfVisible) && (p->options & views::ofTileable);
+    });
+    views::CommandSet arrange{cmTile, cmCascade};
+    if (tileable) enableCommands(arrange); else disableCommands(arrange);
+}
+
+views::Window* EditorApplication::OpenEditWindow(const std::string& fileName, bool visible) {
+    if (!hooks().makeEditWindow || !desktop) return nullptr;
+    views::Window* w = hooks().makeEditWindow(desktop->getExtent(), fileName.substr(0, 79));
+    if (!validView(w)) return nullptr;
+    if (!visible) w->hide();
+    desktop->insert(w);
+    return w;
+}
+
+void EditorApplication::ChooseAndOpenFile(const std::string& wildcard) {
+    std::string fileName = "*.Alg";
+    if (!hooks().fileDialog) return;
+    if (hooks().fileDialog(wildcard, "Ouvrir un fichier", "~N~om", 100, fileName) != cmCancel)
+        OpenEditWindow(fileName, true);
+}
+
+void EditorApplication::ShowHelpTopic(uint16_t helpCtx) {
+    std::string path = LocateHelpFile();
+    std::ifstream probe(path, std::ios::binary);
+    views::Window* w = nullptr;
+    if (!path.empty() && probe && hooks().makeHelpWindow) w = hooks().makeHelpWindow(path, helpCtx);
+    if (!w) {
+        ShowMessage("Ouverture de fichier d'aide impossible."_cp, {}, mfError | mfOKButton);
+        return;
+    }
+    if (!validView(w)) return;
+    desktop->execView(w);
+    destroy(w);
+}
+
+void EditorApplication::AboutBox() {
+    auto* d = new views::Dialog(Rect(0, 0, 45, 11), "A propos de ");
+    d->options |= views::ofCentered;
+    std::string text = "\x03" "Construction d'algorithmes\r\x03Niveau 2\r\x03\r\x03" "\x11 \x11 Structures de donn"
+                       "\x82" "es \x10 \x10\r\x03\r\x03Version 1.0  par Dr.  R.M   T A L B E N ";
+    d->insert(new views::StaticText(Rect(1, 1, 44, 7), text));
+    d->insert(new views::Button(Rect(15, 8, 25, 10), "O~K", cmOK, views::bfDefault));
+    desktop->execView(d);
+    destroy(d);
+}
+
+void EditorApplication::AsciiTable() {
+    auto* w = new AsciiChartWindow();
+    w->helpCtx = hcAsciiChartWindow;
+    if (validView(w)) desktop->insert(w);
+}
+
+void EditorApplication::MouseOptions() {
+    views::DataList data;
+    data.values = {static_cast<uint16_t>(swapMouseButtons ? 1 : 0)};
+    if (executeDialog(new MouseDialog(), &data) == cmOK) swapMouseButtons = (data.take<uint16_t>(0) & 1) != 0;
+}
+
+std::string LocateHelpFile() { return sys::findDataFile("Manuel22.HLP").value_or(std::string()); }
+
+}  // namespace editor

@@ -1,0 +1,37 @@
+// Places where the later parts of the editor plug in: edit windows and the clipboard, the
+// desktop file, the help viewer, the file dialog, the colour dialog, the engine's dialogs and
+// the stream types of those parts. Each one is empty until its part is written.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "window.h"
+
+namespace editor {
+
+struct EditorHooks {
+    // An edit window over the bounds for the file name (empty: untitled), with no number.
+    std::function<views::Window*(const views::Rect& bounds, const std::string& fileName)> makeEditWindow;
+    // Makes the window's editor the engine's clipboard editor and switches its undo off.
+    std::function<void(views::Window* clipboardWindow)> setupClipboard;
+    // The desktop file.
+    std::function<void()> readDesktopFile;
+    std::function<void()> writeDesktopFile;
+    // The help window for a help file and a context; nothing when the file cannot be read.
+    std::function<views::Window*(const std::string& helpFile, uint16_t helpCtx)> makeHelpWindow;
+    // The file dialog: wildcard, title, input label, history list, the name in and out;
+    // returns the command that ended it.
+    std::function<uint16_t(const std::string& wildcard, const std::string& title, const std::string& label,
+                           int historyId, std::string& fileName)> fileDialog;
+    // The colour dialog on the application palette.
+    std::function<void()> colorsDialog;
+    // Installs the engine's dialog callback.
+    std::function<void()> installEditorDialog;
+    // Registers the stream types of the help viewer and of the editor engine.
+    std::function<void()> registerHelpTypes;
+    std::function<void()> registerEditorTypes;
+};
+
+EditorHooks& hooks();
+
+}  // namespace editor

@@ -1,0 +1,24 @@
+// scrivel: the editor of the system.
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "editorapp.h"
+#include "terminal.h"
+
+int main(int argc, char** argv) {
+    try {
+        auto terminal = console::openTerminal();
+        terminal->enableMouse(true);
+        std::vector<std::string> args(argv + 1, argv + argc);
+        {
+            editor::EditorApplication app(*terminal, args);
+            app.run();
+        }
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "scrivel: %s\n", e.what());
+        return 1;
+    }
+}

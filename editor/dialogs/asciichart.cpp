@@ -1,0 +1,125 @@
+#include "asciichart.h"
+
+#include <cstdio>
+
+#include "commands.h"
+#include "events.h"
+#include "group.h"
+#include "stream.h"
+
+namespace editor {
+
+using views::Rect;
+
+CharTable::CharTable(const Rect& r) : View(r) {
+    options |= views::ofSelectable | views::ofFramed;
+    eventMask |= views::evMouseMove;
+    blockCursor();
+    showCursor();
+}
+
+void CharTable::draw() {
+    uint8_t color = mapColor(6);
+    for (int y = 0; y < size.y; ++y) {
+        views::DrawBuffer b(size.x);
+        b.moveChar(0, ' ', color, size.x);
+        for (int x = 0; x < size.x; ++x) b.putChar(x, static_cast<uint8_t>(32 * y + x));
+        writeLine(0, y, size.x, 1, b);
+    }
+}
+
+void CharTable::charFocused() {
+    intptr_t code = cursor.x + 32 * cursor.y;
+    views::message(owner, views::evBroadcast, cmCharFocused, reinterpret_cast<void*>(code));
+}
+
+void CharTable::handleEvent(views::Event& event) {
+    View::handleEvent(event);
+    namespace k = console::keys;
+    if (event.what == views::evMouseDown) {
+        do {
+            if (mouseInView(event.mouse.where)) {
+                views::Point p = makeLocal(event.mouse.where);
+                setCursor(p.x, p.y);
+            }
+            charFocused();
+        } while (mouseEvent(event, views::evMouseMove));
+        clearEvent(event);
+    } else if (event.what == views::evKeyDown) {
+        int x = cursor.x, y = cursor.y;
+        switch (event.key.code) {
+            case k::kHome: x = 0; y = 0; break;
+            case k::kEnd: x = size.x - 1; y = size.y - 1; break;
+            case k::kUp: if (y > 0) --y; break;
+            case k::kDown: if (y < size.y - 1) ++y; break;
+            case k::kLeft: if (x > 0) --x; break;
+            case k::kRight: if (x < size.x - 1) ++x; break;
+            default: {
+                uint8_t ch = event.key.charCode();
+                x = ch % 32;
+                y = (ch / 32) % 8;
+            }
+        }
+        setCursor(x, y);
+        charFocused();
+        clearEvent(event);
+    }
+}
+
+CharReport::CharReport(const Rect& r) : View(r) {
+    options |= views::ofFramed;
+    eventMask |= views::evBroadcast;
+}
+
+std::string CharReport::text() const {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "  Char: %c Decimal: %3u Hex: %02x  ", static_cast<char>(asciiChar & 0xFF),
+                  static_cast<unsigned>(asciiChar), static_cast<unsigned>(asciiChar & 0xFF));
+    // The character itself is shown as its glyph, even a control character or 0.
+    std::string s = buf;
+    s[8] = static_cast<char>(asciiChar & 0xFF);
+    return s;
+}
+
+void CharReport::draw() {
+    uint8_t color = mapColor(6);
+    views::DrawBuffer b(size.x);
+    b.moveChar(0, ' ', color, size.x);
+    b.moveStr(0, text(), color);
+    writeLine(0, 0, size.x, 1, b);
+}
+
+void CharReport::handleEvent(views::Event& event) {
+    View::handleEvent(event);
+    if (event.what == views::evBroadcast && event.message.command == cmCharFocused) {
+        asciiChar = static_cast<uint32_t>(reinterpret_cast<intptr_t>(event.message.infoPtr));
+        drawView();
+    }
+}
+
+void CharReport::store(views::ObjectStream& s) const {
+    View::store(s);
+    s.writeU32(asciiChar);
+}
+
+void CharReport::load(views::ObjectStream& s) {
+    View::load(s);
+    asciiChar = s.readU32() & 0xFF;
+}
+
+AsciiChartWindow::AsciiChartWindow() : Window(Rect(0, 0, 34, 12), "ASCII Chart", views::wnNoNumber) {
+    flags &= static_cast<uint8_t>(~(views::wfGrow | views::wfZoom));
+    palette = views::wpGrayWindow;
+    insert(new CharReport(Rect(1, 10, 33, 11)));
+    auto* table = new CharTable(Rect(1, 1, 33, 9));
+    insert(table);
+    table->select();
+}
+
+void registerAsciiChartTypes() {
+    views::StreamRegistry::add(kTypeCharTable, [] { return new CharTable(Rect(0, 0, 32, 8)); });
+    views::StreamRegistry::add(kTypeCharReport, [] { return new CharReport(Rect(0, 0, 32, 1)); });
+    views::StreamRegistry::add(kTypeAsciiChartWindow, [] { return new AsciiChartWindow(); });
+}
+
+}  // namespace editor
