@@ -2,6 +2,8 @@
 // simulates (S) it in the terminal, writing the data read, the results and the trace.
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -49,7 +51,13 @@ void notRun(bool simulate, const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::signal(SIGINT, onInterrupt);
+    // Ctrl+C stops the algorithm, not calvex: the exchange files are still written. No restart
+    // of reads, so that a LIRE waiting for a line is interrupted too.
+    struct sigaction sa {};
+    sa.sa_handler = onInterrupt;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;
+    sigaction(SIGINT, &sa, nullptr);
     q::TerminalConsole con(stdin, stdout, !isatty(STDIN_FILENO));
     std::string file = argc > 1 ? argv[1] : "";
     std::string modeArg = argc > 2 ? q::upperName(argv[2]) : "N";

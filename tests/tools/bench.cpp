@@ -45,8 +45,8 @@ void run(benchmark::State& state, bool simulate) {
 void BM_Execute10MSteps(benchmark::State& state) { run(state, false); }
 void BM_Simulate10MStepsTraceNon(benchmark::State& state) { run(state, true); }
 
-BENCHMARK(BM_Execute10MSteps)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Simulate10MStepsTraceNon)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Execute10MSteps)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Simulate10MStepsTraceNon)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

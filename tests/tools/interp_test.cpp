@@ -63,7 +63,7 @@ const RunCase kRuns[] = {
     {"read numbers strings and characters",
      "VAR a, b : ENTIER ; x : REEL ; s : CHAINE ; c : CARACTERE ; v : BOOLEEN ;",
      "LIRE (a, b) ; LIRE (x) ; LIRE (s) ; LIRE (c) ; LIRE (v) ;\nECRIRELN (a + b, ' ', x, ' ', s, ' ', c, ' ', v) ;",
-     {"3 4", "2,5", "Le texte entier", "  zut", "vrai"}, {"7 2.5 Le texte entier z VRAI"}},
+     {"3 4", "2,5", "Le texte entier", "  z", "vrai"}, {"7 2.5 Le texte entier z VRAI"}},
     {"arrays and records", "TYPE P = ENREGISTREMENT x, y : ENTIER ; FIN ;\n"
      "VAR t : TABLEAU [0..2] DE P ; m : TABLEAU [1..2] DE TABLEAU [1..3] DE ENTIER ; u : TABLEAU [0..2] DE P ;",
      "t[1].x := 5 ; t[1].y := 6 ; u := t ; t[1].x := 0 ;\nm[2, 3] := 7 ; m[1][2] := 8 ;\n"

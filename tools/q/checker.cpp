@@ -151,7 +151,7 @@ private:
                     continue;
                 }
                 if (h < l) {
-                    err(*lo, "bornes de tableau inversées");
+                    err(*lo, "bornes de tableau inversées"_cp);
                     ok = false;
                     continue;
                 }
@@ -219,7 +219,7 @@ private:
         const Type* t = expr(e);
         if (t == kErr) return INT64_MIN;
         if (e.kind != EK::Int) {
-            err(e, "borne de tableau : constante entière attendue");
+            err(e, "borne de tableau : constante entière attendue"_cp);
             return INT64_MIN;
         }
         return e.ival;
@@ -316,7 +316,7 @@ private:
             break;
         case SK::For: {
             const Type* v = lvalue(*s.target, "boucle POUR");
-            if (v != kErr && v->kind != K::Int) err(*s.target, "variable de boucle entière attendue");
+            if (v != kErr && v->kind != K::Int) err(*s.target, "variable de boucle entière attendue"_cp);
             integer(s.expr.get(), "début de boucle");
             integer(s.limit.get(), "fin de boucle");
             integer(s.step.get(), "pas de boucle");
@@ -360,7 +360,7 @@ private:
     void integer(Expr* e, const char* what) {
         if (!e) return;
         const Type* t = expr(*e);
-        if (t != kErr && t->kind != K::Int) err(*e, std::string(what) + " : valeur entière attendue"_cp);
+        if (t != kErr && t->kind != K::Int) err(*e, cp437::fromUtf8(what) + " : valeur entière attendue"_cp);
     }
 
     const Type* fileOperand(Expr& e) {
@@ -382,7 +382,7 @@ private:
                 file = fileOperand(*s.items[0]);
                 s.target = std::move(s.items[0]);
                 first = 1;
-                if (s.items.size() < 2) err(s.line, s.col, "LIRE : variable attendue après le fichier");
+                if (s.items.size() < 2) err(s.line, s.col, "LIRE : variable attendue après le fichier"_cp);
             }
         }
         for (size_t i = first; i < s.items.size(); ++i) {
@@ -409,7 +409,7 @@ private:
                 file = fileOperand(*s.items[0]);
                 s.target = std::move(s.items[0]);
                 first = 1;
-                if (s.items.size() < 2) err(s.line, s.col, "ECRIRE : valeur attendue après le fichier");
+                if (s.items.size() < 2) err(s.line, s.col, "ECRIRE : valeur attendue après le fichier"_cp);
             }
         }
         for (size_t i = first; i < s.items.size(); ++i) {

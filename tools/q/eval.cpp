@@ -267,7 +267,7 @@ std::string Interp::builtinS(const Expr& e) {
     int64_t len = static_cast<int64_t>(s.size());
     if (from < 1 || count < 0 || from - 1 > len || count > len - (from - 1))
         fail("SOUSCHAINE hors de la chaîne : position "_cp + std::to_string(from) + ", longueur " +
-             std::to_string(count) + " dans une chaîne de " + std::to_string(len) + " caractères"_cp);
+             std::to_string(count) + " dans une chaîne de "_cp + std::to_string(len) + " caractères"_cp);
     return s.substr(from - 1, count);
 }
 
@@ -291,7 +291,7 @@ Value Interp::call(const Expr& e) {
         }
     }
     if (++depth_ > opt_.maxDepth)
-        fail("récursion trop profonde : plus de "_cp + std::to_string(opt_.maxDepth) + " appels imbriqués de modules");
+        fail("récursion trop profonde : plus de "_cp + std::to_string(opt_.maxDepth) + " appels imbriqués de modules"_cp);
     int callLine = curLine_;
     if (tr) traceLine(callLine, "Appel " + m.name + (m.params.empty() ? std::string() : " (" + args + ")"));
     Frame* saved = frame_;

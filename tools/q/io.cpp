@@ -1,5 +1,6 @@
 // LIRE and ECRIRE on the terminal and on files, and the run as a whole.
 #include <pthread.h>
+#include <signal.h>
 
 #include <cerrno>
 #include <cmath>
@@ -72,7 +73,9 @@ std::string Interp::nextItem(const Type* t, const std::string& name) {
     while (!havePending_ || (word && trim(pending_).empty())) {
         if (!lineOpen_) con_.write(name + " ? ");
         std::string line;
-        if (!con_.readLine(line)) fail("plus rien à lire : les données sont épuisées (LIRE "_cp + name + ")");
+        bool got = con_.readLine(line);
+        if (gInterrupted) fail("exécution interrompue (Ctrl+C)"_cp);
+        if (!got) fail("plus rien à lire : les données sont épuisées (LIRE "_cp + name + ")");
         if (lineOpen_) {
             record(results_, "\r\n");
             lineOpen_ = false;
@@ -154,6 +157,8 @@ void Interp::read(const Stmt& s) {
             std::string path;
             Value* p = place(*item, &path);
             readFromFile(f, *p, item->type);
+            if (item->type->scalar())
+                record(data_, path + " = " + plain(*p, item->type) + " (fichier '" + f.name + "')\r\n");
             if (tracing()) traceLine(s.line, "Lire " + fname + " : " + path + " = " + show(*p, item->type));
         }
         return;
@@ -293,6 +298,11 @@ struct Job {
 };
 
 void* runJob(void* p) {
+    // Ctrl+C goes to this thread, so that it interrupts a read of the algorithm.
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
     static_cast<Job*>(p)->fn();
     return nullptr;
 }
@@ -304,12 +314,15 @@ void onLargeStack(std::function<void()> fn) {
     pthread_attr_t attr;
     pthread_attr_init(&attr);
     pthread_attr_setstacksize(&attr, size_t{1} << 30);
+    sigset_t set, old;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &set, &old);
     pthread_t th;
-    if (pthread_create(&th, &attr, runJob, &job) == 0) {
-        pthread_join(th, nullptr);
-    } else {
-        job.fn();
-    }
+    bool started = pthread_create(&th, &attr, runJob, &job) == 0;
+    if (started) pthread_join(th, nullptr);
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    if (!started) job.fn();
     pthread_attr_destroy(&attr);
 }
 
