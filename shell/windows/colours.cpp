@@ -7,6 +7,7 @@
 #include "commands.h"
 #include "help_screens.h"
 #include "main_program.h"
+#include "move_resize.h"
 #include "ui.h"
 #include "windows.h"
 
@@ -82,12 +83,7 @@ bool modeKey(uint8_t scan) {
             ShowStatusLine(3);
             RedrawWorkArea();
             return true;
-        case 68:
-            OptionMenu();
-            WriteBanner();   // the menu box and what its command drew are painted over
-            RedrawWorkArea();
-            ShowStatusLine(3);
-            return true;
+        case 68: OptionMenuInMode(3); return true;
         default: return windowSixOrClock(scan);
     }
 }

@@ -225,6 +225,14 @@ void ShrinkHeight() {
     if (w.frameStyle == 1) DrawLineNumber(g.activeWindow);
 }
 
+void OptionMenuInMode(int context) {
+    ShowStatusLine(6);
+    OptionMenu();
+    WriteBanner();
+    RedrawWorkArea();
+    ShowStatusLine(context);
+}
+
 void MoveResizeMode() {
     ShowStatusLine(2);
     for (;;) {
@@ -251,12 +259,7 @@ void MoveResizeMode() {
             case 61: ReopenPresentation(); break;
             case 106: ClosePresentation(); break;
             case 65: ShowClock(); break;
-            case 68:
-                OptionMenu();
-                WriteBanner();   // the menu box and what its command drew are painted over
-                RedrawWorkArea();
-                ShowStatusLine(2);
-                break;
+            case 68: OptionMenuInMode(2); break;
             default: break;
         }
     }

@@ -8,6 +8,10 @@ namespace shell {
 // top); cells in no window are blank on black.
 void RepaintUncovered(int x1, int y1, int x2, int y2);
 
+// F10 inside a mode: the menu with its status line, then the banner line and the work area
+// painted over the menu box, and the mode's status line (context) again.
+void OptionMenuInMode(int context);
+
 // The operations of the move/resize mode, on the active window.
 void MoveWindowRight();
 void MoveWindowLeft();

@@ -119,3 +119,22 @@ TEST_F(Colours, OnlyTheActiveWindowIsRedrawn) {
         EXPECT_EQ(g.win(1).fond, 4);
     });
 }
+
+TEST_F(Colours, MenuAndHelpInTheModeComeBackToIt) {
+    std::string before = workArea();
+    keys("<F8>", [&] { EXPECT_TRUE(statusStartsWith("C:Contour")); },
+         "<F10>", [&] { EXPECT_TRUE(statusStartsWith("Choisir une option avec la lettre en majuscule")); },
+         "<Esc>",
+         [&] {
+             EXPECT_EQ(workArea(), before);   // the menu box is painted over
+             EXPECT_TRUE(statusStartsWith("C:Contour"));
+         },
+         "B<F1>", [&] { EXPECT_EQ(cells(36, 2, 9), " A I D E "); }, "<Esc>",
+         [&] {
+             EXPECT_EQ(workArea(), before);
+             EXPECT_TRUE(statusStartsWith("C:Contour"));
+         },
+         "<Up><Esc>");   // the F1 ended the editing of barre: Up changes nothing
+    EXPECT_EQ(g.win(6).barre, 0);
+    EXPECT_TRUE(statusStartsWith("F1:Aide"));
+}

@@ -162,3 +162,45 @@ TEST_F(Geometry, ZoomKeepsTheBarInsideASmallerInterior) {
     EXPECT_EQ(w.topLine, top);
     EXPECT_EQ(w.altX2, 70);
 }
+
+TEST_F(Geometry, WorksOnTheTwoWindowsOfTheTraceReplay) {
+    // The replay's layout: windows 1 and 4 across the width, 4 active, the others closed.
+    for (int n : {2, 3, 5, 6}) g.win(n).isOpen = false;
+    auto& w1 = g.win(1);
+    auto& w4 = g.win(4);
+    shell::SelectScreenArea(2);
+    shell::con().textBackground(0);
+    shell::con().clrScr();
+    shell::DrawWindow(1, 1, 1, 79, 10, 0, w1.contour, w1.fond, w1.texte, w1.barre);
+    shell::DrawWindow(4, 1, 11, 79, 23, 1, w4.contour, w4.fond, w4.texte, w4.barre);
+    g.activeWindow = 4;
+    keys("<Ctrl+F5><Up><Up><Ctrl+PgUp><Ctrl+PgUp><Left><Ctrl+Right>",
+         [&] {
+             EXPECT_EQ(geometry(4), (Rect{2, 9, 79, 19}));
+             EXPECT_EQ(workArea(), redrawnWorkArea());
+         },
+         "<F6><Down><Ctrl+PgDn>",   // window 1 now, drawn over window 4
+         [&] {
+             EXPECT_EQ(g.activeWindow, 1);
+             EXPECT_EQ(geometry(1), (Rect{1, 2, 79, 12}));
+             EXPECT_EQ(workArea(), redrawnWorkArea());
+         },
+         "<F5>", [&] { EXPECT_EQ(geometry(1), (Rect{1, 1, 79, 23})); }, "<F5><Esc>");
+    EXPECT_EQ(geometry(1), (Rect{1, 2, 79, 12}));
+}
+
+TEST_F(Geometry, HelpAndMenuInTheModeRedrawTheScreen) {
+    std::string before = workArea();
+    keys("<Ctrl+F5><F1>", [&] { EXPECT_EQ(cells(36, 2, 9), " A I D E "); }, "<Esc>",
+         [&] {
+             EXPECT_EQ(workArea(), before);
+             EXPECT_TRUE(statusStartsWith("↑↓↔:Tailler"));
+         },
+         "<F10>", [&] { EXPECT_TRUE(statusStartsWith("Choisir une option")) << statusLine(); }, "<Esc>",
+         [&] {
+             EXPECT_EQ(workArea(), before);   // the menu box is painted over
+             EXPECT_TRUE(statusStartsWith("↑↓↔:Tailler"));
+         },
+         "<Esc>");
+    EXPECT_TRUE(statusStartsWith("F1:Aide"));
+}
