@@ -47,7 +47,8 @@ private:
     std::string undoBytes() const;
     void sendRaw(std::string_view bytes);
     void readSize();
-    bool takeNewSize();
+    bool takeWindowChange();
+    void onWindowChange();
     void drawFrame();
     void drawCell(int x, int y, const Cell& cell);
     void placeCursor(const CursorState& cursor);
@@ -64,6 +65,7 @@ private:
 
     int cols_ = kMinWidth, rows_ = kMinHeight;
     bool tooSmall_ = false, suspended_ = false, mouse_ = false;
+    bool resizePending_ = false;   // a Resize event for poll to return
     bool colours_ = false, sixteen_ = false, pairs64_ = false;
 
     CellBuffer last_;           // the last frame the program presented

@@ -30,7 +30,31 @@ void TerminalBackend::present(const CellBuffer& cells, const CursorState& cursor
     last_ = cells;
     lastCursor_ = cursor;
     haveFrame_ = true;
-    if (!tooSmall_ && !suspended_) drawFrame();
+    if (suspended_) return;
+    if (takeWindowChange()) onWindowChange();   // draws this frame whole, or the notice
+    else if (!tooSmall_) drawFrame();
+}
+
+bool TerminalBackend::takeWindowChange() {
+    char drain[64];
+    bool changed = false;
+    while (::read(wake_[0], drain, sizeof drain) > 0) changed = true;
+    return changed;
+}
+
+// The window size changed: re-read it, then the whole screen from the last frame, or the notice
+// while the terminal is too small. The program hears of it from poll.
+void TerminalBackend::onWindowChange() {
+    bool wasSmall = tooSmall_;
+    readSize();
+    repaintAll_ = true;
+    resizePending_ = true;
+    if (tooSmall_) {
+        showNotice();
+        return;
+    }
+    if (wasSmall) decoder_.reset();
+    drawFrame();
 }
 
 // Draws the cells that changed into stdscr and sends the frame in one update.
@@ -139,10 +163,15 @@ std::optional<InputEvent> TerminalBackend::poll(int timeoutMs) {
     uint64_t start = nowMs();
     bool polled = false;
     for (;;) {
+        if (takeWindowChange()) onWindowChange();
+        if (resizePending_ && !tooSmall_) {
+            resizePending_ = false;
+            return InputEvent::resize();
+        }
         while (auto e = decoder_.next())
             if (!tooSmall_) return e;   // keys typed on the notice are dropped
         uint64_t now = nowMs();
-        int wait = -1;
+        int wait = -1;   // while the notice shows, wait for a larger terminal whatever the limit
         if (timeoutMs >= 0 && !tooSmall_) {
             uint64_t elapsed = now - start;
             if (polled && elapsed >= static_cast<uint64_t>(timeoutMs)) return std::nullopt;
@@ -155,20 +184,6 @@ std::optional<InputEvent> TerminalBackend::poll(int timeoutMs) {
         polled = true;
         if (n < 0 && errno != EINTR) return std::nullopt;
         now = nowMs();
-        if (n > 0 && (fds[1].revents & POLLIN)) {
-            char drain[64];
-            while (::read(wake_[0], drain, sizeof drain) > 0) {}
-            bool wasSmall = tooSmall_;
-            readSize();
-            repaintAll_ = true;
-            if (tooSmall_) {
-                showNotice();
-            } else {
-                if (wasSmall) decoder_.reset();
-                drawFrame();
-                return InputEvent::resize();
-            }
-        }
         if (n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) readInput(now);
         decoder_.tick(now);
     }
@@ -198,7 +213,9 @@ void TerminalBackend::resume() {
     setRestoreActive(true);
     decoder_.reset();
     visibility_ = -1;
+    int cols = cols_, rows = rows_;
     readSize();
+    if (cols != cols_ || rows != rows_) resizePending_ = true;   // resized while the child ran
     repaintAll_ = true;   // the next present sends the whole screen
     if (tooSmall_) showNotice();
 }

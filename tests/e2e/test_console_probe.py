@@ -227,6 +227,17 @@ class Suspend(unittest.TestCase):
             self.assertTrue(cooked(t))
 
 
+    def test_a_resize_while_the_child_runs_is_reported_after(self):
+        with Term([PROBE, "/bin/sleep", "0.5"]) as t:
+            t.wait_for("Touche : (aucune)")
+            t.keys("Ctrl+X")
+            t.resize(90, 28).wait_for("#1 Taille")
+            self.assertEqual(t.row(2)[2:14], "╔═ Données ═")
+            self.assertEqual(t.row(27).strip(), "")
+            t.keys("Alt+Q")
+            self.assertEqual(t.wait_exit(), 0)
+
+
 class Output(unittest.TestCase):
     def test_frames_send_only_what_changed(self):
         """Also the benchmark of README.md: the bytes each kind of frame costs."""
