@@ -100,6 +100,26 @@ class Views(unittest.TestCase):
             self.assertEqual(t.row(5)[72], "╗")
             self.quit(t)
 
+    def test_print_command_never_writes_on_the_screen(self):
+        script = os.path.join(self.dir, "imprimante")
+        out = os.path.join(self.dir, "papier.txt")
+        with open(script, "w") as f:
+            f.write("#!/bin/sh\necho bavard\necho bruit >&2\ncat > \"$1\"\n")
+        os.chmod(script, 0o755)
+        t = Term([VELMORANT], cwd=self.dir, env={"VELMORANT_PRINTER": "|" + script + " " + out})
+        with t:
+            t.wait_for("Appuyer sur une touche")
+            t.keys("Space").wait_for("Esc:Quitter")
+            first = self.lines(t)
+            t.keys("Alt+I").wait_for("Donner un num")
+            t.type("5<Enter>").wait_for("Esc:Quitter")
+            self.assertEqual(self.lines(t), first)
+            self.assertNotIn("bavard", t.text())
+            self.assertNotIn(b"bavard", bytes(t.output))
+            self.quit(t)
+        with open(out, "rb") as f:
+            self.assertEqual(f.read(), b"somme.alg\r\n")
+
 
 if __name__ == "__main__":
     VELMORANT = sys.argv.pop(1)
