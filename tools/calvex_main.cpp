@@ -96,8 +96,7 @@ int main(int argc, char** argv) {
         size_t shown = 0;
         for (const auto& d : compiled->diags.sorted()) {
             if (++shown > 20) break;
-            if (d.line == INT32_MAX) say(con, "*** " + d.text + "\n");
-            else say(con, "*** Erreur (ligne " + std::to_string(d.line) + ", colonne " + std::to_string(d.col) +
+            say(con, "*** Erreur (ligne " + std::to_string(d.line) + ", colonne " + std::to_string(d.col) +
                               ") : " + d.text + "\n");
         }
         waitForEnter(con);

@@ -73,6 +73,8 @@ const ErrorCase kErrors[] = {
      "ALGORITHME A ;\nVAR f, g : FICHIER DE ENTIER ;\nDEBUT\n  f := g ;\nFIN.",
      "4:3 affectation de fichier impossible"},
     {"text after end", "ALGORITHME A ;\nDEBUT\nFIN.\nx", "4:1 texte après la fin de l'algorithme"},
+    {"array too big", "ALGORITHME A ;\nVAR t : TABLEAU [1..100000, 1..100000] DE ENTIER ;\nDEBUT\nFIN.",
+     "tableau trop grand"},
     {"nesting", nullptr, "texte trop imbriqué"},
 };
 
@@ -120,6 +122,19 @@ TEST(Front, ReportsEveryErrorAtOnceAndRecovers) {
     EXPECT_EQ(errors[2], "6:3 identificateur non déclaré : x");
     EXPECT_EQ(errors[3].substr(0, 5), "8:10 ");
     EXPECT_EQ(errors[4], "10:11 condition non booléenne (ENTIER)");
+}
+
+TEST(Front, TooManyErrorsAreCutWithANote) {
+    std::string src = "ALGORITHME A ;\nDEBUT\n";
+    for (int i = 0; i < 300; ++i) src += "  x" + std::to_string(i) + " := 1 ;\n";
+    src += "FIN.\n";
+    auto c = q::compile(src);
+    EXPECT_EQ(c->diags.count(), q::Diagnostics::kMax);
+    EXPECT_TRUE(c->diags.truncated());
+    std::string l = q::listing(c->source, c->diags);
+    EXPECT_NE(l.find(cp437::fromUtf8("*** Trop d'erreurs : les suivantes ne sont pas signalées\r\n"
+                                     "Nombre d'erreurs : 100 (au moins)\r\n")),
+              std::string::npos);
 }
 
 TEST(Front, NamesAndKeywordsIgnoreCase) {

@@ -97,6 +97,30 @@ TEST(Trace, LimitHidesPassesButKeepsTheExitMarker) {
     EXPECT_EQ(full.traceLines().size(), 2u + 20u + 1u);
 }
 
+TEST(Trace, ConditionalLoopsUseTheTantqueMarkerWithTheLimit) {
+    std::string src = qt::prog("VAR i : ENTIER ;",
+                               "TANTQUE i < 5 FAIRE\n  i := i + 1 ;\nFTANTQUE ;\nREPETER\n  i := i - 1 ;\nJUSQUA i = 0 ;");
+    auto o = simulate(src, false, 2);
+    EXPECT_EQ(o.traceLines(), (Lines{
+                                  "001>>> Début de l'algorithme Essai",
+                                  "004Tantque i < 5 : VRAI (passage 1)",
+                                  "005i <- 1",
+                                  "004Tantque i < 5 : VRAI (passage 2)",
+                                  "005i <- 2",
+                                  "006... 3 passages non affichés",
+                                  "006+++ Sortie boucle \"TANTQUE\"",
+                                  "007Repeter (passage 1)",
+                                  "008i <- 4",
+                                  "009Jusqua i = 0 : FAUX",
+                                  "007Repeter (passage 2)",
+                                  "008i <- 3",
+                                  "009Jusqua i = 0 : FAUX",
+                                  "009... 3 passages non affichés",
+                                  "009+++ Sortie boucle \"TANTQUE\"",
+                                  "010>>> Fin de l'algorithme Essai",
+                              }));
+}
+
 TEST(Trace, NestedLoopsStaySmallWithTraceNon) {
     std::string src = qt::prog("VAR i, j, s : ENTIER ;",
                                "POUR i := 1 A 1000 FAIRE\n  POUR j := 1 A 1000 FAIRE\n    s := s + 1 ;\n"

@@ -205,7 +205,7 @@ private:
         return kErr;
     }
 
-    static constexpr int64_t kMaxElements = 10'000'000;
+    static constexpr int64_t kMaxElements = 2'000'000;
 
     static bool containsFile(const Type* t) {
         if (t->kind == K::File) return true;

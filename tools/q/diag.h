@@ -19,10 +19,13 @@ public:
     size_t count() const { return list_.size(); }
     bool empty() const { return list_.empty(); }
     bool full() const { return list_.size() >= kMax; }
+    // Errors were found beyond the ones kept.
+    bool truncated() const { return dropped_; }
     const std::vector<Diag>& all() const { return list_; }
 
 private:
     std::vector<Diag> list_;
+    bool dropped_ = false;
 };
 
 }  // namespace q

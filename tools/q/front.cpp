@@ -14,8 +14,6 @@ std::unique_ptr<Compiled> compile(std::string_view bytes, bool semantic) {
     c->lexed = lex(c->source, c->diags);
     c->program = parse(c->lexed.tokens, c->diags);
     if (semantic) check(c->program, c->diags);
-    if (c->diags.full())
-        c->diags.add(INT32_MAX, 0, "trop d'erreurs : les suivantes ne sont pas signalées"_cp);
     return c;
 }
 
@@ -31,8 +29,7 @@ std::string listing(std::string_view source, const Diagnostics& diags) {
     auto emitErrorsUpTo = [&](int line) {
         while (next < errors.size() && errors[next].line <= line) {
             const Diag& d = errors[next++];
-            if (d.line == INT32_MAX) out += "*** " + d.text + "\r\n";
-            else if (d.line <= 0) out += "*** Erreur : " + d.text + "\r\n";
+            if (d.line <= 0) out += "*** Erreur : " + d.text + "\r\n";
             else
                 out += "*** Erreur (ligne " + std::to_string(d.line) + ", colonne " + std::to_string(d.col) +
                        ") : " + d.text + "\r\n";
@@ -55,11 +52,9 @@ std::string listing(std::string_view source, const Diagnostics& diags) {
         if (!end && source[i] == '\r' && i + 1 < source.size() && source[i + 1] == '\n') ++i;
         start = i + 1;
     }
-    emitErrorsUpTo(INT32_MAX - 1);
-    size_t real = 0;
-    for (const auto& d : errors) real += d.line != INT32_MAX;
     emitErrorsUpTo(INT32_MAX);
-    out += "Nombre d'erreurs : " + std::to_string(real) + "\r\n";
+    if (diags.truncated()) out += "*** Trop d'erreurs : les suivantes ne sont pas signalées\r\n"_cp;
+    out += "Nombre d'erreurs : " + std::to_string(errors.size()) + (diags.truncated() ? " (au moins)" : "") + "\r\n";
     return out;
 }
 

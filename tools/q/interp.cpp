@@ -141,13 +141,38 @@ void Interp::exec(const Stmt& s) {
 
 void Interp::assign(const Stmt& s) {
     const Type* t = s.target->type;
-    Value v = evalAs(*s.expr, t);
-    std::string path;
+    const Expr& e = *s.expr;
     bool tr = tracing();
-    Value* p = place(*s.target, tr ? &path : nullptr);
-    if (t->kind == K::Str) p->s = std::move(v.s);
-    else if (t->scalar()) p->i = v.i;   // the union holds reals too
-    else *p = std::move(v);
+    std::string path;
+    Value* p;
+    // Scalars are computed straight into place, without a temporary value.
+    switch (t->kind) {
+    case K::Int:
+    case K::Bool: {
+        int64_t x = evalI(e);
+        p = place(*s.target, tr ? &path : nullptr);
+        p->i = x;
+        break;
+    }
+    case K::Real: {
+        double x = evalR(e);
+        p = place(*s.target, tr ? &path : nullptr);
+        p->r = x;
+        break;
+    }
+    case K::Str: {
+        std::string x = evalS(e);
+        p = place(*s.target, tr ? &path : nullptr);
+        p->s = std::move(x);
+        break;
+    }
+    default: {
+        Value v = evalAs(e, t);
+        p = place(*s.target, tr ? &path : nullptr);
+        if (t->kind == K::Char) p->i = v.i;
+        else *p = std::move(v);
+    }
+    }
     if (tr) traceLine(s.line, path + " <- " + show(*p, t));
 }
 

@@ -345,7 +345,10 @@ std::string normaliseSource(std::string_view bytes) {
 }
 
 void Diagnostics::add(int line, int col, std::string text) {
-    if (full()) return;
+    if (full()) {
+        dropped_ = true;
+        return;
+    }
     for (const auto& d : list_)
         if (d.line == line && d.col == col && d.text == text) return;
     list_.push_back({line, col, std::move(text)});
