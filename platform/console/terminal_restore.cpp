@@ -66,6 +66,20 @@ void onTerminate() {
 
 void onExit() { restoreTerminal(); }
 
+// Fatal-signal handlers run on a stack of their own, so that a stack overflow is caught too.
+void ensureSignalStack() {
+    stack_t current{};
+    if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE)) return;
+    static char* memory = nullptr;
+    constexpr size_t kSize = 256 * 1024;
+    if (!memory) memory = static_cast<char*>(std::malloc(kSize));
+    if (!memory) return;
+    stack_t ss{};
+    ss.ss_sp = memory;
+    ss.ss_size = kSize;
+    sigaltstack(&ss, nullptr);
+}
+
 void install(int sig, void (*handler)(int), struct sigaction* old, int flags) {
     struct sigaction sa {};
     sa.sa_handler = handler;
@@ -93,7 +107,9 @@ void armRestore(int ttyFd, const termios& original, const std::string& undoBytes
     std::memcpy(gUndo, undoBytes.data(), gUndoLength);
     if (!gArmed) {
         for (size_t i = 0; i < std::size(kExitSignals); ++i) install(kExitSignals[i], onExitSignal, &gOldExit[i], 0);
-        for (size_t i = 0; i < std::size(kFatalSignals); ++i) install(kFatalSignals[i], onFatalSignal, &gOldFatal[i], 0);
+        ensureSignalStack();
+        for (size_t i = 0; i < std::size(kFatalSignals); ++i)
+            install(kFatalSignals[i], onFatalSignal, &gOldFatal[i], SA_ONSTACK);
         install(SIGWINCH, onWindowChange, &gOldWinch, SA_RESTART);
         static bool registered = false;
         if (!registered) {

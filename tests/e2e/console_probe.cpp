@@ -3,6 +3,7 @@
 // bottom row until Alt+Q. Driven by the end-to-end tests; also handy to look at a terminal by hand.
 //   Ctrl+R  rewrites one whole row (a one-row frame), Ctrl+N presents an unchanged frame,
 //   Ctrl+E  calls exit(3), Ctrl+T  throws an uncaught exception, Ctrl+G  raises SIGSEGV,
+//   Ctrl+O  overflows the stack,
 //   Ctrl+X  hands the terminal to the program given as arguments (console_probe PROGRAM ARGS...).
 #include <csignal>
 #include <cstdio>
@@ -114,6 +115,15 @@ std::string describe(const InputEvent& e, int count) {
     return s;
 }
 
+// Recurses until the stack overflows.
+volatile int gNever = -1;
+int overflow(int depth) {
+    volatile char pad[1024];
+    pad[0] = static_cast<char>(depth);
+    if (depth == gNever) return 0;
+    return overflow(depth + 1) + pad[0];
+}
+
 // Runs the child with the terminal handed over, then takes the terminal back.
 void runChild(Backend& term, char** argv) {
     term.suspend();
@@ -153,6 +163,7 @@ int main(int argc, char** argv) {
             if (code == keys::ctrlCode('e')) std::exit(3);
             if (code == keys::ctrlCode('t')) throw std::runtime_error("sonde : exception volontaire");
             if (code == keys::ctrlCode('g')) std::raise(SIGSEGV);
+            if (code == keys::ctrlCode('o')) std::printf("%d", overflow(0));
             if (code == keys::ctrlCode('x') && argc > 1) {
                 runChild(*term, argv + 1);
                 term->present(cells, cursor);

@@ -184,9 +184,10 @@ class Restore(unittest.TestCase):
                 self.assert_restored(t, mark)
 
     def test_exit_terminate_and_fatal_signal_restore(self):
-        # Ctrl+E: exit(3); Ctrl+T: an uncaught exception; Ctrl+G: SIGSEGV
+        # Ctrl+E: exit(3); Ctrl+T: an uncaught exception; Ctrl+G: SIGSEGV; Ctrl+O: stack overflow
+        # (status 1: the sanitizers' handlers, which run after the device's, end the program)
         for key, statuses in (("Ctrl+E", (3,)), ("Ctrl+T", (-signal.SIGABRT, 1)),
-                              ("Ctrl+G", (-signal.SIGSEGV, 1))):
+                              ("Ctrl+G", (-signal.SIGSEGV, 1)), ("Ctrl+O", (-signal.SIGSEGV, 1))):
             with self.subTest(key=key), start() as t:
                 mark = t.mark()
                 t.keys(key)
