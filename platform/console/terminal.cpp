@@ -88,8 +88,6 @@ void TerminalBackend::startCurses() {
     armRestore(outFd_, original_, std::string(kMouseOff) + std::string(kMetaOff), wake_[1]);
     cursesOut_ = fdopen(dup(outFd_), "w");
     cursesIn_ = fdopen(dup(inFd_), "r");
-    // A frame goes out in one write: curses' stream is fully buffered, flushed per update.
-    if (cursesOut_) setvbuf(cursesOut_, nullptr, _IOFBF, 1 << 16);
     if (cursesOut_) screen_ = newterm(nullptr, cursesOut_, cursesIn_);
     const char* term = std::getenv("TERM");
     std::string name = term ? term : "";
