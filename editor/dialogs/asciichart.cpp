@@ -72,13 +72,11 @@ CharReport::CharReport(const Rect& r) : View(r) {
 }
 
 std::string CharReport::text() const {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "  Char: %c Decimal: %3u Hex: %02x  ", static_cast<char>(asciiChar & 0xFF),
-                  static_cast<unsigned>(asciiChar), static_cast<unsigned>(asciiChar & 0xFF));
-    // The character itself is shown as its glyph, even a control character or 0.
-    std::string s = buf;
-    s[8] = static_cast<char>(asciiChar & 0xFF);
-    return s;
+    // "  Char: %c Decimal: %3d Hex: %02x  ", the character shown as its glyph (even 0).
+    char num[40];
+    std::snprintf(num, sizeof num, " Decimal: %3u Hex: %02x  ", static_cast<unsigned>(asciiChar),
+                  static_cast<unsigned>(asciiChar & 0xFF));
+    return std::string("  Char: ") + static_cast<char>(asciiChar & 0xFF) + num;
 }
 
 void CharReport::draw() {

@@ -8,11 +8,17 @@
 namespace views {
 
 namespace {
+// The item of a hot letter; when two share it, the first one that is enabled.
 int findHot(const Menu& m, uint8_t ch) {
     uint8_t up = ch < 0x80 ? static_cast<uint8_t>(std::toupper(ch)) : ch;
-    for (int i = 0; i < static_cast<int>(m.items.size()); ++i)
-        if (!m.items[static_cast<size_t>(i)].isLine() && hotKey(m.items[static_cast<size_t>(i)].name) == up) return i;
-    return -1;
+    int found = -1;
+    for (int i = 0; i < static_cast<int>(m.items.size()); ++i) {
+        const MenuItem& it = m.items[static_cast<size_t>(i)];
+        if (it.isLine() || hotKey(it.name) != up) continue;
+        if (it.enabled()) return i;
+        if (found < 0) found = i;
+    }
+    return found;
 }
 
 int findAltHot(const Menu& m, uint16_t code) {

@@ -111,7 +111,7 @@ void Application::getEvent(Event& event) {
             in = backend_.poll(idleTimeoutMs);
         }
         if (in) {
-            translate(*in, event);
+            if (translate(*in, event)) filterEvent(event);
         } else if (buttons_ && backend_.nowMs() >= autoAt_) {
             event.what = evMouseAuto;
             event.mouse.where = where_;

@@ -74,6 +74,10 @@ public:
     static int repeatDelayMs;
     static int idleTimeoutMs;
 
+protected:
+    // A first look at every event read from the device (keys, mouse), before any view sees it.
+    virtual void filterEvent(Event&) {}
+
 private:
     bool translate(const console::InputEvent& in, Event& e);
     void deleteDeferred();

@@ -1,0 +1,157 @@
+// The editor's first screen, its start-up, the window commands, quitting and resizing.
+#include "support.h"
+
+#include "commands.h"
+#include "menu.h"
+#include "statusline.h"
+
+using namespace editor;
+
+namespace {
+
+TEST(Startup, FirstScreenHasMenuBarClockDesktopAndStatusLine) {
+    et::Editor e;
+    std::string s = e.screenAfter("");
+    et::expectScreen(s, "first_screen.txt");
+    EXPECT_EQ(e.cells(0, 71), "09:05:03 ");
+    EXPECT_EQ(e.dev.screen().at(71, 0).attr, 0x31);
+    EXPECT_EQ(e.dev.screen().at(79, 0).attr, 0x31);
+    // Close, zoom and next are greyed without a window.
+    uint8_t normal = static_cast<uint8_t>(e.app->palette()[1]), disabled = static_cast<uint8_t>(e.app->palette()[2]);
+    EXPECT_EQ(e.dev.screen().at(1, 24).attr, static_cast<uint8_t>(e.app->palette()[3]));   // "F1" hot
+    EXPECT_EQ(e.dev.screen().at(5, 24).attr, normal);
+    EXPECT_EQ(e.dev.screen().at(38, 24).attr, disabled);   // "Fermer"
+}
+
+TEST(Startup, EditingCommandsStartDisabled) {
+    et::Editor e;
+    for (uint16_t c : std::vector<uint16_t>{cmCut, cmCopy, cmPaste, cmUndo, cmClear, cmSave, cmSaveAs, cmFind, cmReplace, cmSearchAgain})
+        EXPECT_FALSE(views::View::commandEnabled(c)) << c;
+    for (uint16_t c : std::vector<uint16_t>{cmNew, cmOpen, cmQuit, cmAbout, cmAsciiTable})
+        EXPECT_TRUE(views::View::commandEnabled(c)) << c;
+}
+
+TEST(Startup, ClipboardHiddenAndStartFileOpenedOnTop) {
+    std::string longName(100, 'n');
+    et::Editor e(true, {longName, "ignored"});
+    EXPECT_EQ(StartFileName, longName);
+    ASSERT_NE(ClipboardWindow, nullptr);
+    EXPECT_FALSE(ClipboardWindow->state & views::sfVisible);
+    auto wins = e.app->desktop->windows(false);
+    ASSERT_EQ(wins.size(), 1u);   // the clipboard is hidden
+    auto* w = static_cast<views::Window*>(wins[0]);
+    EXPECT_EQ(w->title, std::string(79, 'n'));   // cut to 79 characters
+    EXPECT_EQ(w->getBounds(), e.app->desktop->getExtent());
+}
+
+TEST(Startup, TileAndCascadeOnlyWithAVisibleTileableWindow) {
+    et::Editor e(true);
+    e.steps({"", "<F10><Enter>t", "<Alt+F3>", "<Alt+F>n", "<Alt+F3>", "<Alt+E>p"}, [&](size_t i) {
+        bool expect = i == 3 || i == 5;   // a new window; the clipboard shown
+        EXPECT_EQ(views::View::commandEnabled(cmTile), expect) << i;
+        EXPECT_EQ(views::View::commandEnabled(cmCascade), expect) << i;
+    });
+}
+
+TEST(Startup, WindowCommandsFromKeys) {
+    et::Editor e(true);
+    e.steps({"<Alt+F>n<Alt+F>n", "<F6>", "<Alt+N>t", "<Alt+N>c", "<F5>", "<Alt+F3>"}, [&](size_t i) {
+        auto wins = e.app->desktop->windows(false);
+        switch (i) {
+            case 0: ASSERT_EQ(wins.size(), 2u); break;
+            case 2:
+                EXPECT_EQ(wins[0]->getBounds(), views::Rect(0, 0, 40, 23));
+                EXPECT_EQ(wins[1]->getBounds(), views::Rect(40, 0, 80, 23));
+                break;
+            case 3:
+                EXPECT_EQ(wins[0]->getBounds(), views::Rect(1, 1, 80, 23));
+                EXPECT_EQ(wins[1]->getBounds(), views::Rect(0, 0, 80, 23));
+                break;
+            case 4: EXPECT_EQ(wins[0]->getBounds(), views::Rect(0, 0, 80, 23)); break;
+            case 5: EXPECT_EQ(wins.size(), 1u); break;
+            default: break;
+        }
+    });
+}
+
+TEST(Startup, CtrlF5ShowsTheMoveResizeLineUntilEnterOrEsc) {
+    et::Editor e(true);
+    const std::string moveLine = " ↑↓→← Déplace  shift-↑↓→← Retaille  ◄─┘ Valide  Esc Annule ";
+    e.steps({"<Alt+F>n", "<Ctrl+F5>", "<Right><Shift+Left>", "<Enter>", "<Ctrl+F5><Left>", "<Esc>"}, [&](size_t i) {
+        std::string status = e.cells(24, 0, static_cast<int>(cp437::fromUtf8(moveLine).size()));
+        auto* w = e.app->desktop->windows(false).at(0);
+        switch (i) {
+            case 1: EXPECT_EQ(status, moveLine); EXPECT_TRUE(WindowDragging); break;
+            case 2:
+                EXPECT_EQ(status, moveLine);
+                EXPECT_EQ(w->getBounds(), views::Rect(0, 0, 79, 23));   // full size: no room to move
+                break;
+            case 3:
+                EXPECT_FALSE(WindowDragging);
+                EXPECT_EQ(e.cells(24, 0, 9), " F1 Aide ");
+                EXPECT_EQ(e.cells(24, 9, 10), " F10 Menu ");
+                break;
+            case 5: EXPECT_EQ(e.cells(24, 0, 9), " F1 Aide "); break;
+            default: break;
+        }
+    });
+}
+
+TEST(Startup, MoveResizeOfASmallerWindowKeepsOrPutsBack) {
+    et::Editor e(true);
+    e.steps({"<Alt+F>n", "<Ctrl+F5><Shift+Left><Shift+Up><Enter>", "<Ctrl+F5><Left><Esc>",
+             "<Ctrl+F5><Right><Right><Enter>"}, [&](size_t i) {
+        auto* w = e.app->desktop->windows(false).at(0);
+        if (i == 1 || i == 2) {
+            EXPECT_EQ(w->getBounds(), views::Rect(0, 0, 79, 22)) << i;
+        }
+        if (i == 3) {
+            EXPECT_EQ(w->getBounds(), views::Rect(1, 0, 80, 22));
+        }
+    });
+}
+
+TEST(Startup, AltQQuitsAndRightClickDoesNothing) {
+    et::Editor e(true);
+    e.dev.pushEvent(console::InputEvent::ofMouse({console::MouseEvent::Press, 3, 0, 2, 2, 0}));
+    e.dev.pushEvent(console::InputEvent::ofMouse({console::MouseEvent::Release, 3, 0, 0, 2, 0}));
+    std::string before;
+    uint16_t r = e.steps({"", "<Alt+Q>"}, [&](size_t i) {
+        if (i == 0) {
+            EXPECT_EQ(e.app->menuBar->current, -1);
+        }
+    });
+    EXPECT_EQ(r, cmQuit);
+}
+
+TEST(Startup, DesktopFollowsTheTerminalSize) {
+    et::Editor e;
+    e.dev.resizeDevice(100, 30);
+    e.steps({""}, [&](size_t) {
+        EXPECT_EQ(e.cells(0, 91), "09:05:03 ");
+        EXPECT_EQ(e.app->desktop->getBounds(), views::Rect(0, 1, 100, 29));
+        EXPECT_EQ(e.cells(29, 0, 9), " F1 Aide ");
+    });
+}
+
+TEST(Startup, HelpWithoutAHelpViewerShowsTheErrorBox) {
+    et::Editor e;
+    e.steps({"<F1>", "<Enter>", "<Alt+A>e", "<Enter>"}, [&](size_t i) {
+        std::string s = e.dev.screenText();
+        if (i == 0) {
+            EXPECT_NE(s.find("Ouverture du fichier d'aide"), std::string::npos);
+        }
+        if (i == 2) {
+            EXPECT_NE(s.find("Ouverture de fichier d'aide"), std::string::npos);
+        }
+        if (i == 0 || i == 2) {
+            EXPECT_NE(s.find("impossible."), std::string::npos);
+        }
+        if (i == 1 || i == 3) {
+            EXPECT_EQ(s.find("Ouverture"), std::string::npos);
+            EXPECT_FALSE(HelpShowing);
+        }
+    });
+}
+
+}  // namespace
