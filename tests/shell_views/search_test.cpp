@@ -110,3 +110,16 @@ TEST_F(Search, AnEmptyFileIsSearchedWithoutHarm) {
     EXPECT_EQ(g.searchLine, 0);
     EXPECT_TRUE(statusStartsWith("F1:Aide"));
 }
+
+TEST_F(Search, TheFileOnDiskIsSearchedWithTheStepNumbersOfATrace) {
+    writeFile("Simulation.Vlm", "001debut\r\n007i <- 3\r\n008ecrire 7\r\n");
+    shell::LoadWindow(4, "Simulation.Vlm", "Simulation", false);
+    shell::ActivateWindow(4);
+    shell::RedrawWorkArea();
+    ASSERT_EQ(g.win(4).line(2), "i <- 3");   // the window does not show the step numbers
+    keys("<Alt+R>007<Enter>");
+    EXPECT_EQ(g.win(4).lineNumber, 2);
+    EXPECT_EQ(g.searchWindow, 4);
+    keys("<Ctrl+L>", [&] { EXPECT_TRUE(statusStartsWith(" Erreur : Recherche sans succès")); }, "<Enter>");
+    EXPECT_EQ(g.win(4).lineNumber, 2);
+}
