@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "desktop.h"
+#include "dialog.h"
+#include "inputline.h"
 #include "menu.h"
 #include "statusline.h"
 #include "support.h"
@@ -67,6 +69,25 @@ TEST(RedrawCount, OnlyChangedCellsAreSent) {
     // the edges and the shadow move; less than the window's area.
     EXPECT_LT(move, 40 * 12);
     EXPECT_EQ(idle, 0);
+}
+
+TEST(RedrawCount, TypingInAnInputLineChangesOnlyItsCells) {
+    CountingDevice dev(80, 25);
+    SmallApp app(dev);
+    auto* d = new Dialog(Rect(10, 3, 50, 12), "Saisie");
+    auto* in = new InputLine(Rect(2, 2, 30, 3), 40);
+    d->insert(in);
+    app.desktop->insert(d);
+    std::vector<int> changed;
+    vt::steps(app, dev, {"", "a", "b", "<Backspace>"}, [&](size_t) {
+        changed.push_back(dev.changed);
+        dev.changed = 0;
+    });
+    std::printf("input line: type a %d, type b %d, backspace %d\n", changed[1], changed[2], changed[3]);
+    EXPECT_EQ(in->data, "a");
+    EXPECT_EQ(changed[1], 1);
+    EXPECT_EQ(changed[2], 1);
+    EXPECT_EQ(changed[3], 1);
 }
 
 }  // namespace
