@@ -131,6 +131,9 @@ const FailCase kFailures[] = {
     {"recursion too deep",
      "ALGORITHME A ;\nFONCTION F (n : ENTIER) : ENTIER ;\nDEBUT\n  RETOURNER F (n + 1) ;\nFIN ;\nDEBUT\n"
      "  ECRIRE (F (0)) ;\nFIN.", {}, 4, "récursion trop profonde : plus de 5000 appels"},
+    {"recursion holding large arrays",
+     "ALGORITHME A ;\nPROCEDURE P (n : ENTIER) ;\nVAR t : TABLEAU [1..100000] DE ENTIER ;\nDEBUT\n"
+     "  P (n + 1) ;\nFIN ;\nDEBUT\n  P (0) ;\nFIN.", {}, 5, "mémoire insuffisante : trop de données dans les appels"},
     {"function without return",
      "ALGORITHME A ;\nFONCTION F : ENTIER ;\nDEBUT\nFIN ;\nDEBUT\n  ECRIRE (F) ;\nFIN.", {}, 4,
      "la fonction F s'est terminée sans RETOURNER"},

@@ -133,6 +133,18 @@ TEST(Calvex, MissingFileOrArguments) {
     }
 }
 
+TEST(Calvex, TypedUtf8IsReadAsCodePage437AndEndOfInputDoesNotHang) {
+    qt::TempDir dir;
+    qt::writeFile(dir.file("n.alg"), "ALGORITHME N ;\r\nVAR s : CHAINE ;\r\nDEBUT\r\n  LIRE (s) ;\r\n"
+                                     "  ECRIRELN (s, ' ', LONGUEUR (s)) ;\r\n  LIRE (s) ;\r\nFIN.\r\n");
+    std::string out;
+    int rc = qt::runProgram(kCalvex, {"n.alg", "N", "OUI", "3"}, dir.path(), "Zoé\n", &out, 20);
+    EXPECT_EQ(rc, 3);
+    EXPECT_EQ(qt::readFile(dir.file("Donnees.Vlm")), "s = Zo\x82\r\n");
+    EXPECT_NE(out.find("Zoé 3\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("plus rien à lire"), std::string::npos) << out;
+}
+
 TEST(Calvex, OutputControlBytesShowAsGlyphs) {
     qt::TempDir dir;
     // A string with a BEL and an ESC byte must not reach the terminal as control characters.

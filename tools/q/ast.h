@@ -28,6 +28,7 @@ struct Type {
     K kind = K::Error;
     std::vector<Dim> dims;   // arrays
     int64_t count = 1;       // arrays: number of elements
+    int64_t cells = 1;       // values held, nested ones included (bounded, so memory is)
     const Type* elem = nullptr;   // arrays, files
     std::vector<Field> fields;    // records
     std::string name;             // for messages
@@ -151,6 +152,7 @@ struct Module {
     std::vector<const Type*> localTypes;   // local slots: value parameters first, then variables
     std::vector<int> paramSlot;            // per parameter: local slot or reference slot
     int refCount = 0;
+    int64_t frameCells = 0;   // values held by one call's locals
     bool checked = false;
 };
 

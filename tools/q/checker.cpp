@@ -11,9 +11,9 @@ namespace {
 
 const Type* basicType(K k) {
     static const Type types[] = {
-        {K::Error, {}, 1, nullptr, {}, "?"},         {K::Int, {}, 1, nullptr, {}, "ENTIER"},
-        {K::Real, {}, 1, nullptr, {}, "REEL"},       {K::Bool, {}, 1, nullptr, {}, "BOOLEEN"},
-        {K::Char, {}, 1, nullptr, {}, "CARACTERE"},  {K::Str, {}, 1, nullptr, {}, "CHAINE"},
+        {K::Error, {}, 1, 1, nullptr, {}, "?"},         {K::Int, {}, 1, 1, nullptr, {}, "ENTIER"},
+        {K::Real, {}, 1, 1, nullptr, {}, "REEL"},       {K::Bool, {}, 1, 1, nullptr, {}, "BOOLEEN"},
+        {K::Char, {}, 1, 1, nullptr, {}, "CARACTERE"},  {K::Str, {}, 1, 1, nullptr, {}, "CHAINE"},
     };
     return &types[static_cast<int>(k) <= 5 ? static_cast<int>(k) : 0];
 }
@@ -43,6 +43,10 @@ public:
 
     void run() {
         declare(prog_.decls, globals_, true);
+        int64_t cells = 0;
+        for (const Type* t : prog_.globalTypes) cells += t->cells;
+        if (cells > kMaxElements) err(prog_.line, 1, "trop de données : les variables dépassent "_cp +
+                                                         std::to_string(kMaxElements) + " valeurs");
         for (auto& m : prog_.modules) {
             signature(*m);
             if (m->name.empty()) continue;
@@ -163,7 +167,7 @@ private:
                 }
             }
             if (!ok) return kErr;
-            if (t.elem->kind >= K::Array && t.elem->count * t.count > kMaxElements) {
+            if (__builtin_mul_overflow(t.count, t.elem->cells, &t.cells) || t.cells > kMaxElements) {
                 err(ts.line, ts.col, "tableau trop grand");
                 return kErr;
             }
@@ -186,6 +190,12 @@ private:
                 }
             }
             if (!ok) return kErr;
+            t.cells = 1;
+            for (const auto& f : t.fields) t.cells += f.type->cells;
+            if (t.cells > kMaxElements) {
+                err(ts.line, ts.col, "enregistrement trop grand");
+                return kErr;
+            }
             prog_.types.push_back(std::move(t));
             return &prog_.types.back();
         }
@@ -259,6 +269,8 @@ private:
             scope[upperName(p.name)] = s;
         }
         declare(m.decls, scope, false);
+        for (const Type* t : m.localTypes) m.frameCells += t->cells;
+        if (m.frameCells > kMaxElements) err(m.line, m.col, "trop de données locales dans "_cp + m.name);
         block(m.body);
         m.checked = true;
         local_ = nullptr;

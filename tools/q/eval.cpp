@@ -290,6 +290,9 @@ Value Interp::call(const Expr& e) {
             if (tr) args += (i ? ", " : "") + show(f.locals[m.paramSlot[i]], p.type);
         }
     }
+    liveCells_ += m.frameCells;
+    if (liveCells_ > kMaxLiveCells)
+        fail("mémoire insuffisante : trop de données dans les appels imbriqués de "_cp + m.name);
     if (++depth_ > opt_.maxDepth)
         fail("récursion trop profonde : plus de "_cp + std::to_string(opt_.maxDepth) + " appels imbriqués de modules"_cp);
     int callLine = curLine_;
@@ -310,6 +313,7 @@ Value Interp::call(const Expr& e) {
     frame_ = saved;
     curLine_ = callLine;
     --depth_;
+    liveCells_ -= m.frameCells;
     return r;
 }
 

@@ -78,6 +78,21 @@ std::string Interp::show(const Value& v, const Type* t) const {
         if (s.size() > 60) s = s.substr(0, 60) + "...";
         return "'" + s + "'";
     }
+    // Arrays and records show their first elements: [1, 2, 3, ...], (nom = 'Zoé', note = 12.5).
+    if (t->kind == K::Array || t->kind == K::Record) {
+        bool array = t->kind == K::Array;
+        std::string out = array ? "[" : "(";
+        for (size_t i = 0; i < v.items.size(); ++i) {
+            if (i) out += ", ";
+            if (i >= 10 || out.size() > 100) {
+                out += "...";
+                break;
+            }
+            if (!array) out += t->fields[i].name + " = ";
+            out += show(v.items[i], array ? t->elem : t->fields[i].type);
+        }
+        return out + (array ? "]" : ")");
+    }
     return plain(v, t);
 }
 

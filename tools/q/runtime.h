@@ -109,6 +109,8 @@ private:
     std::vector<Value> globals_;
     Frame* frame_ = nullptr;
     std::deque<FileState> files_;   // stable references while calls add files
+    static constexpr int64_t kMaxLiveCells = 8'000'000;
+    int64_t liveCells_ = 0;   // values held by the frames of the calls under way
     int64_t steps_ = 0;
     int depth_ = 0;
     int curLine_ = 0;
