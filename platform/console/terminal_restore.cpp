@@ -27,7 +27,7 @@ std::terminate_handler gPreviousTerminate = nullptr;
 
 constexpr int kExitSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-struct sigaction gOldExit[4], gOldFatal[5], gOldWinch;
+struct sigaction gOldExit[4], gOldFatal[5], gOldWinch, gOldCont;
 
 void writeAll(int fd, const char* p, size_t n) {
     while (n > 0) {
@@ -111,6 +111,7 @@ void armRestore(int ttyFd, const termios& original, const std::string& undoBytes
         for (size_t i = 0; i < std::size(kFatalSignals); ++i)
             install(kFatalSignals[i], onFatalSignal, &gOldFatal[i], SA_ONSTACK);
         install(SIGWINCH, onWindowChange, &gOldWinch, SA_RESTART);
+        install(SIGCONT, onWindowChange, &gOldCont, SA_RESTART);   // back from a stop: repaint
         static bool registered = false;
         if (!registered) {
             std::atexit(onExit);
@@ -132,6 +133,7 @@ void disarmRestore() {
     for (size_t i = 0; i < std::size(kExitSignals); ++i) sigaction(kExitSignals[i], &gOldExit[i], nullptr);
     for (size_t i = 0; i < std::size(kFatalSignals); ++i) sigaction(kFatalSignals[i], &gOldFatal[i], nullptr);
     sigaction(SIGWINCH, &gOldWinch, nullptr);
+    sigaction(SIGCONT, &gOldCont, nullptr);
     std::set_terminate(gPreviousTerminate);
     gWakeFd = -1;
     gArmed = false;

@@ -8,7 +8,7 @@ namespace console::detail {
 
 // Arms the restore: the tty, its settings before the device changed them, and the bytes that
 // undo the device's modes (mouse, Meta key, cursor, alternate screen). Installs the handlers;
-// window size changes write one byte to wakeFd.
+// window size changes (and SIGCONT, after a stop) write one byte to wakeFd.
 void armRestore(int ttyFd, const termios& original, const std::string& undoBytes, int wakeFd);
 // The device handed the terminal over (suspend) or took it back (resume).
 void setRestoreActive(bool active);

@@ -159,6 +159,15 @@ class Resize(unittest.TestCase):
             t.keys("Alt+Q")
             self.assertEqual(t.wait_exit(), 0)
 
+    def test_continued_after_a_stop_repaints_the_whole_screen(self):
+        with start() as t:
+            t.signal(signal.SIGSTOP).wait_settled(first=0.3)
+            mark = t.mark()
+            t.signal(signal.SIGCONT).wait_for("#1 Taille")
+            self.assertIn("Sonde de console".encode(), t.bytes_since(mark))
+            t.keys("Alt+Q")
+            self.assertEqual(t.wait_exit(), 0)
+
     def test_starting_small_waits_for_a_larger_terminal(self):
         with Term([PROBE], cols=60, rows=20) as t:
             t.wait_for("Agrandissez")
