@@ -67,7 +67,7 @@ void dispatchExtended(uint8_t scan) {
         case 50: MaskCommand(); break;   // shows status line 1 and redraws itself
         case 59: HelpScreens(); afterCommand(true); break;
         case 61: ReopenPresentation(); break;
-        case 63: ZoomWindow(); RedrawWorkArea(); break;
+        case 63: ZoomWindow(); break;   // redraws the work area itself
         case 64: CycleActiveWindow(+1); break;
         case 65: ShowClock(); break;
         case 66: ColourMode(); ShowStatusLine(1); break;
