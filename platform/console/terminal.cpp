@@ -120,9 +120,11 @@ void TerminalBackend::startCurses() {
     setupColours();
     cursorOn_ = capability("cnorm");
     if (std::string ss = capability("Ss"); !ss.empty()) {
+        // steady block and underline, as the text-mode cursor's two shapes
         shapeBlock_ = tiparm(ss.c_str(), 2);
-        shapeNormal_ = capability("Se");
-        if (shapeNormal_.empty()) shapeNormal_ = tiparm(ss.c_str(), 0);
+        shapeNormal_ = tiparm(ss.c_str(), 4);
+        shapeReset_ = capability("Se");
+        if (shapeReset_.empty()) shapeReset_ = tiparm(ss.c_str(), 0);
     }
     readSize();
     werase(stdscr);
@@ -156,7 +158,7 @@ void TerminalBackend::setupColours() {
 std::string TerminalBackend::modesOff() const {
     std::string s(kMouseOff);
     s += kMetaOff;
-    if (shapeUsed_) s += shapeNormal_;
+    if (shapeUsed_) s += shapeReset_;
     s += cursorOn_;
     return s;
 }

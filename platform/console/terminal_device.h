@@ -74,8 +74,9 @@ private:
     CellBuffer shown_;          // what stdscr holds
     bool repaintAll_ = true;
     int visibility_ = -1;       // curs_set state sent
-    bool blockShown_ = false, shapeUsed_ = false;
-    std::string shapeBlock_, shapeNormal_, cursorOn_;
+    int shapeShown_ = -1;       // cursor shape sent: 1 block, 0 underline, -1 the terminal's own
+    bool shapeUsed_ = false;
+    std::string shapeBlock_, shapeNormal_, shapeReset_, cursorOn_;
     KeyDecoder decoder_;
 };
 

@@ -79,11 +79,12 @@ void TerminalBackend::drawFrame() {
     placeCursor(lastCursor_);
     wnoutrefresh(stdscr);
     doupdate();
-    // The cursor's shape, where the terminal has a way to set it (rarely changes: its own write).
-    bool block = lastCursor_.visible && lastCursor_.block;
-    if (block != blockShown_ && !shapeBlock_.empty()) {
-        sendRaw(block ? shapeBlock_ : shapeNormal_);
-        blockShown_ = block;
+    // The cursor's shape, where the terminal has a way to set it (rarely changes: its own write);
+    // the terminal's own shape stays until a program asks for the block.
+    int shape = lastCursor_.visible && lastCursor_.block ? 1 : 0;
+    if (!shapeBlock_.empty() && shape != shapeShown_ && (shape == 1 || shapeUsed_)) {
+        sendRaw(shape ? shapeBlock_ : shapeNormal_);
+        shapeShown_ = shape;
         if (!shapeUsed_) {
             shapeUsed_ = true;
             armRestore(outFd_, original_, undoBytes(), wake_[1]);
@@ -198,7 +199,7 @@ void TerminalBackend::enableMouse(bool on) {
 void TerminalBackend::suspend() {
     if (suspended_) return;
     sendRaw(modesOff());
-    blockShown_ = false;
+    shapeShown_ = -1;
     endwin();
     setRestoreActive(false);
     suspended_ = true;

@@ -53,6 +53,7 @@ class Screen(unittest.TestCase):
             self.assertFalse(any(a.blink for a in blink[12:16]))
             self.assertEqual(t.attr_bytes(12)[2], 0x8C)
             self.assertEqual(t.cursor(), (5, 6, True))
+            self.assertIn(b"\x1b[2 q", t.output)     # block cursor
             self.assertIn(b"\x1b[?1036h", t.output)   # Meta sends Escape
             self.assertIn(b"\x1b[?1006h", t.output)   # SGR mouse reports
             t.keys("Alt+Q")
