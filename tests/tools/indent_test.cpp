@@ -134,6 +134,16 @@ TEST(Indent, IdempotentAndTokenPreservingOnEverySample) {
     }
 }
 
+TEST(Indent, ContinuationLinesGoOneLevelFurther) {
+    auto r = q::indent("ALGORITHME A ;\nPROCEDURE P (a : ENTIER ;\nVAR b : ENTIER) ;\nDEBUT\n"
+                       "ECRIRELN ('a', a,\n'b', b) ;\nb := a +\na ;\nSI a > 0 ALORS\nb := 1\nFSI ;\nFIN ;\n"
+                       "DEBUT\nFIN.\n", 2, true);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.text, crlf("ALGORITHME A ;\nPROCEDURE P (a : ENTIER ;\n  VAR b : ENTIER) ;\nDEBUT\n"
+                           "  ECRIRELN ('a', a,\n    'b', b) ;\n  b := a +\n    a ;\n  SI a > 0 ALORS\n    b := 1\n"
+                           "  FSI ;\nFIN ;\nDEBUT\nFIN.\n"));
+}
+
 TEST(Indent, FileWithErrorsIsRefused) {
     auto r = q::indent("ALGORITHME A ;\nDEBUT\n  SI x ALORS\nFIN.\n", 2, true);
     EXPECT_FALSE(r.ok);

@@ -36,6 +36,20 @@ bool closes(T k) {
     return k == T::Fin || k == T::Fsi || k == T::Fpour || k == T::Ftantque || k == T::Jusqua || k == T::Fcas;
 }
 
+// Words after which a new line starts a new statement or declaration, not a continuation.
+bool endsLine(T k) {
+    switch (k) {
+    case T::Semi: case T::Debut: case T::Alors: case T::Sinon: case T::Faire: case T::Repeter:
+    case T::Enregistrement: case T::Const: case T::Type: case T::Var: case T::Colon: case T::Dot:
+    case T::De:
+        return true;
+    default: return false;
+    }
+}
+bool startsOwnLine(T k) {
+    return closes(k) || endsSection(k) || k == T::Sinon;
+}
+
 class Levels {
 public:
     // Level of a line whose first token is k, after the words that close something.
@@ -101,14 +115,24 @@ IndentResult indent(std::string_view bytes, int width, bool upperKeywords) {
     const auto& toks = c->lexed.tokens;
     size_t ti = 0;
     Levels levels;
+    int brackets = 0;       // open ( and [ at the start of the line
+    T last = T::End;        // the token before the line
     for (size_t li = 0; li < lines.size(); ++li) {
         int lineNo = static_cast<int>(li) + 1;
         std::string_view text(src.data() + lines[li].begin, lines[li].end - lines[li].begin);
         size_t first = ti;
         while (ti < toks.size() && toks[ti].kind != T::End && toks[ti].line == lineNo) ++ti;
+        auto follow = [&](const Token& t) {
+            if (t.kind == T::LParen || t.kind == T::LBrack) ++brackets;
+            if ((t.kind == T::RParen || t.kind == T::RBrack) && brackets > 0) --brackets;
+            last = t.kind;
+        };
         if (insideComment[lineNo]) {
             // The tokens after the comment's end still count for the levels.
-            for (size_t k = first; k < ti; ++k) levels.apply(toks[k], false);
+            for (size_t k = first; k < ti; ++k) {
+                levels.apply(toks[k], false);
+                follow(toks[k]);
+            }
             r.text += text;
             r.text += "\r\n";
             continue;
@@ -122,7 +146,14 @@ IndentResult indent(std::string_view bytes, int width, bool upperKeywords) {
         }
         bool startsWithToken = first < ti && toks[first].offset == lines[li].begin + a;
         int level = startsWithToken ? levels.lineLevel(toks[first].kind) : levels.lineLevel(T::End);
-        for (size_t k = first; k < ti; ++k) levels.apply(toks[k], k == first && startsWithToken);
+        // A statement or a declaration that goes on over several lines: one level more.
+        if (startsWithToken && last != T::End &&
+            (brackets > 0 || (!endsLine(last) && !startsOwnLine(toks[first].kind))))
+            ++level;
+        for (size_t k = first; k < ti; ++k) {
+            levels.apply(toks[k], k == first && startsWithToken);
+            follow(toks[k]);
+        }
         r.text.append(static_cast<size_t>(level) * width, ' ');
         r.text += text.substr(a, b - a);
         r.text += "\r\n";
