@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 
+#include "program.h"
 #include "stream.h"
 
 namespace views {
@@ -170,7 +172,13 @@ uint16_t Group::execute() {
         do {
             Event e;
             getEvent(e);
-            handleEvent(e);
+            try {
+                handleEvent(e);
+            } catch (const std::bad_alloc&) {
+                // A view that could not be made: reported, and the program goes on.
+                if (Application* app = theApp()) app->outOfMemory();
+                e.what = evNothing;
+            }
             if (e.what != evNothing) eventError(e);
         } while (endState == 0);
     } while (!valid(endState));

@@ -42,6 +42,18 @@ void ObjectStream::writePeer(const View* self, const View* peer) {
     writeU16(index);
 }
 
+void ObjectStream::writeSubView(const Group* group, const View* child) {
+    int i = group && child ? group->indexOf(child) : -1;
+    writeU16(static_cast<uint16_t>(i >= 0 ? i + 1 : 0));
+}
+
+View* ObjectStream::subViewAt(const Group* group, uint16_t index) {
+    if (!ok() || index == 0 || !group) return nullptr;
+    View* v = group->at(index - 1);
+    if (!v) setError(stReadError);
+    return v;
+}
+
 uint8_t ObjectStream::readU8() {
     if (pos_ >= data_.size()) { setError(stReadError); return 0; }
     return static_cast<uint8_t>(data_[pos_++]);

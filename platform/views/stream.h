@@ -48,6 +48,8 @@ public:
     void writeBytes(const std::string& s) { data_ += s; }
     void writeObject(const View* p);
     void writePeer(const View* self, const View* peer);
+    // A reference from a group to one of its own sub-views (written after the group's part).
+    void writeSubView(const Group* group, const View* child);
 
     uint8_t readU8();
     uint16_t readU16();
@@ -67,7 +69,17 @@ public:
         });
     }
     void readPeerFn(std::function<void(View*)> fill);
+    // Reads a reference written by writeSubView: the sub-view, or nullptr (an error when the
+    // position or the class is wrong).
+    template <class T> T* readSubView(const Group* group) {
+        View* v = subViewAt(group, readU16());
+        if (!v) return nullptr;
+        auto* t = dynamic_cast<T*>(v);
+        if (!t) setError(stReadError);
+        return t;
+    }
 
+    View* subViewAt(const Group* group, uint16_t index);
     // Used by groups while they load their sub-views.
     void beginPeers(Group* g);
     void endPeers(Group* g);
