@@ -84,6 +84,7 @@ void EditorApplication::getEvent(Event& event) {
     Application::getEvent(event);
     if (event.what == views::evCommand && event.message.command == cmHelp && !HelpShowing) {
         HelpShowing = true;
+        struct Reset { ~Reset() { HelpShowing = false; } } reset;
         std::string path = LocateHelpFile();
         std::ifstream probe(path, std::ios::binary);
         views::Window* w = nullptr;

@@ -1,0 +1,92 @@
+// Help from the editor: F1 opens the topic of the current context (the highlighted menu item,
+// the ASCII chart), not again inside a help window; the help menu opens its topics.
+#include "support.h"
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "commands.h"
+#include "dialog.h"
+
+using namespace editor;
+
+namespace {
+
+// Runs in a scratch directory holding a help file; the help window is a stand-in that records
+// the context it was opened for.
+struct HelpFixture : ::testing::Test {
+    std::filesystem::path old = std::filesystem::current_path();
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("scrivel_help_" + std::to_string(getpid()));
+    std::vector<uint16_t> opened;
+    void SetUp() override {
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "Manuel22.HLP") << "x";
+        std::filesystem::current_path(dir);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(old);
+        std::filesystem::remove_all(dir);
+    }
+    void install() {
+        hooks().makeHelpWindow = [this](const std::string& file, uint16_t ctx) -> views::Window* {
+            EXPECT_NE(file.find("Manuel22.HLP"), std::string::npos);
+            opened.push_back(ctx);
+            auto* w = new views::Dialog(views::Rect(5, 2, 60, 18), "Aide");   // Esc closes it
+            return w;
+        };
+    }
+};
+
+TEST_F(HelpFixture, F1OpensTheContextOfWhatHasTheFocus) {
+    struct Case { std::string keys; uint16_t ctx; };
+    const std::vector<Case> cases = {
+        {"<F1>", hcNoContext},
+        {"<Alt+F><Down><F1>", hcOpen},            // the highlighted item
+        {"<F10><Right><Right><F1>", hcEditMenu},   // a bar item without its box
+        {"<F10><Enter>t<F1>", hcAsciiChartWindow},
+    };
+    for (const auto& c : cases) {
+        et::Editor e;
+        install();
+        opened.clear();
+        e.steps({c.keys, "<Esc>"}, [&](size_t i) {
+            if (i == 0) {
+                ASSERT_EQ(opened.size(), 1u) << c.keys;
+                EXPECT_EQ(opened[0], c.ctx) << c.keys;
+                EXPECT_TRUE(HelpShowing);
+            }
+        });
+        EXPECT_FALSE(HelpShowing);
+    }
+}
+
+TEST_F(HelpFixture, F1InsideTheHelpWindowDoesNothing) {
+    et::Editor e;
+    install();
+    e.steps({"<F1>", "<F1>", "<Esc>"}, [&](size_t i) {
+        if (i == 1) {
+            EXPECT_EQ(opened.size(), 1u);
+        }
+    });
+}
+
+TEST_F(HelpFixture, HelpMenuOpensItsTopicsWithoutTheGuard) {
+    struct Case { char item; uint16_t ctx; };
+    for (const Case& c : {Case{'e', 1}, Case{'q', 42}, Case{'p', 78}, Case{'c', 101}}) {
+        et::Editor e;
+        install();
+        opened.clear();
+        e.steps({std::string("<Alt+A>") + c.item, "<F1>", "<Esc><Esc>"}, [&](size_t i) {
+            if (i == 0) {
+                EXPECT_FALSE(HelpShowing);
+                ASSERT_EQ(opened.size(), 1u);
+                EXPECT_EQ(opened[0], c.ctx);
+            }
+            if (i == 1) {
+                EXPECT_EQ(opened.size(), 2u);   // F1 inside it opens another one
+            }
+        });
+    }
+}
+
+}  // namespace
