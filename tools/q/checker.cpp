@@ -1,13 +1,12 @@
-#include "checker.h"
-
+// Checking of declarations and statements; the entry point check().
 #include <cmath>
-#include <unordered_map>
 
+#include "checker_impl.h"
 #include "cp437.h"
 
 namespace q {
 
-namespace {
+namespace checking {
 
 const Type* basicType(K k) {
     static const Type types[] = {
@@ -17,789 +16,446 @@ const Type* basicType(K k) {
     };
     return &types[static_cast<int>(k) <= 5 ? static_cast<int>(k) : 0];
 }
-const Type* const kErr = basicType(K::Error);
-const Type* const kInt = basicType(K::Int);
-const Type* const kReal = basicType(K::Real);
-const Type* const kBool = basicType(K::Bool);
-const Type* const kChar = basicType(K::Char);
-const Type* const kStr = basicType(K::Str);
 
-bool numeric(const Type* t) { return t->kind == K::Int || t->kind == K::Real; }
-bool textual(const Type* t) { return t->kind == K::Str || t->kind == K::Char; }
+void Checker::run() {
+    declare(prog_.decls, globals_, true);
+    int64_t cells = 0;
+    for (const Type* t : prog_.globalTypes) cells += t->cells;
+    if (cells > kMaxElements) err(prog_.line, 1, "trop de données : les variables dépassent "_cp +
+                                                     std::to_string(kMaxElements) + " valeurs");
+    for (auto& m : prog_.modules) {
+        signature(*m);
+        if (m->name.empty()) continue;
+        if (globals_.count(m->upper)) {
+            err(m->line, m->col, quoted(m->name) + " est déjà déclaré"_cp);
+            continue;
+        }
+        Symbol s;
+        s.kind = Symbol::Mod;
+        s.module = m.get();
+        globals_[m->upper] = s;
+    }
+    for (auto& m : prog_.modules) body(*m);
+    module_ = nullptr;
+    local_ = nullptr;
+    block(prog_.body);
+}
 
-struct Symbol {
-    enum Kind : uint8_t { Const, TypeName, Var, Mod } kind = Var;
-    const Type* type = nullptr;
-    Loc loc;
-    const Expr* value = nullptr;   // constants: the folded literal
-    Module* module = nullptr;
-};
+// ---- declarations -------------------------------------------------------------------
+bool Checker::fresh(Scope& scope, const std::string& name, int line, int col) {
+    if (name.empty()) return false;
+    if (scope.count(upperName(name))) {
+        err(line, col, name + " est déjà déclaré"_cp);
+        return false;
+    }
+    return true;
+}
 
-using Scope = std::unordered_map<std::string, Symbol>;
-
-class Checker {
-public:
-    Checker(Program& p, Diagnostics& d) : prog_(p), diags_(d) {}
-
-    void run() {
-        declare(prog_.decls, globals_, true);
-        int64_t cells = 0;
-        for (const Type* t : prog_.globalTypes) cells += t->cells;
-        if (cells > kMaxElements) err(prog_.line, 1, "trop de données : les variables dépassent "_cp +
-                                                         std::to_string(kMaxElements) + " valeurs");
-        for (auto& m : prog_.modules) {
-            signature(*m);
-            if (m->name.empty()) continue;
-            if (globals_.count(m->upper)) {
-                err(m->line, m->col, quoted(m->name) + " est déjà déclaré"_cp);
+void Checker::declare(std::vector<Decl>& decls, Scope& scope, bool global) {
+    for (auto& d : decls) {
+        if (d.kind == Decl::Const) {
+            const Type* t = expr(*d.value);
+            if (!isLiteral(*d.value)) {
+                if (t != kErr) err(*d.value, "valeur constante attendue");
                 continue;
             }
+            if (!fresh(scope, d.names[0], d.pos[0].first, d.pos[0].second)) continue;
             Symbol s;
-            s.kind = Symbol::Mod;
-            s.module = m.get();
-            globals_[m->upper] = s;
-        }
-        for (auto& m : prog_.modules) body(*m);
-        module_ = nullptr;
-        local_ = nullptr;
-        block(prog_.body);
-    }
-
-private:
-    // ---- messages -----------------------------------------------------------------------
-    void err(int line, int col, std::string text) { diags_.add(line, col, std::move(text)); }
-    void err(const Expr& e, std::string text) { err(e.line, e.col, std::move(text)); }
-    static std::string quoted(const std::string& name) { return name; }
-
-    // ---- declarations -------------------------------------------------------------------
-    bool fresh(Scope& scope, const std::string& name, int line, int col) {
-        if (name.empty()) return false;
-        if (scope.count(upperName(name))) {
-            err(line, col, name + " est déjà déclaré"_cp);
-            return false;
-        }
-        return true;
-    }
-
-    void declare(std::vector<Decl>& decls, Scope& scope, bool global) {
-        for (auto& d : decls) {
-            if (d.kind == Decl::Const) {
-                const Type* t = expr(*d.value);
-                if (!isLiteral(*d.value)) {
-                    if (t != kErr) err(*d.value, "valeur constante attendue");
-                    continue;
-                }
-                if (!fresh(scope, d.names[0], d.pos[0].first, d.pos[0].second)) continue;
-                Symbol s;
-                s.kind = Symbol::Const;
-                s.type = t;
-                s.value = d.value.get();
-                scope[upperName(d.names[0])] = s;
-            } else if (d.kind == Decl::TypeDef) {
-                const Type* t = makeType(*d.type);
-                if (!fresh(scope, d.names[0], d.pos[0].first, d.pos[0].second)) continue;
-                if (t->kind >= K::Array && t->name.empty()) const_cast<Type*>(t)->name = d.names[0];
-                Symbol s;
-                s.kind = Symbol::TypeName;
-                s.type = t;
-                scope[upperName(d.names[0])] = s;
-            } else {
-                const Type* t = makeType(*d.type);
-                for (size_t i = 0; i < d.names.size(); ++i) {
-                    if (!fresh(scope, d.names[i], d.pos[i].first, d.pos[i].second)) continue;
-                    Symbol s;
-                    s.kind = Symbol::Var;
-                    s.type = t;
-                    if (global) {
-                        s.loc = {Store::Global, static_cast<int>(prog_.globalTypes.size())};
-                        prog_.globalTypes.push_back(t);
-                    } else {
-                        s.loc = {Store::Local, static_cast<int>(module_->localTypes.size())};
-                        module_->localTypes.push_back(t);
-                    }
-                    scope[upperName(d.names[i])] = s;
-                }
-            }
-        }
-    }
-
-    static bool isLiteral(const Expr& e) {
-        return e.kind == EK::Int || e.kind == EK::Real || e.kind == EK::Str || e.kind == EK::Char ||
-               e.kind == EK::Bool;
-    }
-
-    const Type* makeType(TypeSpec& ts) {
-        switch (ts.form) {
-        case TypeSpec::Basic: return basicType(ts.basic);
-        case TypeSpec::Named: {
-            const Symbol* s = lookup(ts.name);
-            if (!s) {
-                err(ts.line, ts.col, "type non déclaré : "_cp + ts.name);
-                return kErr;
-            }
-            if (s->kind != Symbol::TypeName) {
-                err(ts.line, ts.col, ts.name + " n'est pas un type");
-                return kErr;
-            }
-            return s->type;
-        }
-        case TypeSpec::Array: {
-            Type t;
-            t.kind = K::Array;
-            t.elem = makeType(*ts.elem);
-            bool ok = t.elem != kErr;
-            for (auto& [lo, hi] : ts.bounds) {
-                int64_t l = bound(*lo), h = bound(*hi);
-                if (l == INT64_MIN || h == INT64_MIN) {
-                    ok = false;
-                    continue;
-                }
-                if (h < l) {
-                    err(*lo, "bornes de tableau inversées"_cp);
-                    ok = false;
-                    continue;
-                }
-                t.dims.push_back({l, h});
-                if (__builtin_mul_overflow(t.count, h - l + 1, &t.count) || t.count > kMaxElements) {
-                    err(*lo, "tableau trop grand");
-                    ok = false;
-                    t.count = 1;
-                }
-            }
-            if (!ok) return kErr;
-            if (__builtin_mul_overflow(t.count, t.elem->cells, &t.cells) || t.cells > kMaxElements) {
-                err(ts.line, ts.col, "tableau trop grand");
-                return kErr;
-            }
-            prog_.types.push_back(std::move(t));
-            return &prog_.types.back();
-        }
-        case TypeSpec::Record: {
-            Type t;
-            t.kind = K::Record;
-            bool ok = true;
-            for (auto& f : ts.fields) {
-                const Type* ft = makeType(*f.type);
-                if (ft == kErr) ok = false;
-                for (size_t i = 0; i < f.names.size(); ++i) {
-                    std::string up = upperName(f.names[i]);
-                    bool dup = false;
-                    for (const auto& g : t.fields) dup = dup || g.upper == up;
-                    if (dup) err(f.pos[i].first, f.pos[i].second, "champ déjà déclaré : "_cp + f.names[i]);
-                    else t.fields.push_back({f.names[i], up, ft});
-                }
-            }
-            if (!ok) return kErr;
-            t.cells = 1;
-            for (const auto& f : t.fields) t.cells += f.type->cells;
-            if (t.cells > kMaxElements) {
-                err(ts.line, ts.col, "enregistrement trop grand");
-                return kErr;
-            }
-            prog_.types.push_back(std::move(t));
-            return &prog_.types.back();
-        }
-        case TypeSpec::File: {
-            Type t;
-            t.kind = K::File;
-            t.elem = makeType(*ts.elem);
-            if (t.elem == kErr) return kErr;
-            if (containsFile(t.elem)) {
-                err(ts.line, ts.col, "un fichier ne peut pas contenir de fichier");
-                return kErr;
-            }
-            prog_.types.push_back(std::move(t));
-            return &prog_.types.back();
-        }
-        }
-        return kErr;
-    }
-
-    static constexpr int64_t kMaxElements = 2'000'000;
-
-    static bool containsFile(const Type* t) {
-        if (t->kind == K::File) return true;
-        if (t->kind == K::Array) return containsFile(t->elem);
-        for (const auto& f : t->fields)
-            if (containsFile(f.type)) return true;
-        return false;
-    }
-
-    int64_t bound(Expr& e) {
-        const Type* t = expr(e);
-        if (t == kErr) return INT64_MIN;
-        if (e.kind != EK::Int) {
-            err(e, "borne de tableau : constante entière attendue"_cp);
-            return INT64_MIN;
-        }
-        return e.ival;
-    }
-
-    void signature(Module& m) {
-        for (auto& p : m.params) {
-            p.type = p.spec ? makeType(*p.spec) : kErr;
-            if (p.byRef || p.type->kind == K::File) {
-                m.paramSlot.push_back(m.refCount++);
-                p.byRef = true;   // a file is always passed by reference
-            } else {
-                m.paramSlot.push_back(static_cast<int>(m.localTypes.size()));
-                m.localTypes.push_back(p.type);
-            }
-        }
-        if (m.isFunction) {
-            m.resultType = m.result ? makeType(*m.result) : kErr;
-            if (m.resultType->kind == K::File) {
-                err(m.result->line, m.result->col, "une fonction ne peut pas rendre un fichier");
-                m.resultType = kErr;
-            }
-        }
-    }
-
-    void body(Module& m) {
-        module_ = &m;
-        Scope scope;
-        local_ = &scope;
-        for (size_t i = 0; i < m.params.size(); ++i) {
-            auto& p = m.params[i];
-            if (!fresh(scope, p.name, p.line, p.col)) continue;
+            s.kind = Symbol::Const;
+            s.type = t;
+            s.value = d.value.get();
+            scope[upperName(d.names[0])] = s;
+        } else if (d.kind == Decl::TypeDef) {
+            const Type* t = makeType(*d.type);
+            if (!fresh(scope, d.names[0], d.pos[0].first, d.pos[0].second)) continue;
+            if (t->kind >= K::Array && t->name.empty()) const_cast<Type*>(t)->name = d.names[0];
             Symbol s;
-                    s.kind = Symbol::Var;
-            s.type = p.type;
-            s.loc = {p.byRef ? Store::Ref : Store::Local, m.paramSlot[i]};
-            scope[upperName(p.name)] = s;
-        }
-        declare(m.decls, scope, false);
-        for (const Type* t : m.localTypes) m.frameCells += t->cells;
-        if (m.frameCells > kMaxElements) err(m.line, m.col, "trop de données locales dans "_cp + m.name);
-        block(m.body);
-        m.checked = true;
-        local_ = nullptr;
-    }
-
-    const Symbol* lookup(const std::string& name) {
-        std::string up = upperName(name);
-        if (local_) {
-            auto it = local_->find(up);
-            if (it != local_->end()) return &it->second;
-        }
-        auto it = globals_.find(up);
-        return it == globals_.end() ? nullptr : &it->second;
-    }
-
-    void undeclared(const Expr& e, const std::string& name) {
-        err(e, "identificateur non déclaré : "_cp + name);
-    }
-
-    // ---- statements ---------------------------------------------------------------------
-    void block(Block& b) {
-        for (auto& s : b) stmt(*s);
-    }
-
-    void condition(Expr* e) {
-        if (!e) return;
-        const Type* t = expr(*e);
-        if (t != kErr && t->kind != K::Bool)
-            err(*e, "condition non booléenne ("_cp + typeName(t) + ")");
-    }
-
-    void stmt(Stmt& s) {
-        switch (s.kind) {
-        case SK::Assign: {
-            const Type* to = lvalue(*s.target, "affectation");
-            const Type* from = expr(*s.expr);
-            if (to == kErr || from == kErr) break;
-            if (to->kind == K::File) err(*s.target, "affectation de fichier impossible");
-            else if (!assignable(to, from))
-                err(*s.expr, "types incompatibles : "_cp + typeName(to) + " := " + typeName(from));
-            break;
-        }
-        case SK::Call: callStatement(s); break;
-        case SK::Read: read(s); break;
-        case SK::Write: write(s); break;
-        case SK::If:
-            condition(s.expr.get());
-            block(s.body);
-            block(s.elseBody);
-            break;
-        case SK::While:
-        case SK::Repeat:
-            condition(s.expr.get());
-            block(s.body);
-            break;
-        case SK::For: {
-            const Type* v = lvalue(*s.target, "boucle POUR");
-            if (v != kErr && v->kind != K::Int) err(*s.target, "variable de boucle entière attendue"_cp);
-            integer(s.expr.get(), "début de boucle");
-            integer(s.limit.get(), "fin de boucle");
-            integer(s.step.get(), "pas de boucle");
-            block(s.body);
-            break;
-        }
-        case SK::Case: {
-            const Type* sel = expr(*s.expr);
-            if (sel != kErr && !sel->scalar()) err(*s.expr, "CAS : valeur simple attendue");
-            for (auto& br : s.branches) {
-                for (auto& l : br.labels) {
-                    const Type* lt = expr(*l);
-                    if (sel != kErr && lt != kErr && !comparable(sel, lt))
-                        err(*l, "types incompatibles : "_cp + typeName(sel) + " et " + typeName(lt));
+            s.kind = Symbol::TypeName;
+            s.type = t;
+            scope[upperName(d.names[0])] = s;
+        } else {
+            const Type* t = makeType(*d.type);
+            for (size_t i = 0; i < d.names.size(); ++i) {
+                if (!fresh(scope, d.names[i], d.pos[i].first, d.pos[i].second)) continue;
+                Symbol s;
+                s.kind = Symbol::Var;
+                s.type = t;
+                if (global) {
+                    s.loc = {Store::Global, static_cast<int>(prog_.globalTypes.size())};
+                    prog_.globalTypes.push_back(t);
+                } else {
+                    s.loc = {Store::Local, static_cast<int>(module_->localTypes.size())};
+                    module_->localTypes.push_back(t);
                 }
-                block(br.body);
-            }
-            block(s.elseBody);
-            break;
-        }
-        case SK::Return: {
-            const Type* t = expr(*s.expr);
-            if (!module_ || !module_->isFunction) {
-                err(s.line, s.col, "RETOURNER hors d'une fonction");
-            } else if (t != kErr && module_->resultType != kErr && !assignable(module_->resultType, t)) {
-                err(*s.expr, "types incompatibles : la fonction rend "_cp + typeName(module_->resultType) +
-                                 ", la valeur est " + typeName(t));
-            }
-            break;
-        }
-        case SK::Open: {
-            fileOperand(*s.target);
-            const Type* n = expr(*s.items[0]);
-            if (n != kErr && !textual(n)) err(*s.items[0], "nom de fichier (CHAINE) attendu");
-            break;
-        }
-        case SK::Close: fileOperand(*s.target); break;
-        }
-    }
-
-    void integer(Expr* e, const char* what) {
-        if (!e) return;
-        const Type* t = expr(*e);
-        if (t != kErr && t->kind != K::Int) err(*e, cp437::fromUtf8(what) + " : valeur entière attendue"_cp);
-    }
-
-    const Type* fileOperand(Expr& e) {
-        const Type* t = expr(e);
-        if (t == kErr) return nullptr;
-        if (t->kind != K::File || !isPlace(e)) {
-            err(e, "variable fichier attendue");
-            return nullptr;
-        }
-        return t;
-    }
-
-    void read(Stmt& s) {
-        size_t first = 0;
-        const Type* file = nullptr;
-        if (!s.items.empty()) {
-            const Type* t = expr(*s.items[0]);
-            if (t->kind == K::File) {
-                file = fileOperand(*s.items[0]);
-                s.target = std::move(s.items[0]);
-                first = 1;
-                if (s.items.size() < 2) err(s.line, s.col, "LIRE : variable attendue après le fichier"_cp);
-            }
-        }
-        for (size_t i = first; i < s.items.size(); ++i) {
-            Expr& e = *s.items[i];
-            const Type* t = lvalue(e, "lecture");
-            if (t == kErr) continue;
-            if (s.target) {
-                if (file && !sameType(file->elem, t))
-                    err(e, "types incompatibles : le fichier contient "_cp + typeName(file->elem) +
-                               ", la variable est " + typeName(t));
-            } else if (!t->scalar()) {
-                err(e, "LIRE : variable simple attendue");
-            }
-        }
-        if (s.target) s.items.erase(s.items.begin());
-    }
-
-    void write(Stmt& s) {
-        size_t first = 0;
-        const Type* file = nullptr;
-        if (!s.items.empty()) {
-            const Type* t = expr(*s.items[0]);
-            if (t->kind == K::File) {
-                file = fileOperand(*s.items[0]);
-                s.target = std::move(s.items[0]);
-                first = 1;
-                if (s.items.size() < 2) err(s.line, s.col, "ECRIRE : valeur attendue après le fichier"_cp);
-            }
-        }
-        for (size_t i = first; i < s.items.size(); ++i) {
-            Expr& e = *s.items[i];
-            const Type* t = i == 0 ? s.items[0]->type : expr(e);
-            if (t == kErr) continue;
-            if (s.target) {
-                if (file && !assignable(file->elem, t))
-                    err(e, "types incompatibles : le fichier contient "_cp + typeName(file->elem) +
-                               ", la valeur est " + typeName(t));
-            } else if (!t->scalar()) {
-                err(e, "ECRIRE : valeur simple attendue");
-            }
-        }
-        if (s.target) s.items.erase(s.items.begin());
-    }
-
-    void callStatement(Stmt& s) {
-        Expr& e = *s.expr;
-        const Symbol* sym = lookup(e.name);
-        if (!sym) {
-            for (auto& a : e.args) expr(*a);
-            if (builtinOf(e.name) != Builtin::None)
-                err(e, e.name + " est une fonction : son résultat doit être utilisé"_cp);
-            else undeclared(e, e.name);
-            return;
-        }
-        if (sym->kind != Symbol::Mod) {
-            for (auto& a : e.args) expr(*a);
-            err(e, e.name + " n'est pas une procédure"_cp);
-            return;
-        }
-        if (sym->module->isFunction)
-            err(e, e.name + " est une fonction : son résultat doit être utilisé"_cp);
-        arguments(e, *sym->module);
-    }
-
-    void arguments(Expr& e, Module& m) {
-        e.callee = &m;
-        if (e.args.size() != m.params.size()) {
-            for (auto& a : e.args) expr(*a);
-            err(e, "nombre d'arguments incorrect pour "_cp + m.name + " : " +
-                       std::to_string(m.params.size()) + " attendu" + (m.params.size() > 1 ? "s" : "") +
-                       ", " + std::to_string(e.args.size()) + " donné"_cp + (e.args.size() > 1 ? "s" : ""));
-            return;
-        }
-        for (size_t i = 0; i < e.args.size(); ++i) {
-            const Param& p = m.params[i];
-            Expr& a = *e.args[i];
-            const Type* t = expr(a);
-            if (t == kErr || p.type == kErr) continue;
-            std::string which = "argument " + std::to_string(i + 1) + " de " + m.name;
-            if (p.byRef) {
-                if (!isPlace(a)) err(a, which + " : une variable est attendue (paramètre VAR)"_cp);
-                else if (!sameType(p.type, t))
-                    err(a, "types incompatibles pour l'"_cp + which + " : " + typeName(p.type) +
-                               " attendu, " + typeName(t) + " donné"_cp);
-            } else if (!assignable(p.type, t)) {
-                err(a, "types incompatibles pour l'"_cp + which + " : " + typeName(p.type) +
-                           " attendu, " + typeName(t) + " donné"_cp);
+                scope[upperName(d.names[i])] = s;
             }
         }
     }
+}
 
-    // ---- expressions --------------------------------------------------------------------
-    static bool isPlace(const Expr& e) {
-        if (e.kind == EK::Name) return e.loc.store != Store::None;
-        if (e.kind == EK::Index || e.kind == EK::Field) return isPlace(*e.args[0]);
-        return false;
-    }
+bool Checker::isLiteral(const Expr& e) {
+    return e.kind == EK::Int || e.kind == EK::Real || e.kind == EK::Str || e.kind == EK::Char ||
+           e.kind == EK::Bool;
+}
 
-    const Type* lvalue(Expr& e, const char* what) {
-        const Type* t = expr(e);
-        if (t == kErr) return kErr;
-        if (!isPlace(e)) {
-            err(e, std::string(what) + " : variable attendue");
+const Type* Checker::makeType(TypeSpec& ts) {
+    switch (ts.form) {
+    case TypeSpec::Basic: return basicType(ts.basic);
+    case TypeSpec::Named: {
+        const Symbol* s = lookup(ts.name);
+        if (!s) {
+            err(ts.line, ts.col, "type non déclaré : "_cp + ts.name);
             return kErr;
         }
-        return t;
+        if (s->kind != Symbol::TypeName) {
+            err(ts.line, ts.col, ts.name + " n'est pas un type");
+            return kErr;
+        }
+        return s->type;
     }
-
-    static bool comparable(const Type* a, const Type* b) {
-        if (numeric(a) && numeric(b)) return true;
-        if (textual(a) && textual(b)) return true;
-        return a->kind == K::Bool && b->kind == K::Bool;
-    }
-
-    static Builtin builtinOf(const std::string& name) {
-        std::string u = upperName(name);
-        if (u == "LONGUEUR") return Builtin::Longueur;
-        if (u == "SOUSCHAINE") return Builtin::Souschaine;
-        if (u == "MAJUSCULE") return Builtin::Majuscule;
-        if (u == "ABS") return Builtin::Abs;
-        if (u == "RACINE") return Builtin::Racine;
-        if (u == "ENT") return Builtin::Ent;
-        if (u == "ALEA") return Builtin::Alea;
-        return Builtin::None;
-    }
-
-    const Type* set(Expr& e, const Type* t) {
-        e.type = t;
-        return t;
-    }
-
-    const Type* expr(Expr& e) {
-        switch (e.kind) {
-        case EK::Int: return set(e, kInt);
-        case EK::Real: return set(e, kReal);
-        case EK::Str: return set(e, kStr);
-        case EK::Char: return set(e, kChar);
-        case EK::Bool: return set(e, kBool);
-        case EK::Name: return name(e);
-        case EK::Index: return index(e);
-        case EK::Field: {
-            const Type* b = expr(*e.args[0]);
-            if (b == kErr) return set(e, kErr);
-            if (b->kind != K::Record) {
-                err(e, "champ " + e.name + " : enregistrement attendu");
-                return set(e, kErr);
+    case TypeSpec::Array: {
+        Type t;
+        t.kind = K::Array;
+        t.elem = makeType(*ts.elem);
+        bool ok = t.elem != kErr;
+        for (auto& [lo, hi] : ts.bounds) {
+            int64_t l = bound(*lo), h = bound(*hi);
+            if (l == INT64_MIN || h == INT64_MIN) {
+                ok = false;
+                continue;
             }
-            std::string up = upperName(e.name);
-            for (size_t i = 0; i < b->fields.size(); ++i)
-                if (b->fields[i].upper == up) {
-                    e.fieldIndex = static_cast<int>(i);
-                    return set(e, b->fields[i].type);
-                }
-            err(e, "champ inconnu : " + e.name);
-            return set(e, kErr);
-        }
-        case EK::Call: return call(e);
-        case EK::Builtin: return builtin(e);
-        case EK::Unary: return unary(e);
-        case EK::Binary: return binary(e);
-        }
-        return set(e, kErr);
-    }
-
-    const Type* name(Expr& e) {
-        const Symbol* s = lookup(e.name);
-        if (!s) {
-            if (builtinOf(e.name) != Builtin::None) {
-                e.kind = EK::Call;
-                return call(e);
+            if (h < l) {
+                err(*lo, "bornes de tableau inversées"_cp);
+                ok = false;
+                continue;
             }
-            undeclared(e, e.name);
-            return set(e, kErr);
-        }
-        switch (s->kind) {
-        case Symbol::Const: {
-            const Expr& v = *s->value;
-            e.kind = v.kind;
-            e.ival = v.ival;
-            e.rval = v.rval;
-            e.sval = v.sval;
-            return set(e, s->type);
-        }
-        case Symbol::TypeName: err(e, e.name + " est un type, pas une valeur"); return set(e, kErr);
-        case Symbol::Var: e.loc = s->loc; return set(e, s->type);
-        case Symbol::Mod:
-            e.kind = EK::Call;
-            return call(e);
-        }
-        return set(e, kErr);
-    }
-
-    const Type* index(Expr& e) {
-        const Type* b = expr(*e.args[0]);
-        for (size_t i = 1; i < e.args.size(); ++i) {
-            const Type* t = expr(*e.args[i]);
-            if (t != kErr && t->kind != K::Int) err(*e.args[i], "indice entier attendu");
-        }
-        if (b == kErr) return set(e, kErr);
-        if (b->kind != K::Array) {
-            err(e, "indice sur une valeur qui n'est pas un tableau");
-            return set(e, kErr);
-        }
-        size_t given = e.args.size() - 1, dims = b->dims.size();
-        if (given < dims) {
-            err(e, "nombre d'indices incorrect : "_cp + std::to_string(dims) + " attendu" +
-                       (dims > 1 ? "s" : ""));
-            return set(e, kErr);
-        }
-        if (given > dims) {
-            if (b->elem->kind != K::Array) {
-                err(e, "nombre d'indices incorrect : "_cp + std::to_string(dims) + " attendu" +
-                           (dims > 1 ? "s" : ""));
-                return set(e, kErr);
+            t.dims.push_back({l, h});
+            if (__builtin_mul_overflow(t.count, h - l + 1, &t.count) || t.count > kMaxElements) {
+                err(*lo, "tableau trop grand");
+                ok = false;
+                t.count = 1;
             }
-            // t[i, j] on an array of arrays is t[i][j].
-            auto inner = std::make_unique<Expr>();
-            inner->kind = EK::Index;
-            inner->line = e.line;
-            inner->col = e.col;
-            inner->begin = e.begin;
-            inner->end = e.end;
-            inner->type = b->elem;
-            for (size_t i = 0; i <= dims; ++i) inner->args.push_back(std::move(e.args[i]));
-            e.args.erase(e.args.begin(), e.args.begin() + dims + 1);
-            e.args.insert(e.args.begin(), std::move(inner));
-            return index(e);
         }
-        return set(e, b->elem);
+        if (!ok) return kErr;
+        if (__builtin_mul_overflow(t.count, t.elem->cells, &t.cells) || t.cells > kMaxElements) {
+            err(ts.line, ts.col, "tableau trop grand");
+            return kErr;
+        }
+        prog_.types.push_back(std::move(t));
+        return &prog_.types.back();
     }
-
-    const Type* call(Expr& e) {
-        const Symbol* s = lookup(e.name);
-        if (!s) {
-            Builtin b = builtinOf(e.name);
-            if (b == Builtin::None) {
-                for (auto& a : e.args) expr(*a);
-                undeclared(e, e.name);
-                return set(e, kErr);
+    case TypeSpec::Record: {
+        Type t;
+        t.kind = K::Record;
+        bool ok = true;
+        for (auto& f : ts.fields) {
+            const Type* ft = makeType(*f.type);
+            if (ft == kErr) ok = false;
+            for (size_t i = 0; i < f.names.size(); ++i) {
+                std::string up = upperName(f.names[i]);
+                bool dup = false;
+                for (const auto& g : t.fields) dup = dup || g.upper == up;
+                if (dup) err(f.pos[i].first, f.pos[i].second, "champ déjà déclaré : "_cp + f.names[i]);
+                else t.fields.push_back({f.names[i], up, ft});
             }
-            e.kind = EK::Builtin;
-            e.builtin = b;
-            return builtin(e);
         }
-        if (s->kind != Symbol::Mod || !s->module->isFunction) {
-            for (auto& a : e.args) expr(*a);
-            err(e, e.name + " n'est pas une fonction");
-            return set(e, kErr);
+        if (!ok) return kErr;
+        t.cells = 1;
+        for (const auto& f : t.fields) t.cells += f.type->cells;
+        if (t.cells > kMaxElements) {
+            err(ts.line, ts.col, "enregistrement trop grand");
+            return kErr;
         }
-        arguments(e, *s->module);
-        return set(e, s->module->resultType);
+        prog_.types.push_back(std::move(t));
+        return &prog_.types.back();
     }
-
-    const Type* builtin(Expr& e) {
-        static const int arity[] = {0, 1, 3, 1, 1, 1, 1, -1, 1};
-        int n = arity[static_cast<int>(e.builtin)];
-        std::vector<const Type*> t;
-        for (auto& a : e.args) t.push_back(expr(*a));
-        if (e.builtin == Builtin::Alea ? e.args.size() > 1 : static_cast<int>(e.args.size()) != n) {
-            err(e, "nombre d'arguments incorrect pour "_cp + upperName(e.name) + " : " +
-                       (e.builtin == Builtin::Alea ? std::string("0 ou 1") : std::to_string(n)) +
-                       " attendu, " + std::to_string(e.args.size()) + " donné"_cp);
-            return set(e, kErr);
+    case TypeSpec::File: {
+        Type t;
+        t.kind = K::File;
+        t.elem = makeType(*ts.elem);
+        if (t.elem == kErr) return kErr;
+        if (containsFile(t.elem)) {
+            err(ts.line, ts.col, "un fichier ne peut pas contenir de fichier");
+            return kErr;
         }
-        for (auto* a : t)
-            if (a == kErr) return set(e, kErr);
-        auto want = [&](size_t i, bool ok, const char* what) {
-            if (!ok) err(*e.args[i], "argument " + std::to_string(i + 1) + " de " + upperName(e.name) +
-                                         " : " + what + " attendu");
-            return ok;
-        };
-        switch (e.builtin) {
-        case Builtin::Longueur:
-            return set(e, want(0, textual(t[0]), "CHAINE") ? kInt : kErr);
-        case Builtin::Souschaine: {
-            bool ok = want(0, textual(t[0]), "CHAINE");
-            ok = want(1, t[1]->kind == K::Int, "ENTIER") && ok;
-            ok = want(2, t[2]->kind == K::Int, "ENTIER") && ok;
-            return set(e, ok ? kStr : kErr);
-        }
-        case Builtin::Majuscule:
-            return set(e, want(0, textual(t[0]), "CHAINE") ? t[0] : kErr);
-        case Builtin::Abs:
-            return set(e, want(0, numeric(t[0]), "nombre") ? t[0] : kErr);
-        case Builtin::Racine:
-            return set(e, want(0, numeric(t[0]), "nombre") ? kReal : kErr);
-        case Builtin::Ent:
-            return set(e, want(0, numeric(t[0]), "nombre") ? kInt : kErr);
-        case Builtin::Alea:
-            if (t.empty()) return set(e, kReal);
-            return set(e, want(0, t[0]->kind == K::Int, "ENTIER") ? kInt : kErr);
-        case Builtin::Fdf:
-            if (!fileOperand(*e.args[0])) return set(e, kErr);
-            return set(e, kBool);
-        case Builtin::None: break;
-        }
-        return set(e, kErr);
+        prog_.types.push_back(std::move(t));
+        return &prog_.types.back();
     }
+    }
+    return kErr;
+}
 
-    const Type* unary(Expr& e) {
-        const Type* t = expr(*e.args[0]);
-        if (t == kErr) return set(e, kErr);
-        Expr& a = *e.args[0];
-        if (e.op == T::Non) {
-            if (t->kind != K::Bool) {
-                err(e, "NON : valeur booléenne attendue ("_cp + typeName(t) + ")");
-                return set(e, kErr);
+bool Checker::containsFile(const Type* t) {
+    if (t->kind == K::File) return true;
+    if (t->kind == K::Array) return containsFile(t->elem);
+    for (const auto& f : t->fields)
+        if (containsFile(f.type)) return true;
+    return false;
+}
+
+int64_t Checker::bound(Expr& e) {
+    const Type* t = expr(e);
+    if (t == kErr) return INT64_MIN;
+    if (e.kind != EK::Int) {
+        err(e, "borne de tableau : constante entière attendue"_cp);
+        return INT64_MIN;
+    }
+    return e.ival;
+}
+
+void Checker::signature(Module& m) {
+    for (auto& p : m.params) {
+        p.type = p.spec ? makeType(*p.spec) : kErr;
+        if (p.byRef || p.type->kind == K::File) {
+            m.paramSlot.push_back(m.refCount++);
+            p.byRef = true;   // a file is always passed by reference
+        } else {
+            m.paramSlot.push_back(static_cast<int>(m.localTypes.size()));
+            m.localTypes.push_back(p.type);
+        }
+    }
+    if (m.isFunction) {
+        m.resultType = m.result ? makeType(*m.result) : kErr;
+        if (m.resultType->kind == K::File) {
+            err(m.result->line, m.result->col, "une fonction ne peut pas rendre un fichier");
+            m.resultType = kErr;
+        }
+    }
+}
+
+void Checker::body(Module& m) {
+    module_ = &m;
+    Scope scope;
+    local_ = &scope;
+    for (size_t i = 0; i < m.params.size(); ++i) {
+        auto& p = m.params[i];
+        if (!fresh(scope, p.name, p.line, p.col)) continue;
+        Symbol s;
+                s.kind = Symbol::Var;
+        s.type = p.type;
+        s.loc = {p.byRef ? Store::Ref : Store::Local, m.paramSlot[i]};
+        scope[upperName(p.name)] = s;
+    }
+    declare(m.decls, scope, false);
+    for (const Type* t : m.localTypes) m.frameCells += t->cells;
+    if (m.frameCells > kMaxElements) err(m.line, m.col, "trop de données locales dans "_cp + m.name);
+    block(m.body);
+    m.checked = true;
+    local_ = nullptr;
+}
+
+const Symbol* Checker::lookup(const std::string& name) {
+    std::string up = upperName(name);
+    if (local_) {
+        auto it = local_->find(up);
+        if (it != local_->end()) return &it->second;
+    }
+    auto it = globals_.find(up);
+    return it == globals_.end() ? nullptr : &it->second;
+}
+
+void Checker::undeclared(const Expr& e, const std::string& name) {
+    err(e, "identificateur non déclaré : "_cp + name);
+}
+
+// ---- statements ---------------------------------------------------------------------
+void Checker::block(Block& b) {
+    for (auto& s : b) stmt(*s);
+}
+
+void Checker::condition(Expr* e) {
+    if (!e) return;
+    const Type* t = expr(*e);
+    if (t != kErr && t->kind != K::Bool)
+        err(*e, "condition non booléenne ("_cp + typeName(t) + ")");
+}
+
+void Checker::stmt(Stmt& s) {
+    switch (s.kind) {
+    case SK::Assign: {
+        const Type* to = lvalue(*s.target, "affectation");
+        const Type* from = expr(*s.expr);
+        if (to == kErr || from == kErr) break;
+        if (to->kind == K::File) err(*s.target, "affectation de fichier impossible");
+        else if (!assignable(to, from))
+            err(*s.expr, "types incompatibles : "_cp + typeName(to) + " := " + typeName(from));
+        break;
+    }
+    case SK::Call: callStatement(s); break;
+    case SK::Read: read(s); break;
+    case SK::Write: write(s); break;
+    case SK::If:
+        condition(s.expr.get());
+        block(s.body);
+        block(s.elseBody);
+        break;
+    case SK::While:
+    case SK::Repeat:
+        condition(s.expr.get());
+        block(s.body);
+        break;
+    case SK::For: {
+        const Type* v = lvalue(*s.target, "boucle POUR");
+        if (v != kErr && v->kind != K::Int) err(*s.target, "variable de boucle entière attendue"_cp);
+        integer(s.expr.get(), "début de boucle");
+        integer(s.limit.get(), "fin de boucle");
+        integer(s.step.get(), "pas de boucle");
+        block(s.body);
+        break;
+    }
+    case SK::Case: {
+        const Type* sel = expr(*s.expr);
+        if (sel != kErr && !sel->scalar()) err(*s.expr, "CAS : valeur simple attendue");
+        for (auto& br : s.branches) {
+            for (auto& l : br.labels) {
+                const Type* lt = expr(*l);
+                if (sel != kErr && lt != kErr && !comparable(sel, lt))
+                    err(*l, "types incompatibles : "_cp + typeName(sel) + " et " + typeName(lt));
             }
-            return set(e, kBool);
+            block(br.body);
         }
-        if (!numeric(t)) {
-            err(e, "'-' : nombre attendu (" + typeName(t) + ")");
-            return set(e, kErr);
+        block(s.elseBody);
+        break;
+    }
+    case SK::Return: {
+        const Type* t = expr(*s.expr);
+        if (!module_ || !module_->isFunction) {
+            err(s.line, s.col, "RETOURNER hors d'une fonction");
+        } else if (t != kErr && module_->resultType != kErr && !assignable(module_->resultType, t)) {
+            err(*s.expr, "types incompatibles : la fonction rend "_cp + typeName(module_->resultType) +
+                             ", la valeur est " + typeName(t));
         }
-        if (a.kind == EK::Int && a.ival != INT64_MIN) fold(e, EK::Int, -a.ival, 0);
-        else if (a.kind == EK::Real) fold(e, EK::Real, 0, -a.rval);
-        return set(e, t);
+        break;
     }
-
-    static void fold(Expr& e, EK kind, int64_t i, double r) {
-        e.kind = kind;
-        e.ival = i;
-        e.rval = r;
-        e.args.clear();
+    case SK::Open: {
+        fileOperand(*s.target);
+        const Type* n = expr(*s.items[0]);
+        if (n != kErr && !textual(n)) err(*s.items[0], "nom de fichier (CHAINE) attendu");
+        break;
     }
-
-    const Type* mismatch(Expr& e, const Type* a, const Type* b) {
-        err(e, "types incompatibles pour "_cp + spelling(e.op) + " : " + typeName(a) + " et " + typeName(b));
-        return set(e, kErr);
+    case SK::Close: fileOperand(*s.target); break;
     }
+}
 
-    const Type* binary(Expr& e) {
-        const Type* a = expr(*e.args[0]);
-        const Type* b = expr(*e.args[1]);
-        if (a == kErr || b == kErr) return set(e, kErr);
-        switch (e.op) {
-        case T::Plus:
-            if (textual(a) && textual(b)) {
-                e.opKind = K::Str;
-                return set(e, kStr);
-            }
-            [[fallthrough]];
-        case T::Minus:
-        case T::Star:
-            if (!numeric(a) || !numeric(b)) return mismatch(e, a, b);
-            e.opKind = a->kind == K::Int && b->kind == K::Int ? K::Int : K::Real;
-            foldArith(e);
-            return set(e, e.opKind == K::Int ? kInt : kReal);
-        case T::Slash:
-            if (!numeric(a) || !numeric(b)) return mismatch(e, a, b);
-            e.opKind = K::Real;
-            return set(e, kReal);
-        case T::Div:
-        case T::Mod:
-            if (a->kind != K::Int || b->kind != K::Int) return mismatch(e, a, b);
-            e.opKind = K::Int;
-            foldArith(e);
-            return set(e, kInt);
-        case T::Et:
-        case T::Ou:
-            if (a->kind != K::Bool || b->kind != K::Bool) return mismatch(e, a, b);
-            e.opKind = K::Bool;
-            return set(e, kBool);
-        default:   // comparisons
-            if (!comparable(a, b)) return mismatch(e, a, b);
-            if (numeric(a)) e.opKind = a->kind == K::Int && b->kind == K::Int ? K::Int : K::Real;
-            else if (textual(a)) e.opKind = a->kind == K::Char && b->kind == K::Char ? K::Char : K::Str;
-            else e.opKind = K::Bool;
-            return set(e, kBool);
+void Checker::integer(Expr* e, const char* what) {
+    if (!e) return;
+    const Type* t = expr(*e);
+    if (t != kErr && t->kind != K::Int) err(*e, cp437::fromUtf8(what) + " : valeur entière attendue"_cp);
+}
+
+const Type* Checker::fileOperand(Expr& e) {
+    const Type* t = expr(e);
+    if (t == kErr) return nullptr;
+    if (t->kind != K::File || !isPlace(e)) {
+        err(e, "variable fichier attendue");
+        return nullptr;
+    }
+    return t;
+}
+
+void Checker::read(Stmt& s) {
+    size_t first = 0;
+    const Type* file = nullptr;
+    if (!s.items.empty()) {
+        const Type* t = expr(*s.items[0]);
+        if (t->kind == K::File) {
+            file = fileOperand(*s.items[0]);
+            s.target = std::move(s.items[0]);
+            first = 1;
+            if (s.items.size() < 2) err(s.line, s.col, "LIRE : variable attendue après le fichier"_cp);
         }
     }
-
-    // Constant arithmetic is done here, so that bounds like N+1 are constants.
-    void foldArith(Expr& e) {
-        Expr& a = *e.args[0];
-        Expr& b = *e.args[1];
-        if (e.opKind == K::Int && a.kind == EK::Int && b.kind == EK::Int) {
-            int64_t r = 0;
-            bool ok = true;
-            switch (e.op) {
-            case T::Plus: ok = !__builtin_add_overflow(a.ival, b.ival, &r); break;
-            case T::Minus: ok = !__builtin_sub_overflow(a.ival, b.ival, &r); break;
-            case T::Star: ok = !__builtin_mul_overflow(a.ival, b.ival, &r); break;
-            case T::Div: ok = b.ival != 0 && !(b.ival == -1 && a.ival == INT64_MIN); if (ok) r = a.ival / b.ival; break;
-            case T::Mod: ok = b.ival != 0 && b.ival != -1; if (ok) r = a.ival % b.ival; break;
-            default: ok = false;
-            }
-            if (ok) fold(e, EK::Int, r, 0);
-        } else if (e.opKind == K::Real && (a.kind == EK::Int || a.kind == EK::Real) &&
-                   (b.kind == EK::Int || b.kind == EK::Real)) {
-            double x = a.kind == EK::Int ? double(a.ival) : a.rval;
-            double y = b.kind == EK::Int ? double(b.ival) : b.rval;
-            double r = e.op == T::Plus ? x + y : e.op == T::Minus ? x - y : x * y;
-            if (std::isfinite(r)) fold(e, EK::Real, 0, r);
+    for (size_t i = first; i < s.items.size(); ++i) {
+        Expr& e = *s.items[i];
+        const Type* t = lvalue(e, "lecture");
+        if (t == kErr) continue;
+        if (s.target) {
+            if (file && !sameType(file->elem, t))
+                err(e, "types incompatibles : le fichier contient "_cp + typeName(file->elem) +
+                           ", la variable est " + typeName(t));
+        } else if (!t->scalar()) {
+            err(e, "LIRE : variable simple attendue");
         }
     }
+    if (s.target) s.items.erase(s.items.begin());
+}
 
-    Program& prog_;
-    Diagnostics& diags_;
-    Scope globals_;
-    Scope* local_ = nullptr;
-    Module* module_ = nullptr;
-};
+void Checker::write(Stmt& s) {
+    size_t first = 0;
+    const Type* file = nullptr;
+    if (!s.items.empty()) {
+        const Type* t = expr(*s.items[0]);
+        if (t->kind == K::File) {
+            file = fileOperand(*s.items[0]);
+            s.target = std::move(s.items[0]);
+            first = 1;
+            if (s.items.size() < 2) err(s.line, s.col, "ECRIRE : valeur attendue après le fichier"_cp);
+        }
+    }
+    for (size_t i = first; i < s.items.size(); ++i) {
+        Expr& e = *s.items[i];
+        const Type* t = i == 0 ? s.items[0]->type : expr(e);
+        if (t == kErr) continue;
+        if (s.target) {
+            if (file && !assignable(file->elem, t))
+                err(e, "types incompatibles : le fichier contient "_cp + typeName(file->elem) +
+                           ", la valeur est " + typeName(t));
+        } else if (!t->scalar()) {
+            err(e, "ECRIRE : valeur simple attendue");
+        }
+    }
+    if (s.target) s.items.erase(s.items.begin());
+}
 
-}  // namespace
+void Checker::callStatement(Stmt& s) {
+    Expr& e = *s.expr;
+    const Symbol* sym = lookup(e.name);
+    if (!sym) {
+        for (auto& a : e.args) expr(*a);
+        if (builtinOf(e.name) != Builtin::None)
+            err(e, e.name + " est une fonction : son résultat doit être utilisé"_cp);
+        else undeclared(e, e.name);
+        return;
+    }
+    if (sym->kind != Symbol::Mod) {
+        for (auto& a : e.args) expr(*a);
+        err(e, e.name + " n'est pas une procédure"_cp);
+        return;
+    }
+    if (sym->module->isFunction)
+        err(e, e.name + " est une fonction : son résultat doit être utilisé"_cp);
+    arguments(e, *sym->module);
+}
+
+void Checker::arguments(Expr& e, Module& m) {
+    e.callee = &m;
+    if (e.args.size() != m.params.size()) {
+        for (auto& a : e.args) expr(*a);
+        err(e, "nombre d'arguments incorrect pour "_cp + m.name + " : " +
+                   std::to_string(m.params.size()) + " attendu" + (m.params.size() > 1 ? "s" : "") +
+                   ", " + std::to_string(e.args.size()) + " donné"_cp + (e.args.size() > 1 ? "s" : ""));
+        return;
+    }
+    for (size_t i = 0; i < e.args.size(); ++i) {
+        const Param& p = m.params[i];
+        Expr& a = *e.args[i];
+        const Type* t = expr(a);
+        if (t == kErr || p.type == kErr) continue;
+        std::string which = "argument " + std::to_string(i + 1) + " de " + m.name;
+        if (p.byRef) {
+            if (!isPlace(a)) err(a, which + " : une variable est attendue (paramètre VAR)"_cp);
+            else if (!sameType(p.type, t))
+                err(a, "types incompatibles pour l'"_cp + which + " : " + typeName(p.type) +
+                           " attendu, " + typeName(t) + " donné"_cp);
+        } else if (!assignable(p.type, t)) {
+            err(a, "types incompatibles pour l'"_cp + which + " : " + typeName(p.type) +
+                       " attendu, " + typeName(t) + " donné"_cp);
+        }
+    }
+}
+
+}  // namespace checking
+
 
 std::string typeName(const Type* t) {
     if (!t) return "?";
@@ -840,6 +496,6 @@ bool assignable(const Type* to, const Type* from) {
     return sameType(to, from);
 }
 
-void check(Program& program, Diagnostics& diags) { Checker(program, diags).run(); }
+void check(Program& program, Diagnostics& diags) { checking::Checker(program, diags).run(); }
 
 }  // namespace q

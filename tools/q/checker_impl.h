@@ -1,0 +1,91 @@
+// Inner parts of the checker, shared by its source files (declarations and statements in
+// checker.cpp, expressions in checker_expr.cpp).
+#pragma once
+#include <string>
+#include <unordered_map>
+
+#include "checker.h"
+
+namespace q::checking {
+
+const Type* basicType(K k);
+inline const Type* const kErr = basicType(K::Error);
+inline const Type* const kInt = basicType(K::Int);
+inline const Type* const kReal = basicType(K::Real);
+inline const Type* const kBool = basicType(K::Bool);
+inline const Type* const kChar = basicType(K::Char);
+inline const Type* const kStr = basicType(K::Str);
+
+inline bool numeric(const Type* t) { return t->kind == K::Int || t->kind == K::Real; }
+inline bool textual(const Type* t) { return t->kind == K::Str || t->kind == K::Char; }
+
+struct Symbol {
+    enum Kind : uint8_t { Const, TypeName, Var, Mod } kind = Var;
+    const Type* type = nullptr;
+    Loc loc;
+    const Expr* value = nullptr;   // constants: the folded literal
+    Module* module = nullptr;
+};
+
+using Scope = std::unordered_map<std::string, Symbol>;
+
+class Checker {
+public:
+    Checker(Program& p, Diagnostics& d) : prog_(p), diags_(d) {}
+    void run();
+
+private:
+    // ---- messages -----------------------------------------------------------------------
+    void err(int line, int col, std::string text) { diags_.add(line, col, std::move(text)); }
+    void err(const Expr& e, std::string text) { err(e.line, e.col, std::move(text)); }
+    static std::string quoted(const std::string& name) { return name; }
+
+    // ---- declarations -------------------------------------------------------------------
+    bool fresh(Scope& scope, const std::string& name, int line, int col);
+    void declare(std::vector<Decl>& decls, Scope& scope, bool global);
+    static bool isLiteral(const Expr& e);
+    const Type* makeType(TypeSpec& ts);
+    static constexpr int64_t kMaxElements = 2'000'000;
+    static bool containsFile(const Type* t);
+    int64_t bound(Expr& e);
+    void signature(Module& m);
+    void body(Module& m);
+    const Symbol* lookup(const std::string& name);
+    void undeclared(const Expr& e, const std::string& name);
+
+    // ---- statements ---------------------------------------------------------------------
+    void block(Block& b);
+    void condition(Expr* e);
+    void stmt(Stmt& s);
+    void integer(Expr* e, const char* what);
+    const Type* fileOperand(Expr& e);
+    void read(Stmt& s);
+    void write(Stmt& s);
+    void callStatement(Stmt& s);
+    void arguments(Expr& e, Module& m);
+
+    // ---- expressions --------------------------------------------------------------------
+    static bool isPlace(const Expr& e);
+    const Type* lvalue(Expr& e, const char* what);
+    static bool comparable(const Type* a, const Type* b);
+    static Builtin builtinOf(const std::string& name);
+    const Type* set(Expr& e, const Type* t);
+    const Type* expr(Expr& e);
+    const Type* name(Expr& e);
+    const Type* index(Expr& e);
+    const Type* call(Expr& e);
+    const Type* builtin(Expr& e);
+    const Type* unary(Expr& e);
+    static void fold(Expr& e, EK kind, int64_t i, double r);
+    const Type* mismatch(Expr& e, const Type* a, const Type* b);
+    const Type* binary(Expr& e);
+    // Constant arithmetic is done here, so that bounds like N+1 are constants.
+    void foldArith(Expr& e);
+    Program& prog_;
+    Diagnostics& diags_;
+    Scope globals_;
+    Scope* local_ = nullptr;
+    Module* module_ = nullptr;
+};
+
+}  // namespace q::checking
