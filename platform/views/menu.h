@@ -65,6 +65,10 @@ public:
     Menu root;
 
 private:
+    // One key or mouse event of the menu run; true when the run ends (result: the command or 0).
+    bool menuKey(const Event& e, uint16_t& result);
+    bool menuMouse(const Event& e, bool& tracking, uint16_t& result);
+    bool chooseBoxItem(int index, uint16_t& result);
     void openBox();
     void closeBox();
     MenuBox* box() const { return static_cast<MenuBox*>(child); }

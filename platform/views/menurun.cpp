@@ -31,9 +31,7 @@ int findAltHot(const Menu& m, uint16_t code) {
 }  // namespace
 
 uint16_t MenuBar::run(int item, bool open, const Event* mouseStart) {
-    namespace k = console::keys;
-    int n = static_cast<int>(root.items.size());
-    if (n == 0) return 0;
+    if (root.items.empty()) return 0;
     Application* app = theApp();
     struct Guard {
         MenuBar* bar; Application* app;
@@ -44,86 +42,100 @@ uint16_t MenuBar::run(int item, bool open, const Event* mouseStart) {
     if (open || mouseStart) openBox();
     drawView();
     Event e;
-    bool havePending = mouseStart != nullptr;
+    bool pending = mouseStart != nullptr;
     if (mouseStart) e = *mouseStart;
     bool tracking = mouseStart != nullptr;
+    uint16_t result = 0;
     for (;;) {
-        if (!havePending) getEvent(e);
-        havePending = false;
+        if (!pending) getEvent(e);
+        pending = false;
         if (e.what == evKeyDown) {
-            uint16_t code = e.key.code;
             tracking = false;
-            if (code == k::kEsc) {
-                if (child) { closeBox(); drawView(); continue; }
-                return 0;
-            }
-            if (code == k::kF10) return 0;
-            if (code == k::kLeft || code == k::kRight) {
-                bool wasOpen = child != nullptr;
-                current = ((current + (code == k::kRight ? 1 : -1)) % n + n) % n;
-                if (wasOpen) openBox();
-                drawView();
-                continue;
-            }
-            if (code == k::kDown || code == k::kUp) {
-                if (!child) openBox(); else box()->step(code == k::kDown ? 1 : -1);
-                continue;
-            }
-            if (code == k::kHome || code == k::kEnd) {
-                if (child) { box()->current = code == k::kHome ? static_cast<int>(child->menu->items.size()) : -1; box()->step(code == k::kHome ? 1 : -1); }
-                continue;
-            }
-            if (code == k::kEnter) {
-                if (!child) { openBox(); continue; }
-                if (child->current >= 0) {
-                    const MenuItem& it = child->menu->items[static_cast<size_t>(child->current)];
-                    if (it.enabled()) return it.command;
-                }
-                continue;
-            }
-            int alt = findAltHot(root, code);
-            if (alt >= 0) { current = alt; openBox(); drawView(); continue; }
-            uint8_t ch = e.key.charCode();
-            if (ch >= 0x20) {
-                if (child) {
-                    int i = findHot(*child->menu, ch);
-                    if (i >= 0) {
-                        child->current = i;
-                        child->drawView();
-                        const MenuItem& it = child->menu->items[static_cast<size_t>(i)];
-                        if (it.enabled()) return it.command;
-                    }
-                } else {
-                    int i = findHot(root, ch);
-                    if (i >= 0) { current = i; openBox(); drawView(); }
-                }
-            }
-            continue;
-        }
-        if (e.what & (evMouseDown | evMouseMove | evMouseUp)) {
-            int barItem = itemAt(e.mouse.where);
-            int boxItem = child ? box()->itemAt(e.mouse.where) : -1;
-            bool inBox = child && child->mouseInView(e.mouse.where);
-            if (e.what == evMouseDown) tracking = true;
-            if (e.what == evMouseMove && !tracking) continue;
-            if (barItem >= 0) {
-                if (barItem != current || !child) { current = barItem; openBox(); drawView(); }
-            } else if (inBox) {
-                if (boxItem != child->current && boxItem >= 0) { child->current = boxItem; child->drawView(); }
-            } else if (e.what == evMouseDown) {
-                return 0;
-            }
-            if (e.what == evMouseUp) {
-                tracking = false;
-                if (inBox && boxItem >= 0) {
-                    const MenuItem& it = child->menu->items[static_cast<size_t>(boxItem)];
-                    if (it.enabled()) return it.command;
-                } else if (barItem < 0 && !inBox) {
-                    return 0;
-                }
-            }
+            if (menuKey(e, result)) return result;
+        } else if (e.what & (evMouseDown | evMouseMove | evMouseUp)) {
+            if (menuMouse(e, tracking, result)) return result;
         }
     }
+}
+
+bool MenuBar::menuKey(const Event& e, uint16_t& result) {
+    namespace k = console::keys;
+    int n = static_cast<int>(root.items.size());
+    uint16_t code = e.key.code;
+    result = 0;
+    switch (code) {
+        case k::kEsc:
+            if (!child) return true;
+            closeBox();
+            drawView();
+            return false;
+        case k::kF10: return true;
+        case k::kLeft:
+        case k::kRight: {
+            bool wasOpen = child != nullptr;
+            current = ((current + (code == k::kRight ? 1 : -1)) % n + n) % n;
+            if (wasOpen) openBox();
+            drawView();
+            return false;
+        }
+        case k::kDown:
+        case k::kUp:
+            if (!child) openBox(); else box()->step(code == k::kDown ? 1 : -1);
+            return false;
+        case k::kHome:
+        case k::kEnd:
+            if (child) {
+                box()->current = code == k::kHome ? static_cast<int>(child->menu->items.size()) : -1;
+                box()->step(code == k::kHome ? 1 : -1);
+            }
+            return false;
+        case k::kEnter:
+            if (!child) { openBox(); return false; }
+            return chooseBoxItem(child->current, result);
+        default: break;
+    }
+    int alt = findAltHot(root, code);
+    if (alt >= 0) { current = alt; openBox(); drawView(); return false; }
+    uint8_t ch = e.key.charCode();
+    if (ch < 0x20) return false;
+    if (child) {
+        int i = findHot(*child->menu, ch);
+        if (i < 0) return false;
+        child->current = i;
+        child->drawView();
+        return chooseBoxItem(i, result);
+    }
+    int i = findHot(root, ch);
+    if (i >= 0) { current = i; openBox(); drawView(); }
+    return false;
+}
+
+bool MenuBar::chooseBoxItem(int index, uint16_t& result) {
+    if (!child || index < 0 || index >= static_cast<int>(child->menu->items.size())) return false;
+    const MenuItem& it = child->menu->items[static_cast<size_t>(index)];
+    if (!it.enabled()) return false;
+    result = it.command;
+    return true;
+}
+
+bool MenuBar::menuMouse(const Event& e, bool& tracking, uint16_t& result) {
+    result = 0;
+    int barItem = itemAt(e.mouse.where);
+    int boxItem = child ? box()->itemAt(e.mouse.where) : -1;
+    bool inBox = child && child->mouseInView(e.mouse.where);
+    if (e.what == evMouseDown) tracking = true;
+    if (e.what == evMouseMove && !tracking) return false;
+    if (barItem >= 0) {
+        if (barItem != current || !child) { current = barItem; openBox(); drawView(); }
+    } else if (inBox) {
+        if (boxItem >= 0 && boxItem != child->current) { child->current = boxItem; child->drawView(); }
+    } else if (e.what == evMouseDown) {
+        return true;   // a press outside the menu leaves it
+    }
+    if (e.what != evMouseUp) return false;
+    tracking = false;
+    if (inBox && boxItem >= 0) return chooseBoxItem(boxItem, result);
+    return barItem < 0 && !inBox;
 }
 
 }  // namespace views
