@@ -1,0 +1,247 @@
+// Inner parts of the parser, shared by its source files (the algorithm and its declarations in
+// parser.cpp, statements in parser_stmt.cpp, expressions in parser_expr.cpp).
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cp437.h"
+#include "parser.h"
+
+namespace q::parsing {
+
+struct SyntaxError {};
+
+inline constexpr int kMaxDepth = 150;
+
+class Parser {
+public:
+    Parser(std::vector<Token>& t, Diagnostics& d) : toks_(t), diags_(d) {}
+
+    Program program();
+
+private:
+    // ---- tokens -----------------------------------------------------------------------
+    const Token& cur() const { return toks_[pos_]; }
+    const Token& peek(int k = 1) const {
+        size_t i = pos_ + k;
+        return i < toks_.size() ? toks_[i] : toks_.back();
+    }
+    const Token& next() {
+        const Token& t = toks_[pos_];
+        if (pos_ + 1 < toks_.size()) ++pos_;
+        return t;
+    }
+    bool accept(T k) {
+        if (cur().kind != k) return false;
+        next();
+        return true;
+    }
+    bool isWord(const char* w) const { return cur().kind == T::Ident && cur().upper == w; }
+    bool acceptWord(const char* w) {
+        if (!isWord(w)) return false;
+        toks_[pos_].keywordRole = true;
+        next();
+        return true;
+    }
+    const Token& prev() const { return toks_[pos_ > 0 ? pos_ - 1 : 0]; }
+
+    void report(const Token& t, std::string_view utf8) { diags_.add(t.line, t.col, cp437::fromUtf8(utf8)); }
+    void reportText(const Token& t, std::string text) { diags_.add(t.line, t.col, std::move(text)); }
+    // A missing token is reported just after the previous one, where it belongs.
+    void reportAfter(std::string_view utf8) {
+        if (pos_ == 0) return report(cur(), utf8);
+        diags_.add(prev().endLine, prev().endCol, cp437::fromUtf8(utf8));
+    }
+    void missing(T k) {
+        if (pos_ == 0) return reportText(cur(), spelling(k) + " attendu");
+        diags_.add(prev().endLine, prev().endCol, spelling(k) + " attendu");
+    }
+    bool expectSoft(T k) {
+        if (accept(k)) return true;
+        missing(k);
+        return false;
+    }
+    void expectHard(T k) {
+        if (accept(k)) return;
+        missing(k);
+        throw SyntaxError{};
+    }
+    std::string expectIdent(std::string_view what) {
+        if (cur().kind == T::Ident) return next().text;
+        report(cur(), std::string(what) + " attendu");
+        throw SyntaxError{};
+    }
+
+    static bool endsBlock(T k) {
+        switch (k) {
+        case T::Fin: case T::Fsi: case T::Sinon: case T::Fpour: case T::Ftantque: case T::Jusqua:
+        case T::Fcas: case T::End: case T::Procedure: case T::Fonction: case T::Debut:
+            return true;
+        default: return false;
+        }
+    }
+    static bool startsStatement(T k) {
+        switch (k) {
+        case T::Ident: case T::Lire: case T::Ecrire: case T::Ecrireln: case T::Si: case T::Pour:
+        case T::Tantque: case T::Repeter: case T::Cas: case T::Retourner: case T::Ouvrir:
+        case T::Fermer:
+            return true;
+        default: return false;
+        }
+    }
+    // Skips to the end of the damaged statement: after its ';', or before a word that ends a
+    // block or a statement that starts on a later line.
+    void syncStatement(int errorLine) {
+        while (cur().kind != T::End) {
+            if (accept(T::Semi)) return;
+            if (endsBlock(cur().kind)) return;
+            if (cur().line > errorLine && prev().line < cur().line && startsStatement(cur().kind)) return;
+            next();
+        }
+    }
+    void skipUntil(T k) {
+        while (cur().kind != T::End && cur().kind != k && cur().kind != T::Semi && !endsBlock(cur().kind)) next();
+    }
+
+    struct DepthGuard {
+        Parser& p;
+        explicit DepthGuard(Parser& pp) : p(pp) {
+            if (++p.depth_ > kMaxDepth) {
+                --p.depth_;
+                p.report(p.cur(), "texte trop imbriqué");
+                throw SyntaxError{};
+            }
+        }
+        ~DepthGuard() { --p.depth_; }
+    };
+
+    // ---- declarations -------------------------------------------------------------------
+    void declarationsAndModules(std::vector<Decl>& decls, Program* prog);
+    void section(std::vector<Decl>& decls);
+    Decl constDecl() {
+        Decl d{Decl::Const, {}, {}, nullptr, nullptr};
+        d.pos.push_back({cur().line, cur().col});
+        d.names.push_back(next().text);
+        expectHard(T::Eq);
+        d.value = expr();
+        return d;
+    }
+    Decl typeDecl() {
+        Decl d{Decl::TypeDef, {}, {}, nullptr, nullptr};
+        d.pos.push_back({cur().line, cur().col});
+        d.names.push_back(next().text);
+        expectHard(T::Eq);
+        d.type = typeSpec();
+        return d;
+    }
+    Decl varDecl();
+    TypeSpecP typeSpec();
+    std::unique_ptr<Module> module();
+    void paramGroup(Module& m);
+    static ExprP cloneExpr(const Expr& e);
+    static TypeSpecP cloneSpec(const TypeSpec& s);
+
+    // ---- statements ---------------------------------------------------------------------
+    bool startsCaseLabel() const {
+        T k = cur().kind;
+        if (k == T::Int || k == T::Str || k == T::Real || k == T::Minus || k == T::Vrai || k == T::Faux)
+            return true;
+        return k == T::Ident && (peek().kind == T::Colon || peek().kind == T::Comma);
+    }
+
+    Block block(bool caseBody);
+    StmtP make(SK k, const Token& t) {
+        auto s = std::make_unique<Stmt>();
+        s->kind = k;
+        s->line = t.line;
+        s->col = t.col;
+        s->endLine = t.line;
+        return s;
+    }
+
+    void closer(Stmt& s, T k) {
+        s.endLine = cur().line;
+        if (!accept(k)) {
+            missing(k);
+            s.endLine = prev().line;
+        }
+    }
+
+    StmtP statement();
+    void headerExpr(ExprP& out, T until) {
+        try {
+            out = expr();
+        } catch (SyntaxError&) {
+            skipUntil(until);
+        }
+    }
+
+    StmtP simpleStatement();
+    StmtP caseStatement();
+
+    // ---- expressions --------------------------------------------------------------------
+    ExprP node(EK k, const Token& t) {
+        auto e = std::make_unique<Expr>();
+        e->kind = k;
+        e->line = t.line;
+        e->col = t.col;
+        e->begin = t.offset;
+        e->end = t.offset + t.length;
+        return e;
+    }
+    ExprP binary(ExprP l, T op, ExprP r);
+    ExprP expr() {
+        DepthGuard g(*this);
+        ExprP l = andExpr();
+        while (cur().kind == T::Ou) {
+            next();
+            l = binary(std::move(l), T::Ou, andExpr());
+        }
+        return l;
+    }
+    ExprP andExpr() {
+        ExprP l = notExpr();
+        while (cur().kind == T::Et) {
+            next();
+            l = binary(std::move(l), T::Et, notExpr());
+        }
+        return l;
+    }
+    ExprP notExpr();
+    ExprP relation() {
+        ExprP l = sum();
+        T k = cur().kind;
+        if (k == T::Eq || k == T::Ne || k == T::Lt || k == T::Le || k == T::Gt || k == T::Ge) {
+            next();
+            l = binary(std::move(l), k, sum());
+        }
+        return l;
+    }
+    ExprP sum() {
+        ExprP l = product();
+        while (cur().kind == T::Plus || cur().kind == T::Minus) {
+            T k = next().kind;
+            l = binary(std::move(l), k, product());
+        }
+        return l;
+    }
+    ExprP product() {
+        ExprP l = unary();
+        for (;;) {
+            T k = cur().kind;
+            if (k != T::Star && k != T::Slash && k != T::Div && k != T::Mod) return l;
+            next();
+            l = binary(std::move(l), k, unary());
+        }
+    }
+    ExprP unary();
+    ExprP primary();
+    ExprP designator();
+    std::vector<Token>& toks_;
+    Diagnostics& diags_;
+    size_t pos_ = 0;
+    int depth_ = 0;
+};
+
+}  // namespace q::parsing
