@@ -54,6 +54,8 @@ EditorApplication::EditorApplication(console::Backend& backend, const std::vecto
     if (!StartFileName.empty()) OpenEditWindow(StartFileName, true);
 }
 
+EditorApplication::~EditorApplication() { ClipboardWindow = nullptr; }
+
 views::MenuBar* EditorApplication::makeMenuBar(Rect r) {
     r.b.y = r.a.y + 1;
     return new views::MenuBar(r, editorMenu());

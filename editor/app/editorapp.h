@@ -21,6 +21,7 @@ class EditorApplication : public views::Application {
 public:
     // args: the command-line arguments after the program name.
     EditorApplication(console::Backend& backend, const std::vector<std::string>& args);
+    ~EditorApplication() override;
 
     void getEvent(views::Event& event) override;
     uint16_t getHelpCtx() override;

@@ -106,6 +106,7 @@ void ListViewer::handleEvent(Event& event) {
     if (event.what == evMouseDown) {
         int colWidth = size.x / numCols + 1;
         int old = focused;
+        bool dbl = event.mouse.doubleClick;
         do {
             Point p = makeLocal(event.mouse.where);
             int item;
@@ -114,7 +115,7 @@ void ListViewer::handleEvent(Event& event) {
             else item = focused + 1;
             if (item != focused && item >= 0 && item < range) focusItemNum(item);
         } while (mouseEvent(event, evMouseMove | evMouseAuto));
-        if (event.mouse.doubleClick && range > focused && focused == old) selectItem(focused);
+        if (dbl && range > focused && focused == old) selectItem(focused);
         clearEvent(event);
     } else if (event.what == evMouseWheel) {
         focusItemNum(focused + 3 * event.mouse.wheel);

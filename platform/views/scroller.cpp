@@ -29,11 +29,16 @@ void Scroller::checkDelta() {
 }
 
 void Scroller::updateBars() {
-    if (hScrollBar) hScrollBar->setParams(delta.x, 0, std::max(0, limit.x - size.x), std::max(1, size.x - 1), 1);
-    if (vScrollBar) vScrollBar->setParams(delta.y, 0, std::max(0, limit.y - size.y), std::max(1, size.y - 1), 1);
+    // The bars announce their new values; the delta is already right, so those are ignored.
+    Point d = delta;
+    updating_ = true;
+    if (hScrollBar) hScrollBar->setParams(d.x, 0, std::max(0, limit.x - size.x), std::max(1, size.x - 1), 1);
+    if (vScrollBar) vScrollBar->setParams(d.y, 0, std::max(0, limit.y - size.y), std::max(1, size.y - 1), 1);
+    updating_ = false;
 }
 
 void Scroller::scrollDraw() {
+    if (updating_) return;
     Point d{hScrollBar ? hScrollBar->value : 0, vScrollBar ? vScrollBar->value : 0};
     if (d != delta) {
         delta = d;

@@ -29,6 +29,7 @@ public:
 private:
     void checkDelta();
     void updateBars();
+    bool updating_ = false;
 };
 
 }  // namespace views
