@@ -1,5 +1,6 @@
 // calvex FILE S|N TRACE LIMIT: compiles a Q algorithm, writes its listing, and executes (N) or
 // simulates (S) it in the terminal, writing the data read, the results and the trace.
+#include <termios.h>
 #include <unistd.h>
 
 #include <signal.h>
@@ -25,6 +26,30 @@ void writeExchange(const char* name, const std::string& text) {
     if (!q::writeWhole(path, text))
         fprintf(stderr, "%s", cp437::toUtf8("calvex : écriture impossible de "_cp + name + "\n").c_str());
 }
+
+// LIRE reads whole typed lines: the terminal is put in line mode with echo while calvex runs
+// (as a shell leaves it), and given back as it was found.
+class LineMode {
+public:
+    LineMode() {
+        if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved_) != 0) return;
+        termios t = saved_;
+        t.c_lflag |= ICANON | ECHO | ECHOE | ISIG;
+        t.c_iflag |= ICRNL;
+        t.c_oflag |= OPOST | ONLCR;
+        if (t.c_lflag != saved_.c_lflag || t.c_iflag != saved_.c_iflag || t.c_oflag != saved_.c_oflag)
+            changed_ = tcsetattr(STDIN_FILENO, TCSANOW, &t) == 0;
+    }
+    ~LineMode() {
+        if (changed_) tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+    }
+    LineMode(const LineMode&) = delete;
+    LineMode& operator=(const LineMode&) = delete;
+
+private:
+    termios saved_{};
+    bool changed_ = false;
+};
 
 void say(q::TerminalConsole& con, const std::string& cp437Text) { con.write(cp437Text); }
 
@@ -58,6 +83,7 @@ int main(int argc, char** argv) {
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = 0;
     sigaction(SIGINT, &sa, nullptr);
+    LineMode lineMode;
     q::TerminalConsole con(stdin, stdout, !isatty(STDIN_FILENO));
     std::string file = argc > 1 ? argv[1] : "";
     std::string modeArg = argc > 2 ? q::upperName(argv[2]) : "N";

@@ -1,0 +1,131 @@
+// calvex on a real terminal (a pseudo-terminal): it reads typed lines, writes UTF-8, waits for
+// Enter at the end, and leaves the terminal's modes as it found them.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "support.h"
+
+namespace {
+
+const std::string kCalvex = TEST_BINARY_DIR "/bin/calvex";
+
+class Pty {
+public:
+    // Starts calvex on a new pseudo-terminal; raw puts the terminal in raw mode first.
+    Pty(const std::string& dir, const std::vector<std::string>& args, bool raw) {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+        std::string slaveName = ptsname(master_);
+        slave_ = open(slaveName.c_str(), O_RDWR | O_NOCTTY);
+        if (raw) {
+            termios t;
+            tcgetattr(slave_, &t);
+            cfmakeraw(&t);
+            tcsetattr(slave_, TCSANOW, &t);
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            setsid();
+            int s = open(slaveName.c_str(), O_RDWR);
+            dup2(s, 0);
+            dup2(s, 1);
+            dup2(s, 2);
+            if (chdir(dir.c_str()) != 0) _exit(126);
+            std::vector<char*> argv{const_cast<char*>(kCalvex.c_str())};
+            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            alarm(30);
+            execv(kCalvex.c_str(), argv.data());
+            _exit(127);
+        }
+    }
+    ~Pty() {
+        if (pid_ > 0 && !exited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (slave_ >= 0) close(slave_);
+        if (master_ >= 0) close(master_);
+    }
+    void type(const std::string& s) { (void)!write(master_, s.data(), s.size()); }
+    // Reads until the text appears (or a few seconds pass).
+    bool waitFor(const std::string& text) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (out.find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            pollfd p{master_, POLLIN, 0};
+            if (poll(&p, 1, 100) > 0) {
+                char buf[4096];
+                ssize_t n = read(master_, buf, sizeof buf);
+                if (n <= 0) return out.find(text) != std::string::npos;
+                out.append(buf, n);
+            }
+        }
+        return true;
+    }
+    bool running() {
+        int status;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) exited_ = true;
+        return !exited_;
+    }
+    bool waitExit() {
+        for (int i = 0; i < 100 && running(); ++i) usleep(50000);
+        return exited_;
+    }
+    termios modes() const {
+        termios t{};
+        tcgetattr(slave_, &t);
+        return t;
+    }
+    std::string out;
+
+private:
+    int master_ = -1, slave_ = -1;
+    pid_t pid_ = -1;
+    bool exited_ = false;
+};
+
+TEST(Terminal, ReadsTypedLinesAndWaitsForEnter) {
+    qt::TempDir dir;
+    qt::writeFile(dir.file("n.alg"), "ALGORITHME N ;\r\nVAR s : CHAINE ;\r\nDEBUT\r\n  LIRE (s) ;\r\n"
+                                     "  ECRIRELN ('Bonjour ', s) ;\r\nFIN.\r\n");
+    for (bool raw : {false, true}) {
+        Pty pty(dir.path(), {"N.ALG", "N", "OUI", "3"}, raw);
+        termios before = pty.modes();
+        ASSERT_TRUE(pty.waitFor("s ? ")) << pty.out;
+        pty.type("Zoé\n");
+        ASSERT_TRUE(pty.waitFor("Appuyer sur Entrée pour revenir à VELMORANT")) << pty.out;
+        EXPECT_NE(pty.out.find("Bonjour Zoé"), std::string::npos) << pty.out;
+        usleep(100000);
+        EXPECT_TRUE(pty.running());   // waiting for Enter
+        pty.type("\n");
+        EXPECT_TRUE(pty.waitExit());
+        termios after = pty.modes();
+        EXPECT_EQ(before.c_lflag, after.c_lflag) << "raw " << raw;
+        EXPECT_EQ(before.c_iflag, after.c_iflag) << "raw " << raw;
+        EXPECT_EQ(qt::readFile(dir.file("Donnees.Vlm")), "s = Zo\x82\r\n");
+    }
+}
+
+TEST(Terminal, EndOfInputOnTheTerminalDoesNotHang) {
+    qt::TempDir dir;
+    qt::writeFile(dir.file("n.alg"), "ALGORITHME N ;\r\nVAR i : ENTIER ;\r\nDEBUT\r\n  LIRE (i) ;\r\nFIN.\r\n");
+    Pty pty(dir.path(), {"n.alg", "N", "OUI", "3"}, false);
+    ASSERT_TRUE(pty.waitFor("i ? "));
+    pty.type("\x04");   // Ctrl+D: end of input
+    ASSERT_TRUE(pty.waitFor("Appuyer sur Entrée")) << pty.out;
+    EXPECT_NE(pty.out.find("plus rien à lire"), std::string::npos) << pty.out;
+    pty.type("\x04");
+    EXPECT_TRUE(pty.waitExit());
+}
+
+}  // namespace
