@@ -212,8 +212,8 @@ void Group::remove(View* p) {
     bool wasCurrent = current_ == p;
     if (wasCurrent) {
         if (p->state & sfFocused) p->setState(sfFocused, false);
-        p->state &= static_cast<uint16_t>(~sfSelected);
         current_ = nullptr;
+        p->setState(sfSelected, false);
     }
     children_.erase(std::find(children_.begin(), children_.end(), p));
     p->owner = nullptr;

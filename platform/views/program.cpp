@@ -72,7 +72,7 @@ Desktop* Application::makeDesktop(Rect r) {
 StatusLine* Application::makeStatusLine(Rect r) {
     r.a.y = r.b.y - 1;
     auto* s = new StatusLine(r);
-    s->defs.push_back({0, 0xFFFF, {{"~Alt-X~ Exit", 0x2D00, cmQuit}}});
+    s->defs.push_back({0, 0xFFFF, {{"~Alt-X~ Quitter", 0x2D00, cmQuit}}});
     return s;
 }
 

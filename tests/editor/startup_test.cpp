@@ -23,6 +23,22 @@ TEST(Startup, FirstScreenHasMenuBarClockDesktopAndStatusLine) {
     EXPECT_EQ(e.dev.screen().at(38, 24).attr, disabled);   // "Fermer"
 }
 
+TEST(Startup, MonochromeScreenTakesTheMonochromePaletteWithoutShadows) {
+    console::HeadlessBackend dev(80, 25);
+    dev.setColours(false);
+    hooks() = {};
+    EditorApplication app(dev, {});
+    EXPECT_EQ(app.paletteKind(), views::apMonochrome);
+    EXPECT_EQ(app.getPalette().size(), 135u);
+    EXPECT_EQ(static_cast<uint8_t>(app.getPalette()[127]), 0x07);   // help window entries
+    EXPECT_EQ(static_cast<uint8_t>(app.getPalette()[130]), 0x70);
+    EXPECT_FALSE(views::Group::showShadows);
+    app.setPaletteKind(views::apColor);
+    EXPECT_EQ(static_cast<uint8_t>(app.getPalette()[127]), 0x37);
+    EXPECT_EQ(static_cast<uint8_t>(app.getPalette()[134]), 0x1E);
+    EXPECT_TRUE(views::Group::showShadows);
+}
+
 TEST(Startup, EditingCommandsStartDisabled) {
     et::Editor e;
     for (uint16_t c : std::vector<uint16_t>{cmCut, cmCopy, cmPaste, cmUndo, cmClear, cmSave, cmSaveAs, cmFind, cmReplace, cmSearchAgain})
@@ -50,6 +66,7 @@ TEST(Startup, TileAndCascadeOnlyWithAVisibleTileableWindow) {
         bool expect = i == 3 || i == 5;   // a new window; the clipboard shown
         EXPECT_EQ(views::View::commandEnabled(cmTile), expect) << i;
         EXPECT_EQ(views::View::commandEnabled(cmCascade), expect) << i;
+        EXPECT_EQ(views::View::commandEnabled(cmClose), i == 1 || i == 3 || i == 5) << i;   // a window is active
     });
 }
 
