@@ -176,6 +176,7 @@ TEST(Trace, RunTimeErrorIsTheLastLineEvenInsideHiddenPasses) {
     ASSERT_FALSE(o.run.ok);
     auto lines = o.traceLines();
     EXPECT_EQ(lines.back(), "005*** Erreur d'exécution (ligne 5) : division par zéro (DIV)");
+    EXPECT_EQ(lines[lines.size() - 2], "005... les derniers passages ne sont pas affichés");
 }
 
 TEST(Trace, MarkersAreTheShellsTexts) {

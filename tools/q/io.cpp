@@ -267,6 +267,7 @@ void Interp::runProgram(RunResult& result) {
         result.ok = false;
         result.errorLine = e.line;
         result.error = e.text;
+        if (trace_ && trace_->hiding()) trace_->forced(e.line, "... les derniers passages ne sont pas affichés"_cp);
         if (trace_)
             trace_->forced(e.line, "*** Erreur d'exécution (ligne "_cp + std::to_string(e.line) + ") : " + e.text);
     } catch (const std::bad_alloc&) {

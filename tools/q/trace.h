@@ -32,6 +32,7 @@ public:
     void hide() { ++hidden_; }
     void unhide() { --hidden_; }
     bool enabled() const { return enabled_; }
+    bool hiding() const { return hidden_ > 0; }
 
     // Trace text so far (everything when no file is set).
     const std::string& text() const { return buf_; }
