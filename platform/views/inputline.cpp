@@ -77,32 +77,37 @@ int InputLine::mousePos(const Event& e) const {
     return std::clamp(x, 0, static_cast<int>(data.size()));
 }
 
+// A click places the cursor, a drag selects, a double click selects all.
+void InputLine::trackMouse(Event& event) {
+    int anchor = mousePos(event);
+    curPos = selStart = selEnd = anchor;
+    if (event.mouse.doubleClick) {
+        selectAll(true);
+        return;
+    }
+    while (mouseEvent(event, evMouseMove | evMouseAuto)) {
+        curPos = mousePos(event);
+        selStart = std::min(anchor, curPos);
+        selEnd = std::max(anchor, curPos);
+        adjustFirst();
+        drawView();
+    }
+    adjustFirst();
+    drawView();
+}
+
 void InputLine::handleEvent(Event& event) {
     View::handleEvent(event);
     if (!(state & sfSelected)) return;
     namespace k = console::keys;
     if (event.what == evMouseDown) {
-        int anchor = mousePos(event);
-        curPos = selStart = selEnd = anchor;
-        if (event.mouse.doubleClick) selectAll(true);
-        else {
-            while (mouseEvent(event, evMouseMove | evMouseAuto)) {
-                curPos = mousePos(event);
-                selStart = std::min(anchor, curPos);
-                selEnd = std::max(anchor, curPos);
-                adjustFirst();
-                drawView();
-            }
-        }
-        adjustFirst();
-        drawView();
+        trackMouse(event);
         clearEvent(event);
         return;
     }
     if (event.what != evKeyDown) return;
     bool shift = event.key.shift & console::kShift;
     int anchor = curPos == selStart && hasSelection() ? selEnd : (curPos == selEnd && hasSelection() ? selStart : curPos);
-    int oldPos = curPos;
     uint16_t code = event.key.code;
     uint8_t ch = event.key.charCode();
     bool moved = false;
@@ -138,7 +143,6 @@ void InputLine::handleEvent(Event& event) {
     } else {
         selStart = selEnd = curPos;
     }
-    (void)oldPos;
     adjustFirst();
     drawView();
     clearEvent(event);

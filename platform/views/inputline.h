@@ -35,6 +35,7 @@ private:
     void deleteSelection();
     void adjustFirst();
     int mousePos(const Event& e) const;
+    void trackMouse(Event& event);
 };
 
 }  // namespace views

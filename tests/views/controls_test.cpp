@@ -48,6 +48,23 @@ TEST(InputLine, EditsWithinItsMaximumAndScrollsWithMarks) {
     EXPECT_EQ(in->data, "cdefghijklmno");
 }
 
+TEST(InputLine, MousePlacesTheCursorAndDragSelects) {
+    DialogFixture f;
+    auto* in = new InputLine(Rect(2, 2, 20, 3), 30);   // screen x 3 is its first character
+    in->data = "abcdef";
+    f.d->insert(in);
+    in->select();
+    f.dev.pushEvent(console::InputEvent::ofMouse({console::MouseEvent::Press, 5, 3, 1, 1, 0}));
+    f.dev.pushEvent(console::InputEvent::ofMouse({console::MouseEvent::Release, 5, 3, 0, 1, 0}));
+    f.exec("X");
+    EXPECT_EQ(in->data, "abXcdef");
+    f.dev.pushEvent(console::InputEvent::ofMouse({console::MouseEvent::Press, 4, 3, 1, 1, 0}));
+    f.dev.pushEvent(console::InputEvent::ofMouse({console::MouseEvent::Move, 7, 3, 1, 0, 0}));
+    f.dev.pushEvent(console::InputEvent::ofMouse({console::MouseEvent::Release, 7, 3, 0, 1, 0}));
+    f.exec("<Del>");
+    EXPECT_EQ(in->data, "adef");   // "bXc" selected from position 1 to 4
+}
+
 TEST(InputLine, TypedTextReplacesTheSelectionWhenFocused) {
     DialogFixture f;
     f.d->insert(new Button(Rect(2, 5, 12, 7), "~B~", 3000, 0));
