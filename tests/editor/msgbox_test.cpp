@@ -111,6 +111,21 @@ TEST(MessageBox, CentredLinesAndTheWholeScreenOption) {
     EXPECT_EQ(cp437::fromUtf8(rows[10]).substr(23, 35), "              centre               ");
 }
 
+TEST(MessageBox, InARectChosenByTheCaller) {
+    et::Editor e;
+    std::string screen;
+    views::Rect r(2, 12, 42, 21);   // desktop cells; screen row 13
+    uint16_t res = runBox(e, [&] { return ShowMessageInRect(r, "Remplacer cette occurrence?", {}, 0x0B02); }, "n", &screen);
+    EXPECT_EQ(res, cmNo);
+    std::istringstream in(screen);
+    std::vector<std::string> rows;
+    for (std::string l; std::getline(in, l);) rows.push_back(l);
+    std::string top = cp437::fromUtf8(rows[13]);
+    EXPECT_EQ(cp437::toUtf8(top.substr(2, 5)), "╔═[■]");
+    EXPECT_EQ(cp437::fromUtf8(rows[15]).substr(5, 27), "Remplacer cette occurrence?");
+    EXPECT_EQ(cp437::fromUtf8(rows[19]).substr(2 + 3, 8), "   Oui  ");
+}
+
 TEST(MessageBox, FormatTakesParametersInOrder) {
     EXPECT_EQ(formatMessage("%s a %d ans, %s", {std::string("Paul"), 7L, std::string("ok")}), "Paul a 7 ans, ok");
     EXPECT_EQ(formatMessage("100%% %s", {}), "100% ");
