@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "cp437.h"
+
 #include "desktop.h"
 #include "dialog.h"
 #include "menu.h"
@@ -10,6 +12,7 @@
 
 namespace views {
 
+Point Application::minScreen{80, 25};
 uint16_t Application::doubleClickDelay = 8;
 bool Application::swapMouseButtons = false;
 int Application::repeatDelayMs = 400;
@@ -136,6 +139,7 @@ bool Application::translate(const console::InputEvent& in, Event& e) {
         presented_ = false;
         return false;
     }
+    if (tooSmall()) return false;
     if (in.kind == console::InputEvent::Key) {
         e.what = evKeyDown;
         e.key.code = in.key.code;
@@ -273,6 +277,17 @@ console::CursorState Application::computeCursor() {
     return c;
 }
 
+void Application::drawNotice() {
+    std::string lines[2] = {"Agrandissez le terminal"_cp,
+                            "(" + std::to_string(minScreen.x) + " x " + std::to_string(minScreen.y) + " au moins)."};
+    int y0 = std::max(0, screen_.height() / 2 - 1);
+    for (int i = 0; i < 2; ++i) {
+        const std::string& t = lines[i];
+        int x0 = std::max(0, (screen_.width() - static_cast<int>(t.size())) / 2);
+        for (size_t k = 0; k < t.size(); ++k) screen_.put(x0 + static_cast<int>(k), y0 + i, static_cast<uint8_t>(t[k]), 0x07);
+    }
+}
+
 void Application::flush() {
     bool drew = false;
     if (redrawRequested()) {
@@ -280,10 +295,12 @@ void Application::flush() {
         setDrawTarget(&screen_);
         clearRedrawRequest();
         for (auto& cell : screen_.cells()) cell = console::Cell{' ', 0x07};
-        draw();
+        if (tooSmall()) drawNotice();
+        else draw();
         drew = true;
     }
     console::CursorState c = computeCursor();
+    if (tooSmall()) c.visible = false;
     if (drew || !presented_ || !(c == lastCursor_)) {
         backend_.present(screen_, c);
         lastCursor_ = c;

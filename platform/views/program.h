@@ -69,6 +69,11 @@ public:
     StatusLine* statusLine = nullptr;
     MenuView* activeMenu = nullptr;   // the menu being executed, for the help context
 
+    // Smallest screen the views are shown on; a smaller terminal shows a notice and the
+    // program waits for a resize (keys and mouse are ignored meanwhile).
+    static Point minScreen;
+    bool tooSmall() const { return screen_.width() < minScreen.x || screen_.height() < minScreen.y; }
+
     static uint16_t doubleClickDelay;   // ticks
     static bool swapMouseButtons;
     static int repeatDelayMs;
@@ -82,6 +87,7 @@ private:
     bool translate(const console::InputEvent& in, Event& e);
     void deleteDeferred();
     console::CursorState computeCursor();
+    void drawNotice();
 
     console::Backend& backend_;
     console::CellBuffer screen_;

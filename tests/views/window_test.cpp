@@ -149,3 +149,21 @@ TEST(Desktop, FollowsAScreenResize) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Desktop, TooSmallATerminalShowsANoticeUntilResized) {
+    vt::AppFixture f;
+    f.dev.resizeDevice(60, 20);
+    f.dev.type("<Alt+X>");   // ignored while too small
+    f.app.runScript();
+    EXPECT_EQ(vt::cells(f.dev, 9, 0, 60).find("Agrandissez le terminal"), 18u);
+    EXPECT_NE(vt::cells(f.dev, 10, 0, 60).find("(80 x 25 au moins)."), std::string::npos);
+    EXPECT_FALSE(f.dev.cursor().visible);
+    f.dev.resizeDevice(80, 25);
+    f.dev.type("<Alt+X>");
+    EXPECT_EQ(f.app.runScript(), cmQuit);
+    EXPECT_EQ(vt::cells(f.dev, 1, 0, 3), "░░░");
+}
+
+}  // namespace
