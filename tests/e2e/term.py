@@ -148,6 +148,7 @@ class Term:
         err = slave if stderr_to_screen else subprocess.PIPE
         self.proc = subprocess.Popen(argv, stdin=slave, stdout=slave, stderr=err, cwd=cwd, env=full_env,
                                      start_new_session=True, preexec_fn=child_setup, close_fds=True)
+        self._slave_name = os.ttyname(slave)
         os.close(slave)
         self.master = master
         self._err = self.proc.stderr.fileno() if self.proc.stderr else None
@@ -170,12 +171,14 @@ class Term:
 
     def keys(self, *names):
         """Sends keys by name as xterm sends them: "F6", "Shift+F6", "Alt+S", "Ctrl+F5", "Esc",
-        "Enter", "Home", "é" ... A lone Esc is followed by a pause longer than the programs'
-        Esc delay, so that the next key is not read as Alt+key."""
+        "Enter", "Home", "é" ... After a lone Esc the harness waits until the program has read
+        it and then longer than the programs' Esc delay, so that the next key is not taken
+        for the rest of an Alt+key."""
         for name in names:
             self.send(key_bytes(name))
             if name.lower() in ("esc", "escape"):
-                self._sleep_pumping(0.1)
+                self._wait_input_read(2.0)
+                self._sleep_pumping(0.06)
         return self
 
     def type(self, text):
@@ -325,6 +328,22 @@ class Term:
         self.close()
 
     # ---- plumbing ------------------------------------------------------------------------------
+
+    def _wait_input_read(self, timeout):
+        """Until the program has read everything sent to it (or it ended, or timeout)."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline and not self._eof and self.proc.poll() is None:
+            try:
+                fd = os.open(self._slave_name, os.O_RDWR | os.O_NOCTTY)
+            except OSError:
+                return
+            try:
+                waiting = struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0]
+            finally:
+                os.close(fd)
+            if waiting == 0:
+                return
+            self._pump(0.01)
 
     def _sleep_pumping(self, seconds):
         end = time.monotonic() + seconds
