@@ -124,7 +124,7 @@ std::optional<KeyEvent> keyByName(std::string_view name) {
         size_t plus = name.find('+');
         if (plus == std::string_view::npos || plus + 1 >= name.size()) break;
         std::string_view mod = name.substr(0, plus);
-        if (equalsIgnoreCase(mod, "Shift")) shift |= kLeftShift;
+        if (equalsIgnoreCase(mod, "Shift")) shift |= kShift;   // a terminal reports both shift keys
         else if (equalsIgnoreCase(mod, "Ctrl")) shift |= kCtrl;
         else if (equalsIgnoreCase(mod, "Alt")) shift |= kAlt;
         else return std::nullopt;

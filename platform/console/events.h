@@ -61,7 +61,7 @@ inline constexpr uint16_t kHome = 0x4700, kUp = 0x4800, kPgUp = 0x4900, kLeft = 
 inline constexpr uint16_t kCtrlLeft = 0x7300, kCtrlRight = 0x7400, kCtrlEnd = 0x7500,
                           kCtrlPgDn = 0x7600, kCtrlHome = 0x7700, kCtrlPgUp = 0x8400,
                           kCtrlUp = 0x8D00, kCtrlDown = 0x9100, kCtrlIns = 0x9200,
-                          kCtrlDel = 0x9300, kShiftIns = 0x0500, kShiftDel = 0x0700;
+                          kCtrlDel = 0x9300;
 // Shift+Fn, Ctrl+Fn and Alt+Fn: 0x54.., 0x5E.., 0x68.. (n from 1).
 constexpr uint16_t shiftF(int n) { return static_cast<uint16_t>((0x53 + n) << 8); }
 constexpr uint16_t ctrlF(int n) { return static_cast<uint16_t>((0x5D + n) << 8); }

@@ -64,11 +64,8 @@ bool MenuBar::menuKey(const Event& e, uint16_t& result) {
     uint16_t code = e.key.code;
     result = 0;
     switch (code) {
-        case k::kEsc:
-            if (!child) return true;
-            closeBox();
-            drawView();
-            return false;
+        case k::kEsc:   // closes the box and leaves the menu bar: one Esc gives the focus back
+            return true;
         case k::kF10: return true;
         case k::kLeft:
         case k::kRight: {

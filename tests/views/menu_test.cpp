@@ -90,7 +90,7 @@ TEST(Menu, BoxLayoutAndHintsFollowTheHighlight) {
                 EXPECT_EQ(vt::cells(f.dev, 24, 0, 16), " F1 Aide │ Un   ");
                 break;
             case 1: EXPECT_EQ(vt::cells(f.dev, 24, 0, 16), " F1 Aide │ Deux "); break;
-            case 2: EXPECT_EQ(vt::cells(f.dev, 24, 0, 16), " F1 Aide        "); break;   // the bar item's context
+            case 2:   // one Esc closes the box and leaves the menu bar
             case 3: EXPECT_EQ(vt::cells(f.dev, 24, 0, 20), " F1 Aide  Alt-X Sort"); break;
         }
     });
