@@ -56,6 +56,35 @@ class Editor(unittest.TestCase):
             t.keys("Alt+Q")
             self.assertEqual(t.wait_exit(), 0)
 
+    def test_redraws_send_only_what_changed(self):
+        """Bytes written to the terminal for a menu and for moving a window one cell; the
+        figures go to BENCHMARKS.md."""
+        with Term([SCRIVEL], cwd=self.dir) as t:
+            t.wait_for("Fichier")
+            figures = {}
+            for name, keys in [("open a menu", ["Alt+F"]), ("close it", ["Esc"])]:
+                mark = t.mark()
+                t.keys(*keys).wait_settled()
+                figures[name] = len(t.bytes_since(mark))
+            click(t, 3, 1)
+            click(t, 6, 5)   # the ASCII chart window
+            t.keys("Ctrl+F5").wait_settled()
+            mark = t.mark()
+            t.keys("Right").wait_settled()
+            figures["move a window one cell"] = len(t.bytes_since(mark))
+            t.keys("Enter").wait_settled()
+            mark = t.mark()
+            t.keys("Ctrl+F5").wait_settled()
+            t.keys("Enter").wait_settled()
+            figures["resize mode on and off, nothing moved"] = len(t.bytes_since(mark))
+            sys.stderr.write("bytes written: %r\n" % figures)
+            # A full repaint of the desktop pattern alone takes over 6,000 bytes.
+            self.assertLess(figures["open a menu"], 3000)
+            self.assertLess(figures["close it"], 3000)
+            self.assertLess(figures["move a window one cell"], 3000)
+            t.keys("Alt+Q")
+            self.assertEqual(t.wait_exit(), 0)
+
 
 if __name__ == "__main__":
     SCRIVEL = sys.argv.pop(1)
