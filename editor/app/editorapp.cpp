@@ -71,9 +71,13 @@ void EditorApplication::outOfMemory() { ShowMessage("Pas assez de mémoire pour 
 void EditorApplication::filterEvent(Event& event) {
     // The keys of the editor's tables, whatever the device reported for them.
     if (event.what == views::evKeyDown) {
+        bool shift = (event.key.shift & console::kShift) != 0;
         switch (event.key.code) {
             case console::keys::kCtrlIns: event.key.code = kb::kCtrlIns; break;
             case console::keys::kCtrlDel: event.key.code = kb::kCtrlDel; break;
+            // The device reports Shift+Ins and Shift+Del as Ins and Del with the Shift bit.
+            case console::keys::kIns: if (shift) event.key.code = kb::kShiftIns; break;
+            case console::keys::kDel: if (shift) event.key.code = kb::kShiftDel; break;
             case 0x0E00: event.key.code = kb::kAltBack; break;   // Alt+Backspace
             default: break;
         }

@@ -102,9 +102,7 @@ TEST(Menus, ItemKeysAndTexts) {
 }
 
 TEST(Menus, DeviceKeyCodesReachTheEditorsItems) {
-    // Ctrl+Ins from the device (0x9200) is the editor's Ctrl+Ins (0x0400) and gives cmCopy.
-    et::Editor e;
-    views::View::enableCommand(cmCopy);
+    // Each key as the device reports it gives the command of its Edit menu item.
     struct Catch : views::View {
         Catch() : View(views::Rect(0, 0, 1, 1)) { options |= views::ofPostProcess; }
         void handleEvent(views::Event& ev) override {
@@ -112,12 +110,26 @@ TEST(Menus, DeviceKeyCodesReachTheEditorsItems) {
         }
         std::vector<uint16_t> got;
     };
-    auto* c = new Catch;
-    e.app->insert(c);
-    e.dev.pushKey(console::keys::kCtrlIns, console::kCtrl);
+    struct Case { std::string key; uint16_t command; };
+    const std::vector<Case> cases = {
+        {"<Ctrl+Ins>", cmCopy}, {"<Shift+Ins>", cmPaste}, {"<Shift+Del>", cmCut},
+        {"<Ctrl+Del>", cmClear}, {"<Alt+Backspace>", cmUndo},
+    };
+    for (const auto& c : cases) {
+        et::Editor e;
+        views::View::enableCommands({cmCut, cmCopy, cmPaste, cmUndo, cmClear});
+        auto* catcher = new Catch;
+        e.app->insert(catcher);
+        e.steps({c.key}, [](size_t) {});
+        EXPECT_EQ(catcher->got, (std::vector<uint16_t>{c.command})) << c.key;
+    }
+    // A disabled item's key gives nothing; plain Ins and Del stay themselves.
+    et::Editor e;
+    auto* catcher = new Catch;
+    e.app->insert(catcher);
     e.dev.pushKey(0x0E00, console::kAlt);   // Alt+Backspace: undo, disabled
-    e.steps({""}, [](size_t) {});
-    EXPECT_EQ(c->got, (std::vector<uint16_t>{cmCopy}));
+    e.steps({"<Ins><Del>"}, [](size_t) {});
+    EXPECT_TRUE(catcher->got.empty());
 }
 
 }  // namespace
