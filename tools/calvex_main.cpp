@@ -70,7 +70,7 @@ void notRun(bool simulate, const std::string& why) {
     std::string line = (simulate ? "Algorithme non simulé : "_cp : "Algorithme non exécuté : "_cp) + why;
     writeExchange("Donnees.Vlm", line + "\r\n");
     writeExchange("Resultats.Vlm", line + "\r\n");
-    if (simulate) writeExchange("Simulation.Vlm", "000" + line + "\r\n");
+    if (simulate) writeExchange("Simulation.Vlm", "000" + line + "\r\n000" + std::string(q::kTraceEnd) + "\r\n");
 }
 
 }  // namespace

@@ -102,7 +102,9 @@ TEST(Calvex, ErrorsStopBeforeRunningAndEveryFileSaysSo) {
     EXPECT_EQ(qt::readFile(dir.file("Donnees.Vlm")),
               "Algorithme non simul\x82 : 5 erreurs de compilation (voir la liste)\r\n");
     EXPECT_EQ(qt::readFile(dir.file("Resultats.Vlm")), qt::readFile(dir.file("Donnees.Vlm")));
-    EXPECT_EQ(qt::readFile(dir.file("Simulation.Vlm")), "000" + qt::readFile(dir.file("Donnees.Vlm")));
+    // The replay drops the line it holds at the end of the file: a closing line follows the reason.
+    EXPECT_EQ(qt::readFile(dir.file("Simulation.Vlm")),
+              "000" + qt::readFile(dir.file("Donnees.Vlm")) + "000=== Fin de la simulation\r\n");
     EXPECT_NE(out.find("*** Erreur (ligne 17, colonne 3) : identificateur non déclaré : compteur\n"), std::string::npos);
 }
 

@@ -6,6 +6,7 @@
 
 #include "cp437.h"
 #include "front.h"
+#include "replay.h"
 #include "support.h"
 
 namespace {
@@ -90,6 +91,88 @@ TEST_P(Sample, RunsAsItsHeaderSays) {
     } else {
         EXPECT_FALSE(o.run.ok);
         EXPECT_NE(o.error().find(h.runError), std::string::npos) << o.error();
+    }
+}
+
+std::string upper(std::string s) {
+    for (auto& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return s;
+}
+
+// The trace of every sample, replayed as the shell does it, with TRACE "OUI" and "NON": F9 shows
+// every line but the closing one, each step puts the bar on the line it executes, every module
+// end and loop exit is a stop of Ctrl+F7 and Ctrl+F9 with the bar on its FIN, FPOUR, FTANTQUE or
+// JUSQUA.
+TEST_P(Sample, TraceReplaysStepByStep) {
+    std::string utf8 = qt::readFile(std::string(ALGOS_DIR) + "/" + GetParam() + ".alg");
+    Header h = readHeader(utf8);
+    if (h.errorCount >= 0) return;
+    std::vector<std::string> src;
+    for (size_t a = 0; a <= utf8.size();) {
+        size_t e = std::min(utf8.find('\n', a), utf8.size());
+        src.push_back(upper(utf8.substr(a, e - a)));
+        a = e + 1;
+    }
+    auto lineAt = [&](int n) { return n >= 1 && n <= static_cast<int>(src.size()) ? src[n - 1] : std::string(); };
+    for (bool full : {true, false}) {
+        SCOPED_TRACE(full ? "TRACE OUI" : "TRACE NON");
+        qt::Options opt;
+        opt.simulate = true;
+        opt.fullTrace = full;
+        if (!h.runError.empty()) opt.maxSteps = 200'000;
+        auto o = qt::runQ(shipped(utf8), h.input, opt);
+        auto lines = o.traceLines();
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines.back().find("=== Fin de la simulation"), 3u) << lines.back();
+        if (!o.run.ok) {
+            EXPECT_EQ(lines[lines.size() - 2].find("*** Erreur d'exécution"), 3u);
+        }
+
+        // A run to a marker never stops on the line it starts from: every marker comes after a
+        // line of its own step, never first in a step nor right after another marker.
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (!qt::Replay::isMarker(lines[i], true) && !qt::Replay::isMarker(lines[i], false)) continue;
+            ASSERT_GT(i, 0u);
+            EXPECT_EQ(qt::traceNumber(lines[i - 1]), qt::traceNumber(lines[i])) << lines[i];
+            EXPECT_FALSE(qt::Replay::isMarker(lines[i - 1], true) || qt::Replay::isMarker(lines[i - 1], false))
+                << lines[i - 1] << " / " << lines[i];
+        }
+
+        std::vector<std::string> shown;
+        qt::Replay f9(lines);
+        while (!f9.ended()) {
+            auto s = f9.f9();
+            ASSERT_FALSE(s.texts.empty());
+            std::string at = lineAt(s.bar);
+            EXPECT_NE(at.find_first_not_of(' '), std::string::npos) << "bar on an empty line " << s.bar;
+            int ends = 0;
+            for (const auto& t : s.texts) ends += t.rfind("<<< Fin module ", 0) == 0;
+            EXPECT_LE(ends, 1) << "two module ends in one step at line " << s.bar;
+            shown.insert(shown.end(), s.texts.begin(), s.texts.end());
+        }
+        ASSERT_EQ(shown.size(), lines.size() - 1);
+        for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i], lines[i].substr(3));
+
+        for (bool loops : {true, false}) {
+            size_t markers = 0, stops = 0;
+            for (const auto& l : lines) markers += qt::Replay::isMarker(l, loops);
+            qt::Replay r(lines);
+            while (!r.ended()) {
+                auto s = r.toMarker(loops);
+                if (s.texts.empty() || !qt::Replay::isMarker(s.texts.back(), loops)) continue;
+                ++stops;
+                std::string at = lineAt(s.bar);
+                if (loops) {
+                    EXPECT_TRUE(at.find("FPOUR") != std::string::npos || at.find("FTANTQUE") != std::string::npos ||
+                                at.find("JUSQUA") != std::string::npos)
+                        << s.bar << ": " << at;
+                } else {
+                    EXPECT_EQ(at.find_first_not_of(' '), at.find("FIN")) << s.bar << ": " << at;
+                }
+            }
+            EXPECT_EQ(stops, markers) << (loops ? "loop exits" : "module ends");
+        }
     }
 }
 

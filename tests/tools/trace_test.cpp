@@ -12,6 +12,13 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+// The trace without its closing line, which is checked once.
+Lines body(const qt::Outcome& o) {
+    Lines lines = o.traceLines();
+    if (!lines.empty() && lines.back().find("=== Fin de la simulation (") == 3) lines.pop_back();
+    return lines;
+}
+
 qt::Outcome simulate(const std::string& src, bool full, int limit, Lines input = {}) {
     qt::Options o;
     o.simulate = true;
@@ -43,17 +50,23 @@ const char* kProgram =
 TEST(Trace, FullTraceLinesAndMarkers) {
     auto o = simulate(kProgram, true, 3, {"5", "0"});
     ASSERT_TRUE(o.run.ok) << o.error();
-    EXPECT_EQ(o.traceLines(), (Lines{
+    EXPECT_EQ(o.traceLines().back(), "017=== Fin de la simulation (" + std::to_string(o.run.steps) + " pas)");
+    EXPECT_EQ(body(o), (Lines{
                                   "001>>> Début de l'algorithme T",
                                   "008s <- 0",
                                   "009Pour i <- 1 (passage 1)",
                                   "010Appel Ajoute (0, 1)",
                                   "005x <- 1",
+                                  "006Fin de Ajoute",
                                   "006<<< Fin module Ajoute",
+                                  "010Retour de Ajoute : s = 1",
                                   "009Pour i <- 2 (passage 2)",
                                   "010Appel Ajoute (1, 2)",
                                   "005x <- 3",
+                                  "006Fin de Ajoute",
                                   "006<<< Fin module Ajoute",
+                                  "010Retour de Ajoute : s = 3",
+                                  "011Fin de la boucle POUR i : 2 passages",
                                   "011+++ Sortie boucle \"POUR\"",
                                   "012Si s > 2 : VRAI",
                                   "012Ecrire : s = 3",
@@ -62,6 +75,7 @@ TEST(Trace, FullTraceLinesAndMarkers) {
                                   "013Tantque s > 0 : VRAI (passage 2)",
                                   "013s <- -1",
                                   "013Tantque s > 0 : FAUX",
+                                  "013Fin de la boucle TANTQUE : 2 passages",
                                   "013+++ Sortie boucle \"TANTQUE\"",
                                   "014Repeter (passage 1)",
                                   "015Lire i = 5",
@@ -69,6 +83,7 @@ TEST(Trace, FullTraceLinesAndMarkers) {
                                   "014Repeter (passage 2)",
                                   "015Lire i = 0",
                                   "016Jusqua i = 0 : VRAI",
+                                  "016Fin de la boucle REPETER : 2 passages",
                                   "016+++ Sortie boucle \"TANTQUE\"",
                                   "017>>> Fin de l'algorithme T",
                               }));
@@ -80,7 +95,7 @@ TEST(Trace, FullTraceLinesAndMarkers) {
 TEST(Trace, LimitHidesPassesButKeepsTheExitMarker) {
     std::string src = qt::prog("VAR i, s : ENTIER ;", "POUR i := 1 A 10 FAIRE\n  s := s + i ;\nFPOUR ;");
     auto o = simulate(src, false, 3);
-    EXPECT_EQ(o.traceLines(), (Lines{
+    EXPECT_EQ(body(o), (Lines{
                                   "001>>> Début de l'algorithme Essai",
                                   "004Pour i <- 1 (passage 1)",
                                   "005s <- 1",
@@ -89,25 +104,27 @@ TEST(Trace, LimitHidesPassesButKeepsTheExitMarker) {
                                   "004Pour i <- 3 (passage 3)",
                                   "005s <- 6",
                                   "006... 7 passages non affichés",
+                                  "006Fin de la boucle POUR i : 10 passages",
                                   "006+++ Sortie boucle \"POUR\"",
                                   "007>>> Fin de l'algorithme Essai",
                               }));
     // With TRACE "OUI" the limit does not apply.
     auto full = simulate(src, true, 3);
-    EXPECT_EQ(full.traceLines().size(), 2u + 20u + 1u);
+    EXPECT_EQ(body(full).size(), 2u + 20u + 2u);
 }
 
 TEST(Trace, ConditionalLoopsUseTheTantqueMarkerWithTheLimit) {
     std::string src = qt::prog("VAR i : ENTIER ;",
                                "TANTQUE i < 5 FAIRE\n  i := i + 1 ;\nFTANTQUE ;\nREPETER\n  i := i - 1 ;\nJUSQUA i = 0 ;");
     auto o = simulate(src, false, 2);
-    EXPECT_EQ(o.traceLines(), (Lines{
+    EXPECT_EQ(body(o), (Lines{
                                   "001>>> Début de l'algorithme Essai",
                                   "004Tantque i < 5 : VRAI (passage 1)",
                                   "005i <- 1",
                                   "004Tantque i < 5 : VRAI (passage 2)",
                                   "005i <- 2",
                                   "006... 3 passages non affichés",
+                                  "006Fin de la boucle TANTQUE : 5 passages",
                                   "006+++ Sortie boucle \"TANTQUE\"",
                                   "007Repeter (passage 1)",
                                   "008i <- 4",
@@ -116,6 +133,7 @@ TEST(Trace, ConditionalLoopsUseTheTantqueMarkerWithTheLimit) {
                                   "008i <- 3",
                                   "009Jusqua i = 0 : FAUX",
                                   "009... 3 passages non affichés",
+                                  "009Fin de la boucle REPETER : 5 passages",
                                   "009+++ Sortie boucle \"TANTQUE\"",
                                   "010>>> Fin de l'algorithme Essai",
                               }));
@@ -128,11 +146,13 @@ TEST(Trace, NestedLoopsStaySmallWithTraceNon) {
     for (int limit : {3, 5, 10}) {
         auto o = simulate(src, false, limit);
         ASSERT_TRUE(o.run.ok) << o.error();
-        auto lines = o.traceLines();
-        // Per shown outer pass: its line, `limit` inner passes of two lines, the count and the marker.
-        size_t expected = 1 + limit * (1 + 2 * limit + 2) + 2 + 1 + 1;
+        auto lines = body(o);
+        // Per shown outer pass: its line, `limit` inner passes of two lines, the hidden count, the
+        // count of passes and the marker.
+        size_t expected = 1 + limit * (1 + 2 * limit + 3) + 3 + 1 + 1;
         EXPECT_EQ(lines.size(), expected) << "limit " << limit;
-        EXPECT_EQ(lines[lines.size() - 4], "008... " + std::to_string(1000 - limit) + " passages non affichés");
+        EXPECT_EQ(lines[lines.size() - 5], "008... " + std::to_string(1000 - limit) + " passages non affichés");
+        EXPECT_EQ(lines[lines.size() - 4], "008Fin de la boucle POUR i : 1000 passages");
         EXPECT_EQ(lines[lines.size() - 3], "008+++ Sortie boucle \"POUR\"");
         EXPECT_EQ(lines[lines.size() - 2], "009Ecrire : 1000000");
     }
@@ -174,7 +194,7 @@ TEST(Trace, RunTimeErrorIsTheLastLineEvenInsideHiddenPasses) {
     std::string src = qt::prog("VAR i, s : ENTIER ;", "POUR i := 5 A 0 PAS -1 FAIRE\n  s := 100 DIV i ;\nFPOUR ;");
     auto o = simulate(src, false, 2);
     ASSERT_FALSE(o.run.ok);
-    auto lines = o.traceLines();
+    auto lines = body(o);
     EXPECT_EQ(lines.back(), "005*** Erreur d'exécution (ligne 5) : division par zéro (DIV)");
     EXPECT_EQ(lines[lines.size() - 2], "005... les derniers passages ne sont pas affichés");
 }
@@ -192,6 +212,48 @@ TEST(Trace, LineNumbersAbove999AreCapped) {
     EXPECT_EQ(t.text(), "007a\r\n999b\r\n");
 }
 
+// The shell's windows keep 120 characters of a line: a longer text is cut and says so.
+TEST(Trace, LongTextsAreCutToTheWindowWidth) {
+    q::Trace t(true);
+    t.line(3, std::string(120, 'a'));
+    t.line(4, std::string(121, 'b'));
+    auto lines = qt::splitCrlf(t.text());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "003" + std::string(120, 'a'));
+    EXPECT_EQ(lines[1], "004" + std::string(117, 'b') + "...");
+}
+
+// Recursion: the ends of nested calls of one module share their line; the return into the
+// caller, under the call's line, keeps them in separate steps.
+TEST(Trace, RecursiveProcedureEndsAreSeparateSteps) {
+    std::string src = qt::prog("VAR n : ENTIER ;\nPROCEDURE Compte (k : ENTIER ; VAR total : ENTIER) ;\nDEBUT\n"
+                               "  SI k > 0 ALORS\n    total := total + 1 ;\n    Compte (k - 1, total) ;\n  FSI ;\nFIN ;",
+                               "Compte (2, n) ;");
+    auto o = simulate(src, true, 3);
+    ASSERT_TRUE(o.run.ok) << o.error();
+    EXPECT_EQ(body(o), (Lines{
+                           "001>>> Début de l'algorithme Essai",
+                           "011Appel Compte (2, 0)",
+                           "005Si k > 0 : VRAI",
+                           "006total <- 1",
+                           "007Appel Compte (1, 1)",
+                           "005Si k > 0 : VRAI",
+                           "006total <- 2",
+                           "007Appel Compte (0, 2)",
+                           "005Si k > 0 : FAUX",
+                           "009Fin de Compte",
+                           "009<<< Fin module Compte",
+                           "007Retour de Compte : total = 2",
+                           "009Fin de Compte",
+                           "009<<< Fin module Compte",
+                           "007Retour de Compte : total = 2",
+                           "009Fin de Compte",
+                           "009<<< Fin module Compte",
+                           "011Retour de Compte : n = 2",
+                           "012>>> Fin de l'algorithme Essai",
+                       }));
+}
+
 TEST(Trace, EndlessLoopTraceIsBounded) {
     q::Trace t(true, 100);
     for (int i = 0; i < 1000; ++i) t.line(5, "x <- 1");
@@ -204,11 +266,12 @@ TEST(Trace, FunctionResultAndArguments) {
                                "ECRIRELN (Double (1.5, 'z')) ;");
     auto o = simulate(src, true, 3);
     auto lines = o.traceLines();
-    ASSERT_GE(lines.size(), 5u);
+    ASSERT_GE(lines.size(), 6u);
     EXPECT_EQ(lines[1], "007Appel Double (1.5, 'z')");
     EXPECT_EQ(lines[2], "004Retourner 3.0");
-    EXPECT_EQ(lines[3], "005<<< Fin module Double : résultat 3.0");
-    EXPECT_EQ(lines[4], "007Ecrire : 3.0");
+    EXPECT_EQ(lines[3], "005Fin de Double : résultat 3.0");
+    EXPECT_EQ(lines[4], "005<<< Fin module Double");
+    EXPECT_EQ(lines[5], "007Ecrire : 3.0");
 }
 
 }  // namespace

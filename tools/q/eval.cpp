@@ -271,7 +271,7 @@ std::string Interp::builtinS(const Expr& e) {
     return s.substr(from - 1, count);
 }
 
-Value Interp::call(const Expr& e) {
+Value Interp::call(const Expr& e, std::vector<Value*>* refs) {
     const Module& m = *e.callee;
     Frame f;
     f.module = &m;
@@ -284,6 +284,7 @@ Value Interp::call(const Expr& e) {
         const Param& p = m.params[i];
         if (p.byRef) {
             f.refs[m.paramSlot[i]] = place(*e.args[i]);
+            if (refs) refs->push_back(f.refs[m.paramSlot[i]]);
             if (tr) args += (i ? ", " : "") + show(*f.refs[m.paramSlot[i]], p.type);
         } else {
             f.locals[m.paramSlot[i]] = evalAs(*e.args[i], p.type);
@@ -307,9 +308,11 @@ Value Interp::call(const Expr& e) {
     if (m.isFunction && !returned) fail("la fonction "_cp + m.name + " s'est terminée sans RETOURNER"_cp);
     Value r;
     if (m.isFunction) r = std::move(result_);
-    if (tracing())
-        traceLine(m.endLine, std::string(kModuleEnd) + m.name +
-                                 (m.isFunction ? " : résultat "_cp + show(r, m.resultType) : std::string()));
+    // The marker after a line of its own step, for the shell's runs to a marker (see the loops).
+    if (tracing()) {
+        traceLine(m.endLine, "Fin de " + m.name + (m.isFunction ? " : résultat "_cp + show(r, m.resultType) : std::string()));
+        traceLine(m.endLine, std::string(kModuleEnd) + m.name);
+    }
     frame_ = saved;
     curLine_ = callLine;
     --depth_;

@@ -191,7 +191,21 @@ void Interp::assign(const Stmt& s) {
     if (tr) traceLine(s.line, path + " <- " + show(*p, t));
 }
 
-void Interp::callStatement(const Stmt& s) { call(*s.expr); }
+// After a procedure, a line under the call's own number: the replay's bar goes back to the
+// call, and the ends of nested calls of one module (recursion), which share their line, fall
+// into separate steps. It gives the values of the VAR arguments after the call.
+void Interp::callStatement(const Stmt& s) {
+    std::vector<Value*> refs;
+    call(*s.expr, &refs);
+    if (!tracing()) return;
+    const Module& m = *s.expr->callee;
+    std::string vars;
+    for (size_t i = 0, r = 0; i < m.params.size() && r < refs.size(); ++i) {
+        if (!m.params[i].byRef) continue;
+        vars += (vars.empty() ? " : " : ", ") + source(*s.expr->args[i]) + " = " + show(*refs[r++], m.params[i].type);
+    }
+    traceLine(s.line, "Retour de " + m.name + vars);
+}
 
 // Trace bookkeeping of one execution of a loop: with TRACE "NON" only the first passes show.
 struct Interp::Loop {
@@ -208,7 +222,10 @@ struct Interp::Loop {
         }
         if (hiding) ++hiddenPasses;
     }
-    void finish(int line, std::string_view marker) {
+    // The exit marker comes after a line of its own step (the count of passes): the shell's
+    // runs to a marker never stop on the line they start from, so a marker that began a step,
+    // or followed another marker, would be passed over.
+    void finish(int line, const std::string& loopName, std::string_view marker) {
         if (!in.trace_) return;
         if (hiding) {
             in.trace_->unhide();
@@ -216,6 +233,8 @@ struct Interp::Loop {
             in.trace_->line(line, "... " + std::to_string(hiddenPasses) +
                                       (hiddenPasses > 1 ? " passages non affichés"_cp : " passage non affiché"_cp));
         }
+        std::string count = pass == 0 ? "aucun passage" : std::to_string(pass) + (pass > 1 ? " passages" : " passage");
+        in.trace_->line(line, "Fin de la boucle " + loopName + " : " + count);
         in.trace_->line(line, std::string(marker));
     }
 };
@@ -239,7 +258,7 @@ void Interp::forLoop(const Stmt& s) {
         if (returning_) break;
         if (__builtin_add_overflow(x, by, &x)) break;
     }
-    loop.finish(s.endLine, kLoopExitFor);
+    loop.finish(s.endLine, "POUR " + path, kLoopExitFor);
 }
 
 void Interp::whileLoop(const Stmt& s) {
@@ -256,7 +275,7 @@ void Interp::whileLoop(const Stmt& s) {
         curLine_ = s.line;
         step();
     }
-    loop.finish(s.endLine, kLoopExitWhile);
+    loop.finish(s.endLine, "TANTQUE", kLoopExitWhile);
 }
 
 void Interp::repeatLoop(const Stmt& s) {
@@ -272,7 +291,7 @@ void Interp::repeatLoop(const Stmt& s) {
         if (tracing()) traceLine(s.endLine, "Jusqua " + source(*s.expr) + " : " + (c ? "VRAI" : "FAUX"));
         if (c) break;
     }
-    loop.finish(s.endLine, kLoopExitWhile);
+    loop.finish(s.endLine, "REPETER", kLoopExitWhile);
 }
 
 void Interp::caseStmt(const Stmt& s) {

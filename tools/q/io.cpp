@@ -287,6 +287,7 @@ void Interp::runProgram(RunResult& result) {
         lineOpen_ = false;
     }
     for (auto& f : files_) closeFile(f);
+    if (trace_) trace_->close(std::string(kTraceEnd) + " (" + std::to_string(steps_) + " pas)");
     result.steps = steps_;
     result.data = std::move(data_);
     result.results = std::move(results_);

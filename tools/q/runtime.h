@@ -68,7 +68,8 @@ private:
     std::string evalS(const Expr& e);
     Value eval(const Expr& e);
     Value evalAs(const Expr& e, const Type* to);
-    Value call(const Expr& e);
+    // refs, when given, gets the places bound to the VAR parameters, in their order.
+    Value call(const Expr& e, std::vector<Value*>* refs = nullptr);
     int64_t builtinI(const Expr& e);
     double builtinR(const Expr& e);
     std::string builtinS(const Expr& e);

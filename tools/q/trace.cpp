@@ -10,8 +10,11 @@ void Trace::append(int lineNo, std::string_view text) {
     buf_.push_back(static_cast<char>('0' + n / 100));
     buf_.push_back(static_cast<char>('0' + n / 10 % 10));
     buf_.push_back(static_cast<char>('0' + n % 10));
-    if (text.size() > kMaxLineText) text = text.substr(0, kMaxLineText);
+    lastLine_ = n;
+    bool cut = text.size() > kMaxLineText;
+    if (cut) text = text.substr(0, kMaxLineText - 3);
     for (char c : text) buf_.push_back(c == '\r' || c == '\n' ? ' ' : c);
+    if (cut) buf_ += "...";
     buf_ += "\r\n";
     ++lines_;
     if (file_ && buf_.size() >= (1u << 16)) flush();

@@ -11,10 +11,14 @@ namespace q {
 inline constexpr std::string_view kLoopExitFor = "+++ Sortie boucle \"POUR\"";
 inline constexpr std::string_view kLoopExitWhile = "+++ Sortie boucle \"TANTQUE\"";
 inline constexpr std::string_view kModuleEnd = "<<< Fin module ";
+// The last line of every trace. The shell's replay never shows the line it holds when the file
+// ends, so this closing line is the one left out, and every line before it is shown.
+inline constexpr std::string_view kTraceEnd = "=== Fin de la simulation";
 
 class Trace {
 public:
-    static constexpr size_t kMaxLineText = 240;
+    // The shell's windows keep 120 characters of a line; longer texts are cut, ending in "...".
+    static constexpr size_t kMaxLineText = 120;
 
     explicit Trace(bool enabled, size_t maxLines = 500'000) : enabled_(enabled), maxLines_(maxLines) {}
     ~Trace() { flush(); }
@@ -29,6 +33,8 @@ public:
     void line(int lineNo, std::string_view text);
     // A line written whatever the hiding (the run-time error).
     void forced(int lineNo, std::string_view text);
+    // The closing line, under the number of the last line written.
+    void close(std::string_view text) { forced(lastLine_, text); }
     void hide() { ++hidden_; }
     void unhide() { --hidden_; }
     bool enabled() const { return enabled_; }
@@ -46,6 +52,7 @@ private:
     int hidden_ = 0;
     bool stopped_ = false;
     size_t lines_ = 0;
+    int lastLine_ = 0;
     std::string buf_;
     FILE* file_ = nullptr;
 };
