@@ -16,8 +16,8 @@ Button::Button(const Rect& bounds, std::string aTitle, uint16_t aCommand, uint8_
 }
 
 const Palette& Button::getPalette() const {
-    // Normal, default, selected, disabled, shortcut, shadow (dialog entries 9 to 14).
-    static const Palette p = "\x09\x0A\x0B\x0C\x0D\x0E";
+    // Normal, default, selected, disabled, shortcut, shadow (dialog entries 10 to 15).
+    static const Palette p = "\x0A\x0B\x0C\x0D\x0E\x0F";
     return p;
 }
 

@@ -15,8 +15,8 @@ Cluster::Cluster(const Rect& bounds, std::vector<std::string> aStrings) : View(b
 }
 
 const Palette& Cluster::getPalette() const {
-    // Normal, selected, shortcut, disabled (dialog entries 15, 16, 17, 30).
-    static const Palette p = "\x0F\x10\x11\x11\x1E";
+    // Normal, selected, shortcut, disabled (dialog entries 16, 17, 18, 31).
+    static const Palette p = "\x10\x11\x12\x12\x1F";
     return p;
 }
 

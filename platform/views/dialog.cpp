@@ -7,7 +7,6 @@ namespace views {
 Dialog::Dialog(const Rect& bounds, std::string aTitle) : Window(bounds, std::move(aTitle), wnNoNumber) {
     growMode = 0;
     flags = wfMove | wfClose;
-    dialogColours = true;
 }
 
 Dialog::Dialog() : Dialog(Rect(0, 0, 20, 6), "") {}

@@ -12,11 +12,10 @@ Frame::Frame(const Rect& bounds) : View(bounds) {
 Window* Frame::window() const { return dynamic_cast<Window*>(owner); }
 
 const Palette& Frame::getPalette() const {
-    // Passive frame, passive title, active frame, active title, icons.
-    static const Palette inWindow = "\x01\x01\x02\x02\x03";
-    static const Palette inDialog = "\x01\x01\x01\x01\x02";
-    Window* w = window();
-    return w && w->dialogColours ? inDialog : inWindow;
+    // Passive frame, passive title, active frame, active title, icons: the first three entries
+    // of a window's palette and of a dialog's alike.
+    static const Palette p = "\x01\x01\x02\x02\x03";
+    return p;
 }
 
 void Frame::draw() {

@@ -114,7 +114,7 @@ HistoryWindow::HistoryWindow(const Rect& bounds, uint8_t id) : Window(bounds, ""
 
 const Palette& HistoryWindow::getPalette() const {
     // Frame passive, active, icons, bar page, bar icons, viewer normal, viewer selected.
-    static const Palette p = "\x13\x13\x15\x17\x18\x19\x1A";
+    static const Palette p = "\x14\x14\x16\x18\x19\x1A\x1B";
     return p;
 }
 
@@ -127,6 +127,7 @@ HistoryButton::HistoryButton(const Rect& bounds, InputLine* aLink, uint8_t id)
 }
 
 const Palette& HistoryButton::getPalette() const {
+    // Arrow, sides (dialog entries 22 and 23).
     static const Palette p = "\x16\x17";
     return p;
 }

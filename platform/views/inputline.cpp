@@ -13,8 +13,8 @@ InputLine::InputLine(const Rect& bounds, int aMaxLen) : View(bounds), maxLen(std
 }
 
 const Palette& InputLine::getPalette() const {
-    // Passive, active, selected, arrows (dialog entries 18, 19, 19, 20).
-    static const Palette p = "\x12\x13\x13\x14";
+    // Passive, active, selected, arrows (dialog entries 19, 20, 20, 21).
+    static const Palette p = "\x13\x14\x14\x15";
     return p;
 }
 

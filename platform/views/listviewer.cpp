@@ -29,7 +29,7 @@ ListViewer::ListViewer(const Rect& bounds, int aNumCols, ScrollBar* h, ScrollBar
 const Palette& ListViewer::getPalette() const {
     // Active, inactive, focused, selected, divider.
     static const Palette inWindow = "\x06\x06\x07\x06\x06";
-    static const Palette inDlg = "\x19\x19\x1A\x1B\x1C";
+    static const Palette inDlg = "\x1A\x1A\x1B\x1C\x1D";
     return inDialog(this) ? inDlg : inWindow;
 }
 

@@ -6,14 +6,6 @@
 
 namespace views {
 
-namespace {
-bool inDialog(const View* v) {
-    for (const Group* g = v->owner; g; g = g->owner)
-        if (g->getPalette().size() == 32) return true;
-    return false;
-}
-}  // namespace
-
 ScrollBar::ScrollBar(const Rect& bounds) : View(bounds) {
     growMode = vertical() ? static_cast<uint8_t>(gfGrowLoX | gfGrowHiX | gfGrowHiY)
                           : static_cast<uint8_t>(gfGrowLoY | gfGrowHiX | gfGrowHiY);
@@ -22,9 +14,9 @@ ScrollBar::ScrollBar(const Rect& bounds) : View(bounds) {
 }
 
 const Palette& ScrollBar::getPalette() const {
-    static const Palette inWindow = "\x04\x05\x05";
-    static const Palette inDlg = "\x03\x04\x04";
-    return inDialog(this) ? inDlg : inWindow;
+    // Page, arrows, thumb: entries 4 and 5 of a window's palette and of a dialog's alike.
+    static const Palette p = "\x04\x05\x05";
+    return p;
 }
 
 int ScrollBar::thumbPos() const {

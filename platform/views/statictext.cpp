@@ -11,7 +11,7 @@ namespace views {
 StaticText::StaticText(const Rect& bounds, std::string aText) : View(bounds), text(std::move(aText)) {}
 
 const Palette& StaticText::getPalette() const {
-    static const Palette p = "\x05";
+    static const Palette p = "\x06";
     return p;
 }
 
@@ -77,8 +77,8 @@ Label::Label(const Rect& bounds, std::string aText, View* aLink) : StaticText(bo
 }
 
 const Palette& Label::getPalette() const {
-    // Normal, selected, shortcut (dialog entries 6 to 8).
-    static const Palette p = "\x06\x07\x08\x08";
+    // Normal, selected, shortcut (dialog entries 7 to 9).
+    static const Palette p = "\x07\x08\x09\x09";
     return p;
 }
 

@@ -41,7 +41,6 @@ public:
     Rect zoomRect;
     int number = 0;
     WindowPalette palette = wpBlueWindow;
-    bool dialogColours = false;   // the frame uses dialog colours
     std::string title;
     Frame* frame = nullptr;
     static Point minWinSize;

@@ -169,8 +169,8 @@ TEST(Label, HotLetterFocusesItsControlAndLightsUp) {
     f.exec("<Alt+D>");
     EXPECT_TRUE(b->state & sfFocused);
     f.app.flush();
-    EXPECT_EQ(f.dev.screen().at(4, 5).attr, static_cast<uint8_t>(f.app.palette()[30 + 7]));   // selected
-    EXPECT_EQ(f.dev.screen().at(4, 3).attr, static_cast<uint8_t>(f.app.palette()[30 + 6]));   // normal
+    EXPECT_EQ(f.dev.screen().at(4, 5).attr, static_cast<uint8_t>(f.app.palette()[39 - 1]));   // selected
+    EXPECT_EQ(f.dev.screen().at(4, 3).attr, static_cast<uint8_t>(f.app.palette()[38 - 1]));   // normal
 }
 
 TEST(Button, DrawnWithShadowAndPressedByHotLetter) {

@@ -1,7 +1,16 @@
 // The palette chain, clipping to the owner chain, overlapping views, shadows and the cursor.
 #include <gtest/gtest.h>
 
+#include "button.h"
+#include "cluster.h"
 #include "desktop.h"
+#include "dialog.h"
+#include "frame.h"
+#include "history.h"
+#include "inputline.h"
+#include "listviewer.h"
+#include "scrollbar.h"
+#include "statictext.h"
 #include "support.h"
 #include "window.h"
 
@@ -44,6 +53,52 @@ TEST(Palette, ColoursMapUpTheOwnerChainToAttributes) {
     EXPECT_EQ(v->mapColor(2), 0xCF);   // past the end of its palette: the error colour
     f.app.palette()[2] = 0x4E;
     EXPECT_EQ(v->mapColor(1), 0x4E);
+}
+
+TEST(Palette, DialogControlsUseTheEntriesOfTheColourDialogsItems) {
+    // Each entry of the application palette holds its own number, so a colour maps to the entry
+    // it uses. The colour dialog names gray dialog entries 33 ("Cadre/fond") to 61 ("Volet
+    // Information") and window entries 8 to 13 (blue) and 24 to 29 (gray).
+    vt::AppFixture f;
+    for (size_t i = 0; i < f.app.palette().size(); ++i) f.app.palette()[i] = static_cast<char>(i + 1);
+    auto* d = new Dialog(Rect(0, 0, 60, 16), "D");
+    auto* text = new StaticText(Rect(2, 1, 20, 2), "t");
+    auto* input = new InputLine(Rect(2, 3, 20, 4), 10);
+    auto* label = new Label(Rect(2, 2, 20, 3), "~L~", input);
+    auto* hist = new HistoryButton(Rect(20, 3, 23, 4), input, 1);
+    auto* button = new Button(Rect(2, 5, 12, 7), "~B~", cmOK, bfNormal);
+    auto* boxes = new CheckBoxes(Rect(2, 8, 20, 9), {"~C~"});
+    auto* bar = new ScrollBar(Rect(30, 1, 31, 10));
+    auto* list = new ListBox(Rect(32, 1, 50, 10), 2, bar);
+    for (View* v : std::vector<View*>{text, input, label, hist, button, boxes, bar, list}) d->insert(v);
+    f.app.desktop->insert(d);
+    auto* w = new Window(Rect(0, 0, 30, 10), "W", wnNoNumber);
+    auto* wbar = w->standardScrollBar(sbVertical);
+    f.app.desktop->insert(w);
+    struct Case { const char* what; View* v; uint8_t color; int entry; };
+    const std::vector<Case> cases = {
+        {"dialog frame", d->frame, 3, 33},   {"dialog frame icons", d->frame, 5, 34},
+        {"dialog bar page", bar, 1, 35},      {"dialog bar icons", bar, 2, 36},
+        {"static text", text, 1, 37},         {"label normal", label, 1, 38},
+        {"label selected", label, 2, 39},     {"label shortcut", label, 3, 40},
+        {"button normal", button, 1, 41},     {"button default", button, 2, 42},
+        {"button selected", button, 3, 43},   {"button disabled", button, 4, 44},
+        {"button shortcut", button, 5, 45},   {"button shadow", button, 6, 46},
+        {"cluster normal", boxes, 1, 47},     {"cluster selected", boxes, 2, 48},
+        {"cluster shortcut", boxes, 3, 49},   {"cluster disabled", boxes, 5, 62},
+        {"input normal", input, 1, 50},       {"input selected", input, 2, 51},
+        {"input arrow", input, 4, 52},        {"history button", hist, 1, 53},
+        {"history sides", hist, 2, 54},       {"list normal", list, 1, 57},
+        {"list focused", list, 3, 58},        {"list selected", list, 4, 59},
+        {"list divider", list, 5, 60},
+        {"window frame passive", w->frame, 1, 8}, {"window frame active", w->frame, 3, 9},
+        {"window frame icons", w->frame, 5, 10},  {"window bar page", wbar, 1, 11},
+        {"window bar icons", wbar, 2, 12},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.v->mapColor(c.color), c.entry) << c.what;
+    w->palette = wpGrayWindow;
+    EXPECT_EQ(w->frame->mapColor(1), 24);
+    EXPECT_EQ(wbar->mapColor(2), 28);
 }
 
 TEST(Palette, StandardPalettesHave135Entries) {
