@@ -16,4 +16,8 @@ std::unique_ptr<Backend> openTerminal();
 // paths. Safe in a signal handler; does nothing when the terminal is not held.
 void restoreTerminal();
 
+// The child program that holds the terminal while it runs (0: none). SIGTERM and SIGHUP end it
+// before the program ends, so that no child is left reading the terminal.
+void setTerminalChild(int pid);
+
 }  // namespace console

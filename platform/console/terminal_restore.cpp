@@ -7,6 +7,8 @@
 #include <cstring>
 #include <exception>
 #include <iterator>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "terminal.h"
@@ -22,6 +24,7 @@ termios gOriginal{};
 char gUndo[1024];
 size_t gUndoLength = 0;
 volatile sig_atomic_t gActive = 0;
+volatile sig_atomic_t gChild = 0;   // a child program holding the terminal, ended with the program
 bool gArmed = false;
 std::terminate_handler gPreviousTerminate = nullptr;
 
@@ -39,7 +42,23 @@ void writeAll(int fd, const char* p, size_t n) {
     }
 }
 
+// Ends the child that holds the terminal, so that nothing is left reading it: the same signal
+// first, SIGKILL after a second.
+void endChild(int sig) {
+    pid_t pid = static_cast<pid_t>(gChild);
+    if (pid <= 0) return;
+    ::kill(pid, sig == SIGHUP ? SIGHUP : SIGTERM);
+    for (int i = 0; i < 100; ++i) {
+        if (::waitpid(pid, nullptr, WNOHANG) != 0) return;
+        timespec pause{0, 10'000'000};
+        ::nanosleep(&pause, nullptr);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+}
+
 void onExitSignal(int sig) {
+    endChild(sig);
     restoreTerminal();
     ::_exit(128 + sig);
 }
@@ -89,6 +108,8 @@ void install(int sig, void (*handler)(int), struct sigaction* old, int flags) {
 }
 
 }  // namespace
+
+void setTerminalChild(int pid) { gChild = pid; }
 
 void restoreTerminal() {
     if (!gActive) return;

@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "files.h"
+#include "terminal.h"
 #include "state.h"
 #include "ui.h"
 
@@ -149,6 +150,7 @@ int StartAndWait(const std::string& program, const std::string& arguments) {
     if (pid < 0) {
         result = StartErrorNumber(errno);
     } else {
+        console::setTerminalChild(pid);
         ::close(report[1]);
         report[1] = -1;
         int err = 0;
@@ -159,6 +161,7 @@ int StartAndWait(const std::string& program, const std::string& arguments) {
         int status;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
+        console::setTerminalChild(0);
     }
     ::close(report[0]);
     if (report[1] >= 0) ::close(report[1]);

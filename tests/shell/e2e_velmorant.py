@@ -80,6 +80,25 @@ class Shell(unittest.TestCase):
             self.assertIn("Algorithme.Vlm", err)
             self.assertEqual(err.count("\n"), 1)
 
+    def test_sigterm_while_a_tool_runs_ends_the_tool_too(self):
+        tool = os.path.join(self.dir, "Calvex.Exe")
+        with open(tool, "w") as f:
+            f.write("#!/bin/sh\necho $$ > child.pid\nexec sleep 60\n")
+        os.chmod(tool, 0o755)
+        with self.start() as t:
+            t.keys("Alt+S").wait_for("Nom du fichier")
+            t.type("somme<Enter>")
+            pidfile = os.path.join(self.dir, "child.pid")
+            for _ in range(100):
+                if os.path.exists(pidfile) and open(pidfile).read().strip():
+                    break
+                t.wait_settled(quiet=0.05, first=0.05)
+            pid = int(open(pidfile).read())
+            t.signal(signal.SIGTERM)
+            self.assertEqual(t.wait_exit(), 128 + signal.SIGTERM)
+        with self.assertRaises(ProcessLookupError):
+            os.kill(pid, 0)
+
 
 if __name__ == "__main__":
     VELMORANT = sys.argv.pop(1)
