@@ -12,8 +12,9 @@
 
 namespace {
 
+// The listing's lines longer than the shell's windows (120 characters) go on under their text.
 void writeExchange(const char* name, const std::string& text) {
-    if (!q::writeWhole(q::pathForCreate(name), text))
+    if (!q::writeWhole(q::pathForCreate(name), q::fitLines(text, q::kWindowWidth, "     ")))
         fprintf(stderr, "%s", cp437::toUtf8("alignor : écriture impossible de "_cp + name + "\n").c_str());
 }
 

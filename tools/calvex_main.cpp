@@ -5,6 +5,7 @@
 
 #include <signal.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -21,9 +22,14 @@ namespace {
 
 void onInterrupt(int) { q::gInterrupted = 1; }
 
-void writeExchange(const char* name, const std::string& text) {
+// The exchange files are read into windows that keep 120 characters of a line: longer lines
+// go on over several, the listing's under its text, the trace's under the same line number.
+void writeExchange(const std::string& name, const std::string& text) {
     std::string path = q::pathForCreate(name);
-    if (!q::writeWhole(path, text))
+    std::string fitted = name == "Simulation.Vlm" ? q::fitLines(text, q::kWindowWidth + 3, "000")
+                         : name == "Fcompil.Vlm"  ? q::fitLines(text, q::kWindowWidth, "     ")
+                                                  : q::fitLines(text);
+    if (!q::writeWhole(path, fitted))
         fprintf(stderr, "%s", cp437::toUtf8("calvex : écriture impossible de "_cp + name + "\n").c_str());
 }
 
@@ -65,6 +71,16 @@ void waitForEnter(q::TerminalConsole& con) {
     }
 }
 
+// LIMIT: the passes shown per loop with TRACE "NON" (the shell offers 3, 5 and 10); what is not
+// a whole number from 1 to 1,000,000 counts as 3.
+int passLimit(const char* arg) {
+    char* end = nullptr;
+    errno = 0;
+    long n = std::strtol(arg, &end, 10);
+    if (end == arg || *end != '\0' || errno == ERANGE || n < 1 || n > 1'000'000) return 3;
+    return static_cast<int>(n);
+}
+
 // Nothing can run: the listing says why, and the other files say that nothing ran.
 void notRun(bool simulate, const std::string& why) {
     std::string line = (simulate ? "Algorithme non simulé : "_cp : "Algorithme non exécuté : "_cp) + why;
@@ -89,8 +105,7 @@ int main(int argc, char** argv) {
     std::string modeArg = argc > 2 ? q::upperName(argv[2]) : "N";
     bool simulate = modeArg == "S";
     bool fullTrace = argc > 3 ? q::upperName(argv[3]) != "NON" : true;
-    int limit = argc > 4 ? std::atoi(argv[4]) : 3;
-    if (limit <= 0) limit = 3;
+    int limit = argc > 4 ? passLimit(argv[4]) : 3;
 
     if (file.empty()) {
         std::string msg = "aucun fichier algorithme indiqué (calvex FICHIER S|N OUI|NON LIMITE)"_cp;

@@ -83,6 +83,57 @@ TEST(Calvex, SimulationWritesTheTraceWithTheOptions) {
     EXPECT_GT(full.size(), 500u);
 }
 
+// Options as the shell may pass them, in any case, and limits out of range: those that are not a
+// whole number from 1 up fall back to 3.
+TEST(Calvex, OptionsInAnyCaseAndOddLimits) {
+    qt::TempDir dir;
+    qt::writeFile(dir.file("p.alg"), "ALGORITHME P ;\r\nVAR i : ENTIER ;\r\nDEBUT\r\n  POUR i := 1 A 20 FAIRE\r\n"
+                                     "    ECRIRE (i) ;\r\n  FPOUR ;\r\nFIN.\r\n");
+    struct Case {
+        const char *trace, *limit;
+        int shown;
+    } cases[] = {{"NON", "3", 3},  {"non", "5", 5},   {"Non", "10", 10},          {"NON", "7", 7},
+                 {"NON", "0", 3},  {"NON", "-4", 3},  {"NON", "99999999999", 3}, {"NON", "abc", 3},
+                 {"NON", "5x", 3}, {"OUI", "3", 20},  {"oui", "abc", 20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.trace) + " " + c.limit);
+        std::filesystem::remove(dir.file("Simulation.Vlm"));
+        EXPECT_EQ(qt::runProgram(kCalvex, {"P.ALG", "s", c.trace, c.limit}, dir.path(), ""), 0);
+        std::string trace = qt::readFile(dir.file("Simulation.Vlm"));
+        int passes = 0;
+        for (const auto& l : qt::splitCrlf(trace)) passes += l.find("Pour i <- ") == 3;
+        EXPECT_EQ(passes, c.shown);
+        if (c.shown < 20) {
+            EXPECT_NE(trace.find("006... " + std::to_string(20 - c.shown) + " passages non affich\x82s\r\n"),
+                      std::string::npos);
+        }
+    }
+}
+
+// The windows keep 120 characters of a line: longer lines of the results, the data and the
+// listing go on over several lines, and nothing is lost.
+TEST(Calvex, LongLinesAreSplitForTheWindows) {
+    qt::TempDir dir;
+    std::string comment = "{" + std::string(130, '-') + "}";
+    qt::writeFile(dir.file("l.alg"), "ALGORITHME L ;\r\nVAR s : CHAINE ;\r\nDEBUT\r\n  LIRE (s) ;\r\n  ECRIRELN (s, s) ; " +
+                                         comment + "\r\nFIN.\r\n");
+    std::string typed(150, 'y');
+    EXPECT_EQ(qt::runProgram(kCalvex, {"l.alg", "S", "OUI", "3"}, dir.path(), typed + "\n"), 0);
+    for (const char* name : {"Fcompil.Vlm", "Donnees.Vlm", "Resultats.Vlm", "Simulation.Vlm"}) {
+        std::string text = qt::readFile(dir.file(name));
+        EXPECT_TRUE(allCrlf(text)) << name;
+        for (const auto& l : qt::splitCrlf(text))
+            EXPECT_LE(l.size(), std::string(name) == "Simulation.Vlm" ? 123u : 120u) << name << ": " << l;
+    }
+    std::string results = qt::readFile(dir.file("Resultats.Vlm"));
+    EXPECT_EQ(results, std::string(120, 'y') + "\r\n" + std::string(180, 'y') .substr(0, 120) + "\r\n" +
+                           std::string(60, 'y') + "\r\n");
+    EXPECT_EQ(qt::readFile(dir.file("Donnees.Vlm")), "s = " + std::string(116, 'y') + "\r\n" + std::string(34, 'y') + "\r\n");
+    std::string listing = qt::readFile(dir.file("Fcompil.Vlm"));
+    std::string line5 = "   5   ECRIRELN (s, s) ; " + comment;
+    EXPECT_NE(listing.find(line5.substr(0, 120) + "\r\n     " + line5.substr(120) + "\r\n"), std::string::npos) << listing;
+}
+
 TEST(Calvex, NamesIgnoreCaseAndBackslashes) {
     qt::TempDir dir;
     std::filesystem::create_directory(dir.file("Sous"));

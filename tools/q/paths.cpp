@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace q {
@@ -87,6 +88,29 @@ bool writeWhole(const std::string& path, std::string_view bytes) {
     bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     ok = fclose(f) == 0 && ok;
     return ok;
+}
+
+std::string fitLines(std::string_view text, size_t width, std::string_view indent) {
+    std::string out;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find("\r\n", start);
+        bool last = end == std::string_view::npos;
+        std::string_view line = text.substr(start, last ? std::string_view::npos : end - start);
+        bool first = true;
+        do {
+            std::string_view lead = first ? std::string_view() : indent;
+            size_t room = width - lead.size();
+            out += lead;
+            out += line.substr(0, room);
+            out += "\r\n";
+            line.remove_prefix(std::min(room, line.size()));
+            first = false;
+        } while (!line.empty());
+        if (last) break;
+        start = end + 2;
+    }
+    return out;
 }
 
 std::string backupName(const std::string& path) {

@@ -16,6 +16,11 @@ std::string pathForCreate(const std::string& name);
 std::optional<std::string> readWhole(const std::string& path);
 // Writes a whole file (created or emptied); false on failure.
 bool writeWhole(const std::string& path, std::string_view bytes);
+// The shell's windows keep the first 120 characters of a line.
+inline constexpr size_t kWindowWidth = 120;
+// CR LF text with every line longer than width split into lines of at most width characters;
+// the continuations begin with indent (shorter than width).
+std::string fitLines(std::string_view text, size_t width = kWindowWidth, std::string_view indent = {});
 // "PROG.ALG" -> "PROG.BAK" (the extension replaced, or added).
 std::string backupName(const std::string& path);
 
