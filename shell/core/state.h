@@ -47,6 +47,7 @@ struct ShellWindow {
     int32_t barRow = 1;
     int contour = 0, fond = 0, texte = 0, barre = 0;
     BlockIndex blocks;
+    int overrun = 0;               // cells of the lower frame that the last line number covered
 
     int height() const { return y2 - y1 - 1; }
     int width() const { return x2 - x1 - 1; }

@@ -74,11 +74,16 @@ void DrawLineNumber(int n) {
     con().textBackground(w.contour);
     con().gotoXY(w.x1 + 2, w.y2);
     field += number;
-    // A number longer than the field runs over the frame: a shorter one puts the frame back.
+    con().write(field);
+    // A number longer than the field ran over the frame: a shorter one puts the frame back.
+    int over = std::max(0, static_cast<int>(field.size()) - 6);
     int end = w.x1 + 2 + static_cast<int>(field.size());
     int limit = std::min(w.x2 - 1, w.x1 + 13);
-    if (end <= limit) field.append(static_cast<size_t>(limit - end + 1), '\xCD');
-    con().write(field);
+    if (w.overrun > over && end <= limit) {
+        con().write(std::string(static_cast<size_t>(std::min(w.overrun - over, limit - end + 1)),
+                                w.frameStyle == 0 ? kSingle.h : kDouble.h));
+    }
+    w.overrun = over;
 }
 
 void DrawWindow(int n, int x1, int y1, int x2, int y2, int frameStyle, int contour, int fond, int texte,
@@ -87,6 +92,7 @@ void DrawWindow(int n, int x1, int y1, int x2, int y2, int frameStyle, int conto
     w.x1 = x1, w.y1 = y1, w.x2 = x2, w.y2 = y2;
     w.frameStyle = frameStyle;
     w.contour = contour, w.fond = fond, w.texte = texte, w.barre = barre;
+    w.overrun = 0;   // the frame is drawn whole
     const FrameChars& f = frameStyle == 0 ? kSingle : kDouble;
     SelectScreenArea(2);
     con().textColor(texte);

@@ -184,3 +184,19 @@ TEST_F(Scroll, BrowsingShowsTheBarOfAnInactiveWindowButAFullDrawDoesNot) {
     EXPECT_EQ(attrAt(2, 3), 0x3F);
     EXPECT_EQ(attrAt(2, 4), 0x2F);   // the replay moves the bar of an inactive window
 }
+
+TEST_F(Scroll, TheLineNumberFieldLeavesTheFrameAsItWas) {
+    open(20);
+    shell::LineDown(1);
+    EXPECT_EQ(cells(1, 11, 12), "╚══════2════");
+    shell::SetWindowFrame(1, 0);   // the replay draws the number of an inactive window too
+    shell::LineDown(1);
+    EXPECT_EQ(cells(1, 11, 12), "└─═════3────");
+    auto& w = g.win(1);
+    w.lineNumber = 1234567;
+    shell::DrawLineNumber(1);
+    EXPECT_EQ(cells(1, 11, 12), "└─1234567───");
+    w.lineNumber = 12;
+    shell::DrawLineNumber(1);
+    EXPECT_EQ(cells(1, 11, 12), "└─════12────");
+}
