@@ -12,7 +12,7 @@ namespace {
 constexpr size_t kMaxNames = 100;
 }
 
-void BuildFileList(const std::string& mask, bool& nothing, std::string& dir) {
+void BuildFileList(const std::string& mask, bool& nothing, std::string& dir, bool keepOnNoMatch) {
     nothing = false;
     std::string path = sys::slashes(mask);
     if (path.find('.') == std::string::npos && (path.empty() || path.back() != '/')) path += "/";
@@ -22,7 +22,10 @@ void BuildFileList(const std::string& mask, bool& nothing, std::string& dir) {
     std::string pattern = parts.name + parts.ext;
     if (pattern.empty()) pattern = "*.alg";
     std::vector<std::string> names = sys::listFiles(parts.dir, pattern);
-    if (names.empty()) nothing = true;
+    if (names.empty()) {
+        nothing = true;
+        if (keepOnNoMatch) return;
+    }
     // Byte order, as the list has always been sorted; past 100 names the first 100 are kept.
     std::sort(names.begin(), names.end());
     if (names.size() > kMaxNames) names.resize(kMaxNames);

@@ -44,7 +44,9 @@ void MaskCommand() {
     if (!g.maskFailed) {
         bool nothing = false;
         std::string dir;
-        BuildFileList(g.maskText, nothing, dir);
+        // A mask that matches nothing keeps the old list in "Fichiers.Vlm": window 5 refills
+        // from that file, and F3 in the file-name prompt offers it.
+        BuildFileList(g.maskText, nothing, dir, true);
         if (nothing) {
             g.maskFailed = true;
             ShowError(9);

@@ -109,7 +109,10 @@ TEST_F(Mask, NoMatchKeepsWindowFiveAndListDir) {
         EXPECT_EQ(g.listDir, work_) << typed;
         EXPECT_EQ(g.currentFile, "b.alg") << typed;
         EXPECT_TRUE(g.maskFailed) << typed;
-        EXPECT_EQ(readFile("top/work/Fichiers.Vlm"), "") << typed;
+        // The list stays in the file too, so that refills and F3 still offer it.
+        EXPECT_EQ(readFile("top/work/Fichiers.Vlm"), "1.alg\r\nA.alg\r\n_x.alg\r\nb.alg\r\n") << typed;
+        keys("<Shift+F6><Home>");   // window 5 refilled from its file
+        EXPECT_EQ(list(), (std::vector<std::string>{"1.alg", "A.alg", "_x.alg", "b.alg"})) << typed;
     }
 }
 
