@@ -1,4 +1,5 @@
 // The one-line text editing of the shell's prompt boxes, on work-area row 11.
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -21,13 +22,15 @@ void RewriteField(const LineEdit& edit, int count) {
     con().gotoXY(edit.field, kRow);
     con().write(std::string(static_cast<size_t>(count), ' '));
     con().gotoXY(edit.field, kRow);
-    con().write(edit.text);
+    // A recalled text may be longer than the field: what does not fit is not shown, so that
+    // nothing is written over the box.
+    con().write(edit.text.substr(0, std::min(edit.text.size(), kMaxTyped + 1)));
 }
 
 uint8_t RunLineEditor(LineEdit& edit, LineEditExtra extra, void* context) {
     std::string& text = edit.text;
     for (;;) {
-        con().gotoXY(edit.field + static_cast<int>(edit.pos), kRow);
+        con().gotoXY(edit.field + static_cast<int>(std::min(edit.pos, kMaxTyped)), kRow);
         uint8_t ch = con().readByte();
         uint8_t scan = ch == 0 ? con().readByte() : 0;
         if (extra) {

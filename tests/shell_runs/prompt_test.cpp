@@ -168,3 +168,20 @@ TEST_F(Prompt, ScreenOfThePromptAndOfTheFileList) {
     }
     EXPECT_EQ(text, golden("prompt_file_list.txt"));
 }
+
+TEST_F(Prompt, ALongRecalledNameStaysInsideTheBox) {
+    std::string name = "dossier_tres_long/algorithme_long.alg";   // longer than the field
+    writeFile(name, "");
+    g.lastName = name;
+    EXPECT_FALSE(runShell("<Alt+S><Up>"));
+    EXPECT_EQ(at(20, 12, 46), "║Nom du fichier : ?" + name.substr(0, 26) + "║");
+    EXPECT_EQ(dev.cursor().x, 38 + 25);
+    shell::ResetShell(dev);
+    g.lastName = name;
+    EXPECT_FALSE(runShell("<Alt+S><Up><Home><Del>"));
+    EXPECT_EQ(at(20, 12, 46), "║Nom du fichier : ?" + name.substr(1, 26) + "║");
+    shell::ResetShell(dev);
+    g.lastName = name;
+    EXPECT_FALSE(runShell("<Alt+S><Up><Enter>"));
+    EXPECT_EQ(g.currentFile, name) << "the whole name is kept";
+}
