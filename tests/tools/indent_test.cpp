@@ -93,6 +93,45 @@ TEST(Indent, EveryConstructGetsItsLevel) {
     EXPECT_EQ(r.text, crlf(kExpected));
 }
 
+// The statements of a CAS branch stand one level under its labels, whether they begin on the
+// label's line or under it; SINON and FCAS go back to the level of CAS.
+TEST(Indent, CaseBranchesOverSeveralLines) {
+    const char* src =
+        "ALGORITHME C ;\nVAR i : ENTIER ;\nDEBUT\n"
+        "CAS i DE\n"
+        "1, 2 :\n"
+        "i := 0 ;\n"
+        "CAS i DE 0 : i := 1 ; FCAS ;\n"
+        "3 : i := 4 ;\n"
+        "i := 5 ;\n"
+        "4 : SI i > 0 ALORS\n"
+        "i := 6 ;\n"
+        "FSI ;\n"
+        "SINON\n"
+        "i := 7 ;\n"
+        "FCAS ;\n"
+        "FIN.\n";
+    const char* expected =
+        "ALGORITHME C ;\nVAR i : ENTIER ;\nDEBUT\n"
+        "  CAS i DE\n"
+        "    1, 2 :\n"
+        "      i := 0 ;\n"
+        "      CAS i DE 0 : i := 1 ; FCAS ;\n"
+        "    3 : i := 4 ;\n"
+        "      i := 5 ;\n"
+        "    4 : SI i > 0 ALORS\n"
+        "        i := 6 ;\n"
+        "      FSI ;\n"
+        "  SINON\n"
+        "    i := 7 ;\n"
+        "  FCAS ;\n"
+        "FIN.\n";
+    auto r = q::indent(src, 2, true);
+    ASSERT_TRUE(r.ok) << qt::utf8(q::listing(r.source, r.diags));
+    EXPECT_EQ(r.text, crlf(expected));
+    EXPECT_EQ(q::indent(r.text, 2, true).text, r.text);
+}
+
 TEST(Indent, LowerCaseAndOtherWidths) {
     auto r = q::indent(crlf(kExpected), 4, false);
     ASSERT_TRUE(r.ok);

@@ -180,7 +180,7 @@ TEST(Interp, StepBudgetStopsLoopOnItsLine) {
                   {}, opt);
     EXPECT_FALSE(o.run.ok);
     EXPECT_TRUE(o.run.errorLine == 4 || o.run.errorLine == 5) << o.run.errorLine;
-    EXPECT_EQ(o.run.steps, 1001);
+    EXPECT_EQ(o.run.steps, 1000);   // the step over the budget is not made
 }
 
 TEST(Interp, LongHonestLoopRuns) {

@@ -8,7 +8,7 @@ namespace q {
 
 namespace {
 
-enum class Open : uint8_t { Block, Si, Cas, Section };
+enum class Open : uint8_t { Block, Si, Cas, Branch, Section };
 
 struct Line {
     size_t begin, end;   // bytes of the line, without its line end
@@ -46,6 +46,19 @@ bool endsLine(T k) {
     default: return false;
     }
 }
+// A ':' outside brackets among the tokens [from, to) of one line: a CAS label.
+bool hasLabelColon(const std::vector<Token>& toks, size_t from, size_t to) {
+    int depth = 0;
+    for (size_t k = from; k < to; ++k) {
+        T t = toks[k].kind;
+        if (t == T::LParen || t == T::LBrack) ++depth;
+        if ((t == T::RParen || t == T::RBrack) && depth > 0) --depth;
+        if (t == T::Colon && depth == 0) return true;
+        if (t == T::Semi || t == T::Cas || t == T::Si) return false;
+    }
+    return false;
+}
+
 bool startsOwnLine(T k) {
     return closes(k) || endsSection(k) || k == T::Sinon;
 }
@@ -55,6 +68,7 @@ public:
     // Level of a line whose first token is k, after the words that close something.
     int lineLevel(T k) {
         if (endsSection(k)) popSection();
+        if (k == T::Sinon) popBranch();
         if (closes(k)) close();
         int level = static_cast<int>(stack_.size());
         if (k == T::Sinon && !stack_.empty() && (stack_.back() == Open::Si || stack_.back() == Open::Cas)) --level;
@@ -73,10 +87,19 @@ public:
             break;
         case T::Si: stack_.push_back(Open::Si); break;
         case T::Cas: stack_.push_back(Open::Cas); break;
+        case T::Sinon: popBranch(); break;
         case T::Const: case T::Type: case T::Var: stack_.push_back(Open::Section); break;
         default: break;
         }
     }
+
+    // Inside a CAS, a line with a label (a ':' outside brackets) starts a branch: its statements,
+    // on that line or the next ones, stand one level under the labels.
+    bool inCas() const { return !stack_.empty() && (stack_.back() == Open::Cas || stack_.back() == Open::Branch); }
+    void popBranch() {
+        if (!stack_.empty() && stack_.back() == Open::Branch) stack_.pop_back();
+    }
+    void pushBranch() { stack_.push_back(Open::Branch); }
 
 private:
     void popSection() {
@@ -84,6 +107,7 @@ private:
     }
     void close() {
         popSection();
+        popBranch();
         if (!stack_.empty()) stack_.pop_back();
     }
     std::vector<Open> stack_;
@@ -145,11 +169,15 @@ IndentResult indent(std::string_view bytes, int width, bool upperKeywords) {
             continue;
         }
         bool startsWithToken = first < ti && toks[first].offset == lines[li].begin + a;
+        bool label = startsWithToken && levels.inCas() && !closes(toks[first].kind) && toks[first].kind != T::Sinon &&
+                     hasLabelColon(toks, first, ti);
+        if (label) levels.popBranch();
         int level = startsWithToken ? levels.lineLevel(toks[first].kind) : levels.lineLevel(T::End);
         // A statement or a declaration that goes on over several lines: one level more.
         if (startsWithToken && last != T::End &&
             (brackets > 0 || (!endsLine(last) && !startsOwnLine(toks[first].kind))))
             ++level;
+        if (label) levels.pushBranch();
         for (size_t k = first; k < ti; ++k) {
             levels.apply(toks[k], k == first && startsWithToken);
             follow(toks[k]);

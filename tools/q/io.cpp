@@ -2,6 +2,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -287,8 +288,9 @@ void Interp::runProgram(RunResult& result) {
         lineOpen_ = false;
     }
     for (auto& f : files_) closeFile(f);
-    if (trace_) trace_->close(std::string(kTraceEnd) + " (" + std::to_string(steps_) + " pas)");
-    result.steps = steps_;
+    // The step that went over the budget was not made.
+    result.steps = std::min(steps_, opt_.maxSteps);
+    if (trace_) trace_->close(std::string(kTraceEnd) + " (" + std::to_string(result.steps) + " pas)");
     result.data = std::move(data_);
     result.results = std::move(results_);
 }
