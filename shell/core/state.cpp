@@ -42,7 +42,21 @@ void FailOnFile(const std::string& file, int err) {
         case ENOSPC: number = 101; break;
         default: break;
     }
-    FailWith(number, file, std::strerror(err));
+    FailWith(number, file, ReasonText(err));
+}
+
+std::string ReasonText(int err) {
+    switch (err) {
+        case ENOENT: return "fichier ou répertoire introuvable";
+        case ENOTDIR: return "chemin d'accès non trouvé";
+        case EACCES: case EPERM: return "accès refusé";
+        case EISDIR: return "c'est un répertoire";
+        case EROFS: return "système de fichiers en lecture seule";
+        case ENOSPC: return "plus de place sur le disque";
+        case EMFILE: case ENFILE: return "trop de fichiers ouverts";
+        case EIO: return "erreur d'entrée-sortie";
+        default: return std::strerror(err);
+    }
 }
 
 std::string T(std::string_view utf8) { return cp437::fromUtf8(utf8); }

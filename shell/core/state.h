@@ -104,6 +104,8 @@ struct RunTimeError {
 // Raises the run-time error for errno after an operation on the file failed.
 [[noreturn]] void FailOnFile(const std::string& file, int err);
 [[noreturn]] void FailWith(int number, const std::string& file, const std::string& reason);
+// The reason of a system error, in French (UTF-8, for standard error).
+std::string ReasonText(int err);
 
 inline int32_t LesserOf(int32_t a, int32_t b) { return a < b ? a : b; }
 inline int32_t GreaterOf(int32_t a, int32_t b) { return a > b ? a : b; }

@@ -150,7 +150,7 @@ TEST_F(Buffer, MissingFilesAreRunTimeErrors) {
     } catch (const shell::RunTimeError& e) {
         EXPECT_EQ(e.number, 2);
         EXPECT_EQ(e.file, "f.txt");
-        EXPECT_NE(e.message().find("f.txt"), std::string::npos);
+        EXPECT_EQ(e.message(), "velmorant: erreur d'exécution 2 (f.txt) : fichier ou répertoire introuvable");
     }
 }
 
