@@ -107,6 +107,7 @@ void CharReport::load(views::ObjectStream& s) {
 
 AsciiChartWindow::AsciiChartWindow() : Window(Rect(0, 0, 34, 12), "ASCII Chart", views::wnNoNumber) {
     flags &= static_cast<uint8_t>(~(views::wfGrow | views::wfZoom));
+    growMode = 0;   // its size is fixed: a resized terminal leaves it as it is
     palette = views::wpGrayWindow;
     insert(new CharReport(Rect(1, 10, 33, 11)));
     auto* table = new CharTable(Rect(1, 1, 33, 9));

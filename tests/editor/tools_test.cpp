@@ -86,6 +86,18 @@ TEST(AsciiChart, AltF3ClosesItAndItStreamsWithItsTypes) {
     ASSERT_TRUE(views::StreamRegistry::has(10030) && views::StreamRegistry::has(10031) && views::StreamRegistry::has(10032));
 }
 
+TEST(AsciiChart, KeepsItsSizeWhenTheTerminalIsResized) {
+    // The chart can be neither resized nor zoomed: a larger or smaller terminal leaves it as it is.
+    et::Editor e;
+    e.steps({"<F10><Enter>t", "", ""}, [&](size_t i) {
+        AsciiChartWindow* w = chartOf(e);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->getBounds(), views::Rect(0, 0, 34, 12)) << i;
+        if (i == 0) e.dev.resizeDevice(120, 40);
+        if (i == 1) e.dev.resizeDevice(80, 25);
+    });
+}
+
 TEST(MouseDialog, CancelAfterTheBarMovedRestoresTheDelay) {
     et::Editor e;
     views::Application::doubleClickDelay = 8;
