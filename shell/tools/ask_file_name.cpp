@@ -11,7 +11,6 @@
 namespace shell {
 
 namespace {
-constexpr int kBoxColumn = 20;
 constexpr int kFieldColumn = 39;
 constexpr int kFieldRow = 11;
 constexpr int kChoiceWidth = 26;
@@ -24,17 +23,7 @@ std::string titleBar(char kind) {
     }
 }
 
-void drawPromptBox() {
-    con().textBackground(1);
-    con().textColor(15);
-    const std::string rule(44, static_cast<char>(0xCD));
-    con().gotoXY(kBoxColumn, 10);
-    con().write("\xC9" + rule + "\xBB");
-    con().gotoXY(kBoxColumn, 11);
-    con().write("\xBA" "Nom du fichier : ?" + std::string(26, ' ') + "\xBA");
-    con().gotoXY(kBoxColumn, 12);
-    con().write("\xC8" + rule + "\xBC");
-}
+void drawPromptBox() { DrawPromptBox("Nom du fichier : ?" + std::string(kChoiceWidth, ' ')); }
 
 // The name under window 5's bar, behind the directory of the list, written into the field.
 // A choice longer than the field shows its end, so that the box stays whole.
@@ -104,11 +93,7 @@ int promptKeys(LineEdit& edit, uint8_t ch, uint8_t scan, void*) {
 
 void AskFileName(char kind, std::string& name, bool& failed) {
     failed = true;
-    SelectScreenArea(2);
-    con().textBackground(15);
-    con().textColor(0);
-    con().gotoXY(kBoxColumn, 9);
-    con().write(titleBar(kind));
+    DrawPromptTitle(titleBar(kind));
     ShowStatusLine(5);
     drawPromptBox();
     name.clear();

@@ -7,32 +7,11 @@
 
 namespace shell {
 
-namespace {
-
-// The title, the frame and the label of a prompt box at (20, 9)..(20, 12) of the work area.
-void drawMaskBox() {
-    SelectScreenArea(2);
-    con().textBackground(15);
-    con().textColor(0);
-    con().gotoXY(20, 9);
-    con().write("[           F  I  C  H  I  E  R  S           ]");
-    con().textBackground(1);
-    con().textColor(15);
-    const std::string bar(44, '\xCD');
-    con().gotoXY(20, 10);
-    con().write("\xC9" + bar + "\xBB");
-    con().gotoXY(20, 11);
-    con().write("\xBAM a s q u e    : ?                          \xBA");
-    con().gotoXY(20, 12);
-    con().write("\xC8" + bar + "\xBC");
-}
-
-}  // namespace
-
 void AskMask(std::string& mask, bool& failed) {
     failed = true;
     ShowStatusLine(7);
-    drawMaskBox();
+    DrawPromptTitle("[           F  I  C  H  I  E  R  S           ]");
+    DrawPromptBox("M a s q u e    : ?                          ");
     mask.clear();
     con().gotoXY(39, 11);
     LineEdit edit{mask, 39, MaskChar};

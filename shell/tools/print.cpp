@@ -16,21 +16,9 @@ constexpr size_t kPrintLine = 255;
 
 void AskWindowNumber(std::string& name, bool& failed) {
     failed = true;
-    SelectScreenArea(2);
-    con().textBackground(15);
-    con().textColor(0);
-    con().gotoXY(20, 9);
-    con().write("[        I  M  P  R  E  S  S  I  O  N        ]");
+    DrawPromptTitle("[        I  M  P  R  E  S  S  I  O  N        ]");
     ShowStatusLine(11);
-    con().textBackground(1);
-    con().textColor(15);
-    const std::string bar(44, '\xCD');
-    con().gotoXY(20, 10);
-    con().write("\xC9" + bar + "\xBB");
-    con().gotoXY(20, 11);
-    con().write(T("║Numéro de la fenêtre : ?                    ║"));
-    con().gotoXY(20, 12);
-    con().write("\xC8" + bar + "\xBC");
+    DrawPromptBox(T("Numéro de la fenêtre : ?                    "));
     for (;;) {
         con().gotoXY(45, 11);
         uint8_t b = con().readByte();

@@ -36,20 +36,8 @@ void CloseSearchFile() {
 void AskSearchText(std::string& text, bool& cancelled) {
     cancelled = true;
     ShowStatusLine(9);
-    SelectScreenArea(2);
-    con().textBackground(15);
-    con().textColor(0);
-    con().gotoXY(20, 9);
-    con().write("[             R e c h e r c h e r            ]");
-    con().textBackground(1);
-    con().textColor(15);
-    const std::string bar(48, '\xCD');
-    con().gotoXY(20, 10);
-    con().write("\xC9" + bar + "\xBB");
-    con().gotoXY(20, 11);
-    con().write(T("║Chaine à rechercher ?                           ║"));
-    con().gotoXY(20, 12);
-    con().write("\xC8" + bar + "\xBC");
+    DrawPromptTitle("[             R e c h e r c h e r            ]");
+    DrawPromptBox(T("Chaine à rechercher ?                           "));
     text.clear();
     LineEdit edit{text, 42, SearchChar};
     if (RunLineEditor(edit) == 13) cancelled = false;

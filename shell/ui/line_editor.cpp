@@ -18,6 +18,27 @@ bool alnum(uint8_t ch) { return ch < 0x80 && std::isalnum(ch); }
 bool FileNameChar(uint8_t ch) { return alnum(ch) || (ch != 0 && std::strchr("-.:\\_", ch)); }
 bool MaskChar(uint8_t ch) { return alnum(ch) || (ch != 0 && std::strchr("*-.:\\_", ch)); }
 
+void DrawPromptTitle(const std::string& title) {
+    SelectScreenArea(2);
+    con().textBackground(15);
+    con().textColor(0);
+    con().gotoXY(20, 9);
+    con().write(title);
+}
+
+void DrawPromptBox(const std::string& middle) {
+    SelectScreenArea(2);
+    con().textBackground(1);
+    con().textColor(15);
+    const std::string rule(middle.size(), '\xCD');
+    con().gotoXY(20, 10);
+    con().write("\xC9" + rule + "\xBB");
+    con().gotoXY(20, 11);
+    con().write("\xBA" + middle + "\xBA");
+    con().gotoXY(20, 12);
+    con().write("\xC8" + rule + "\xBC");
+}
+
 void RewriteField(const LineEdit& edit, int count) {
     con().gotoXY(edit.field, kRow);
     con().write(std::string(static_cast<size_t>(count), ' '));

@@ -36,6 +36,10 @@ using LineEditExtra = int (*)(LineEdit& edit, uint8_t ch, uint8_t scan, void* co
 uint8_t RunLineEditor(LineEdit& edit, LineEditExtra extra = nullptr, void* context = nullptr);
 // Blanks the field (`count` blanks from its column) and writes the text again.
 void RewriteField(const LineEdit& edit, int count = 25);
+// The prompt boxes: a title bar at (20, 9) of the work area, black on light grey, and a double
+// box at (20, 10)-(20, 12), white on blue, around the middle line (its text between the borders).
+void DrawPromptTitle(const std::string& title);
+void DrawPromptBox(const std::string& middle);
 // Accepted characters of the file-name prompt and of the mask prompt.
 bool FileNameChar(uint8_t ch);
 bool MaskChar(uint8_t ch);
