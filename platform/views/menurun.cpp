@@ -121,7 +121,9 @@ bool MenuBar::menuMouse(const Event& e, bool& tracking, uint16_t& result) {
     int boxItem = child ? box()->itemAt(e.mouse.where) : -1;
     bool inBox = child && child->mouseInView(e.mouse.where);
     if (e.what == evMouseDown) tracking = true;
-    if (e.what == evMouseMove && !tracking) return false;
+    // Moves and releases count only after a press in the menu: a release whose press never
+    // reached it (a right click, cleared by the program) chooses nothing.
+    if ((e.what == evMouseMove || e.what == evMouseUp) && !tracking) return false;
     if (barItem >= 0) {
         if (barItem != current || !child) { current = barItem; openBox(); drawView(); }
     } else if (inBox) {

@@ -141,6 +141,27 @@ TEST(Startup, AltQQuitsAndRightClickDoesNothing) {
     EXPECT_EQ(r, cmQuit);
 }
 
+TEST(Startup, RightClickOnAnOpenMenuChoosesNothing) {
+    // The ≡ box is open from the keyboard; a right click on "Table ASCII" leaves it open.
+    et::Editor e;
+    e.steps({"<F10><Enter>", "", "<Esc>"}, [&](size_t i) {
+        if (i == 0) {
+            ASSERT_EQ(e.cells(4, 3, 11), "Table ASCII");
+            e.dev.pushEvent(console::InputEvent::ofMouse({console::MouseEvent::Press, 5, 4, 2, 2, 0}));
+            e.dev.pushEvent(console::InputEvent::ofMouse({console::MouseEvent::Release, 5, 4, 0, 2, 0}));
+        }
+        if (i == 1) {
+            EXPECT_TRUE(e.app->desktop->windows(false).empty());
+            EXPECT_EQ(e.app->menuBar->current, 0);
+            EXPECT_EQ(e.cells(4, 3, 11), "Table ASCII");
+        }
+        if (i == 2) {
+            EXPECT_EQ(e.app->menuBar->current, -1);
+        }
+    });
+    EXPECT_TRUE(e.app->desktop->windows(false).empty());
+}
+
 TEST(Startup, DesktopFollowsTheTerminalSize) {
     et::Editor e;
     e.dev.resizeDevice(100, 30);
