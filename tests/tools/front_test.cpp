@@ -76,6 +76,14 @@ const ErrorCase kErrors[] = {
     {"array too big", "ALGORITHME A ;\nVAR t : TABLEAU [1..100000, 1..100000] DE ENTIER ;\nDEBUT\nFIN.",
      "tableau trop grand"},
     {"nesting", nullptr, "texte trop imbriqué"},
+    {"string literal into character", "ALGORITHME A ;\nVAR c : CARACTERE ;\nDEBUT\n  c := 'ab' ;\nFIN.",
+     "4:8 un CARACTERE ne peut pas recevoir la chaîne 'ab' (2 caractères)"},
+    {"empty string into character argument",
+     "ALGORITHME A ;\nPROCEDURE P (c : CARACTERE) ;\nDEBUT\nFIN ;\nDEBUT\n  P ('') ;\nFIN.",
+     "6:6 un CARACTERE ne peut pas recevoir la chaîne '' (0 caractères)"},
+    {"string literal returned as character",
+     "ALGORITHME A ;\nFONCTION F : CARACTERE ;\nDEBUT\n  RETOURNER 'xyz' ;\nFIN ;\nDEBUT\n  ECRIRE (F) ;\nFIN.",
+     "4:13 un CARACTERE ne peut pas recevoir la chaîne 'xyz' (3 caractères)"},
 };
 
 class FrontErrors : public ::testing::TestWithParam<ErrorCase> {};

@@ -270,6 +270,12 @@ void Checker::condition(Expr* e) {
         err(*e, "condition non booléenne ("_cp + typeName(t) + ")");
 }
 
+void Checker::charFromLiteral(const Type* to, const Expr& e) {
+    if (to->kind == K::Char && e.kind == EK::Str && e.sval.size() != 1)
+        err(e, "un CARACTERE ne peut pas recevoir la chaîne '"_cp + e.sval + "' (" + std::to_string(e.sval.size()) +
+                   " caractères)"_cp);
+}
+
 void Checker::stmt(Stmt& s) {
     switch (s.kind) {
     case SK::Assign: {
@@ -279,6 +285,7 @@ void Checker::stmt(Stmt& s) {
         if (to->kind == K::File) err(*s.target, "affectation de fichier impossible");
         else if (!assignable(to, from))
             err(*s.expr, "types incompatibles : "_cp + typeName(to) + " := " + typeName(from));
+        else charFromLiteral(to, *s.expr);
         break;
     }
     case SK::Call: callStatement(s); break;
@@ -324,6 +331,8 @@ void Checker::stmt(Stmt& s) {
         } else if (t != kErr && module_->resultType != kErr && !assignable(module_->resultType, t)) {
             err(*s.expr, "types incompatibles : la fonction rend "_cp + typeName(module_->resultType) +
                              ", la valeur est " + typeName(t));
+        } else if (t != kErr && module_->resultType != kErr) {
+            charFromLiteral(module_->resultType, *s.expr);
         }
         break;
     }
@@ -450,6 +459,8 @@ void Checker::arguments(Expr& e, Module& m) {
         } else if (!assignable(p.type, t)) {
             err(a, "types incompatibles pour l'"_cp + which + " : " + typeName(p.type) +
                        " attendu, " + typeName(t) + " donné"_cp);
+        } else {
+            charFromLiteral(p.type, a);
         }
     }
 }

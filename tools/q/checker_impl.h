@@ -56,6 +56,9 @@ private:
     // ---- statements ---------------------------------------------------------------------
     void block(Block& b);
     void condition(Expr* e);
+    // A string written in the text that a CARACTERE cannot hold (not one character): known before
+    // the run, so reported with the other errors.
+    void charFromLiteral(const Type* to, const Expr& e);
     void stmt(Stmt& s);
     void integer(Expr* e, const char* what);
     const Type* fileOperand(Expr& e);
