@@ -113,6 +113,7 @@ TEST(Trace, LimitHidesPassesButKeepsTheExitMarker) {
     EXPECT_EQ(body(full).size(), 2u + 20u + 2u);
 }
 
+// With TRACE "NON" the test that ends a conditional loop still shows, after the hidden passes.
 TEST(Trace, ConditionalLoopsUseTheTantqueMarkerWithTheLimit) {
     std::string src = qt::prog("VAR i : ENTIER ;",
                                "TANTQUE i < 5 FAIRE\n  i := i + 1 ;\nFTANTQUE ;\nREPETER\n  i := i - 1 ;\nJUSQUA i = 0 ;");
@@ -123,7 +124,8 @@ TEST(Trace, ConditionalLoopsUseTheTantqueMarkerWithTheLimit) {
                                   "005i <- 1",
                                   "004Tantque i < 5 : VRAI (passage 2)",
                                   "005i <- 2",
-                                  "006... 3 passages non affichés",
+                                  "004... 3 passages non affichés",
+                                  "004Tantque i < 5 : FAUX",
                                   "006Fin de la boucle TANTQUE : 5 passages",
                                   "006+++ Sortie boucle \"TANTQUE\"",
                                   "007Repeter (passage 1)",
@@ -133,6 +135,7 @@ TEST(Trace, ConditionalLoopsUseTheTantqueMarkerWithTheLimit) {
                                   "008i <- 3",
                                   "009Jusqua i = 0 : FAUX",
                                   "009... 3 passages non affichés",
+                                  "009Jusqua i = 0 : VRAI",
                                   "009Fin de la boucle REPETER : 5 passages",
                                   "009+++ Sortie boucle \"TANTQUE\"",
                                   "010>>> Fin de l'algorithme Essai",

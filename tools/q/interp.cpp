@@ -225,14 +225,18 @@ struct Interp::Loop {
     // The exit marker comes after a line of its own step (the count of passes): the shell's
     // runs to a marker never stop on the line they start from, so a marker that began a step,
     // or followed another marker, would be passed over.
+    // The end of the hidden passes: the count of those not shown. A conditional loop calls it
+    // before tracing the test that ends it, so that the last test shows.
+    void reveal(int line) {
+        if (!hiding) return;
+        in.trace_->unhide();
+        hiding = false;
+        in.trace_->line(line, "... " + std::to_string(hiddenPasses) +
+                                  (hiddenPasses > 1 ? " passages non affichés"_cp : " passage non affiché"_cp));
+    }
     void finish(int line, const std::string& loopName, std::string_view marker) {
         if (!in.trace_) return;
-        if (hiding) {
-            in.trace_->unhide();
-            hiding = false;
-            in.trace_->line(line, "... " + std::to_string(hiddenPasses) +
-                                      (hiddenPasses > 1 ? " passages non affichés"_cp : " passage non affiché"_cp));
-        }
+        reveal(line);
         std::string count = pass == 0 ? "aucun passage" : std::to_string(pass) + (pass > 1 ? " passages" : " passage");
         in.trace_->line(line, "Fin de la boucle " + loopName + " : " + count);
         in.trace_->line(line, std::string(marker));
@@ -267,6 +271,7 @@ void Interp::whileLoop(const Stmt& s) {
         curLine_ = s.line;
         bool c = evalB(*s.expr);
         if (c) loop.beginPass();
+        else loop.reveal(s.line);
         if (tracing())
             traceLine(s.line, "Tantque " + source(*s.expr) + " : " + (c ? "VRAI (passage " + std::to_string(loop.pass) + ")" : "FAUX"));
         if (!c) break;
@@ -288,6 +293,7 @@ void Interp::repeatLoop(const Stmt& s) {
         curLine_ = s.endLine;
         step();
         bool c = evalB(*s.expr);
+        if (c) loop.reveal(s.endLine);
         if (tracing()) traceLine(s.endLine, "Jusqua " + source(*s.expr) + " : " + (c ? "VRAI" : "FAUX"));
         if (c) break;
     }
