@@ -81,12 +81,22 @@ int passLimit(const char* arg) {
     return static_cast<int>(n);
 }
 
-// Nothing can run: the listing says why, and the other files say that nothing ran.
-void notRun(bool simulate, const std::string& why) {
+// Nothing can run: the listing says why, and the other files say that nothing ran. The trace
+// then gives each compilation error under its line, so that a replay steps through them.
+void notRun(bool simulate, const std::string& why, const q::Diagnostics* diags = nullptr) {
     std::string line = (simulate ? "Algorithme non simulé : "_cp : "Algorithme non exécuté : "_cp) + why;
     writeExchange("Donnees.Vlm", line + "\r\n");
     writeExchange("Resultats.Vlm", line + "\r\n");
-    if (simulate) writeExchange("Simulation.Vlm", "000" + line + "\r\n000" + std::string(q::kTraceEnd) + "\r\n");
+    if (!simulate) return;
+    q::Trace trace(true);
+    trace.line(0, line);
+    if (diags)
+        for (const auto& d : diags->sorted())
+            trace.line(d.line, d.line <= 0 ? "*** Erreur : " + d.text
+                                           : "*** Erreur (ligne " + std::to_string(d.line) + ", colonne " +
+                                                 std::to_string(d.col) + ") : " + d.text);
+    trace.close(q::kTraceEnd);
+    writeExchange("Simulation.Vlm", trace.text());
 }
 
 }  // namespace
@@ -132,7 +142,7 @@ int main(int argc, char** argv) {
     size_t n = compiled->diags.count();
     if (n > 0) {
         std::string why = q::errorCount(n) + " de compilation (voir la liste)";
-        notRun(simulate, why);
+        notRun(simulate, why, &compiled->diags);
         say(con, file + " : " + why + "\n");
         size_t shown = 0;
         for (const auto& d : compiled->diags.sorted()) {

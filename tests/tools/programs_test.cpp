@@ -153,9 +153,16 @@ TEST(Calvex, ErrorsStopBeforeRunningAndEveryFileSaysSo) {
     EXPECT_EQ(qt::readFile(dir.file("Donnees.Vlm")),
               "Algorithme non simul\x82 : 5 erreurs de compilation (voir la liste)\r\n");
     EXPECT_EQ(qt::readFile(dir.file("Resultats.Vlm")), qt::readFile(dir.file("Donnees.Vlm")));
-    // The replay drops the line it holds at the end of the file: a closing line follows the reason.
+    // The trace gives each error under its line, so that a replay steps through them; the replay
+    // drops the line it holds at the end of the file, the closing line.
     EXPECT_EQ(qt::readFile(dir.file("Simulation.Vlm")),
-              "000" + qt::readFile(dir.file("Donnees.Vlm")) + "000=== Fin de la simulation\r\n");
+              cp437::fromUtf8("000Algorithme non simulé : 5 erreurs de compilation (voir la liste)\r\n"
+              "017*** Erreur (ligne 17, colonne 3) : identificateur non déclaré : compteur\r\n"
+              "018*** Erreur (ligne 18, colonne 8) : types incompatibles : ENTIER := CHAINE\r\n"
+              "019*** Erreur (ligne 19, colonne 6) : condition non booléenne (ENTIER)\r\n"
+              "021*** Erreur (ligne 21, colonne 10) : nombre d'arguments incorrect pour Carre : 1 attendu, 2 donnés\r\n"
+              "022*** Erreur (ligne 22, colonne 6) : ';' attendu\r\n"
+              "022=== Fin de la simulation\r\n"));
     EXPECT_NE(out.find("*** Erreur (ligne 17, colonne 3) : identificateur non déclaré : compteur\n"), std::string::npos);
 }
 
