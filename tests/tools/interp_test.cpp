@@ -214,4 +214,18 @@ TEST(Interp, DataFileListsEveryValueRead) {
     EXPECT_EQ(o.data(), (Lines{"t[1] = 5", "t[2] = 6", "nom = Zoé"}));
 }
 
+// Records and arrays read from a file: each simple value on its own line, under its own name.
+TEST(Interp, DataFileListsTheValuesOfRecordsReadFromAFile) {
+    qt::TempDir dir;
+    qt::writeFile(dir.file("f.txt"), "Zo\x82\r\n1\r\n2\r\n3\r\n4\r\n");   // code page 437
+    auto o = runQ(prog("TYPE M = TABLEAU [0..1, 1..2] DE ENTIER ;\n"
+                       "     Fiche = ENREGISTREMENT nom : CHAINE ; m : M ; FIN ;\n"
+                       "VAR f : FICHIER DE Fiche ; e : Fiche ;",
+                       "OUVRIR (f, 'f.txt', LECTURE) ; LIRE (f, e) ; FERMER (f) ;"));
+    ASSERT_TRUE(o.run.ok) << o.error();
+    EXPECT_EQ(o.data(), (Lines{"e.nom = Zoé (fichier 'f.txt')", "e.m[0, 1] = 1 (fichier 'f.txt')",
+                               "e.m[0, 2] = 2 (fichier 'f.txt')", "e.m[1, 1] = 3 (fichier 'f.txt')",
+                               "e.m[1, 2] = 4 (fichier 'f.txt')"}));
+}
+
 }  // namespace

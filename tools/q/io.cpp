@@ -158,8 +158,7 @@ void Interp::read(const Stmt& s) {
             std::string path;
             Value* p = place(*item, &path);
             readFromFile(f, *p, item->type);
-            if (item->type->scalar())
-                record(data_, path + " = " + plain(*p, item->type) + " (fichier '" + f.name + "')\r\n");
+            recordRead(path, *p, item->type, " (fichier '" + f.name + "')");
             if (tracing()) traceLine(s.line, "Lire " + fname + " : " + path + " = " + show(*p, item->type));
         }
         return;
@@ -171,6 +170,30 @@ void Interp::read(const Stmt& s) {
         convertInto(*p, item->type, text, path);
         record(data_, path + " = " + plain(*p, item->type) + "\r\n");
         if (tracing()) traceLine(s.line, "Lire " + path + " = " + show(*p, item->type));
+    }
+}
+
+// "Donnees.Vlm": one line per value read; a record or an array read from a file gives one line
+// for each of its simple values, under its own name (e.fiche.nom, t[2, 1]).
+void Interp::recordRead(const std::string& path, const Value& v, const Type* t, const std::string& from) {
+    if (t->scalar()) {
+        record(data_, path + " = " + plain(v, t) + from + "\r\n");
+        return;
+    }
+    if (t->kind == K::Record) {
+        for (size_t i = 0; i < v.items.size() && i < t->fields.size(); ++i)
+            recordRead(path + "." + t->fields[i].name, v.items[i], t->fields[i].type, from);
+        return;
+    }
+    if (t->kind != K::Array) return;
+    for (size_t k = 0; k < v.items.size(); ++k) {
+        std::string index;
+        int64_t rest = static_cast<int64_t>(k);
+        for (size_t d = t->dims.size(); d-- > 0;) {
+            index = std::to_string(t->dims[d].lo + rest % t->dims[d].size()) + (index.empty() ? "" : ", ") + index;
+            rest /= t->dims[d].size();
+        }
+        recordRead(path + "[" + index + "]", v.items[k], t->elem, from);
     }
 }
 

@@ -96,6 +96,7 @@ private:
     std::string nextItem(const Type* t, const std::string& name);
     void convertInto(Value& v, const Type* t, const std::string& text, const std::string& where);
     void readFromFile(FileState& f, Value& v, const Type* t);
+    void recordRead(const std::string& path, const Value& v, const Type* t, const std::string& from);
     void writeToFile(FileState& f, const Value& v, const Type* t);
     void closeFile(FileState& f);
     void record(std::string& log, const std::string& line);
