@@ -195,6 +195,10 @@ void Interp::assign(const Stmt& s) {
 // call, and the ends of nested calls of one module (recursion), which share their line, fall
 // into separate steps. It gives the values of the VAR arguments after the call.
 void Interp::callStatement(const Stmt& s) {
+    if (!tracing()) {
+        call(*s.expr);
+        return;
+    }
     std::vector<Value*> refs;
     call(*s.expr, &refs);
     if (!tracing()) return;
