@@ -226,9 +226,6 @@ struct Interp::Loop {
         }
         if (hiding) ++hiddenPasses;
     }
-    // The exit marker comes after a line of its own step (the count of passes): the shell's
-    // runs to a marker never stop on the line they start from, so a marker that began a step,
-    // or followed another marker, would be passed over.
     // The end of the hidden passes: the count of those not shown. A conditional loop calls it
     // before tracing the test that ends it, so that the last test shows.
     void reveal(int line) {
@@ -238,6 +235,9 @@ struct Interp::Loop {
         in.trace_->line(line, "... " + std::to_string(hiddenPasses) +
                                   (hiddenPasses > 1 ? " passages non affichés"_cp : " passage non affiché"_cp));
     }
+    // The exit marker comes after a line of its own step (the count of passes): the shell's
+    // runs to a marker never stop on the line they start from, so a marker that began a step,
+    // or followed another marker, would be passed over.
     void finish(int line, const std::string& loopName, std::string_view marker) {
         if (!in.trace_) return;
         reveal(line);
