@@ -115,6 +115,7 @@ TEST_P(Sample, TraceReplaysStepByStep) {
         a = e + 1;
     }
     auto lineAt = [&](int n) { return n >= 1 && n <= static_cast<int>(src.size()) ? src[n - 1] : std::string(); };
+    qt::TempDir dir;   // the files the samples write
     for (bool full : {true, false}) {
         SCOPED_TRACE(full ? "TRACE OUI" : "TRACE NON");
         qt::Options opt;
