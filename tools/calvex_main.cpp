@@ -66,8 +66,16 @@ void waitForEnter(q::TerminalConsole& con) {
         say(con, "\n");
         return;
     }
-    int c;
-    while ((c = getchar()) != EOF && c != '\n') {
+    // A Ctrl+D typed at a LIRE left the end-of-file mark on stdin: the terminal still has
+    // lines to give, so the message is waited on (three Ctrl+D in a row also leave).
+    clearerr(stdin);
+    for (int ends = 0;;) {
+        int c = getchar();
+        if (c == '\n') return;
+        if (c == EOF) {
+            if (!feof(stdin) || ++ends >= 3) return;
+            clearerr(stdin);
+        }
     }
 }
 

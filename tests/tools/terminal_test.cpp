@@ -124,7 +124,12 @@ TEST(Terminal, EndOfInputOnTheTerminalDoesNotHang) {
     pty.type("\x04");   // Ctrl+D: end of input
     ASSERT_TRUE(pty.waitFor("Appuyer sur Entrée")) << pty.out;
     EXPECT_NE(pty.out.find("plus rien à lire"), std::string::npos) << pty.out;
-    pty.type("\x04");
+    usleep(100000);
+    EXPECT_TRUE(pty.running()) << "the message is left on the screen until Enter";
+    pty.type("\x04\x04");
+    usleep(100000);
+    EXPECT_TRUE(pty.running());
+    pty.type("\x04");   // a third Ctrl+D leaves as Enter does
     EXPECT_TRUE(pty.waitExit());
 }
 
