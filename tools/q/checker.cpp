@@ -362,18 +362,22 @@ const Type* Checker::fileOperand(Expr& e) {
     return t;
 }
 
+// A first operand of a file type names the file that LIRE or ECRIRE uses: it becomes the target,
+// and the values start after it. Returns the index of the first value.
+size_t Checker::fileTarget(Stmt& s, const Type*& file, const std::string& missing) {
+    file = nullptr;
+    if (s.items.empty()) return 0;
+    const Type* t = expr(*s.items[0]);
+    if (t->kind != K::File) return 0;
+    file = fileOperand(*s.items[0]);
+    s.target = std::move(s.items[0]);
+    if (s.items.size() < 2) err(s.line, s.col, missing);
+    return 1;
+}
+
 void Checker::read(Stmt& s) {
-    size_t first = 0;
     const Type* file = nullptr;
-    if (!s.items.empty()) {
-        const Type* t = expr(*s.items[0]);
-        if (t->kind == K::File) {
-            file = fileOperand(*s.items[0]);
-            s.target = std::move(s.items[0]);
-            first = 1;
-            if (s.items.size() < 2) err(s.line, s.col, "LIRE : variable attendue après le fichier"_cp);
-        }
-    }
+    size_t first = fileTarget(s, file, "LIRE : variable attendue après le fichier"_cp);
     for (size_t i = first; i < s.items.size(); ++i) {
         Expr& e = *s.items[i];
         const Type* t = lvalue(e, "lecture");
@@ -390,17 +394,8 @@ void Checker::read(Stmt& s) {
 }
 
 void Checker::write(Stmt& s) {
-    size_t first = 0;
     const Type* file = nullptr;
-    if (!s.items.empty()) {
-        const Type* t = expr(*s.items[0]);
-        if (t->kind == K::File) {
-            file = fileOperand(*s.items[0]);
-            s.target = std::move(s.items[0]);
-            first = 1;
-            if (s.items.size() < 2) err(s.line, s.col, "ECRIRE : valeur attendue après le fichier"_cp);
-        }
-    }
+    size_t first = fileTarget(s, file, "ECRIRE : valeur attendue après le fichier"_cp);
     for (size_t i = first; i < s.items.size(); ++i) {
         Expr& e = *s.items[i];
         const Type* t = i == 0 ? s.items[0]->type : expr(e);

@@ -62,6 +62,7 @@ private:
     void stmt(Stmt& s);
     void integer(Expr* e, const char* what);
     const Type* fileOperand(Expr& e);
+    size_t fileTarget(Stmt& s, const Type*& file, const std::string& missing);
     void read(Stmt& s);
     void write(Stmt& s);
     void callStatement(Stmt& s);
