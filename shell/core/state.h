@@ -79,6 +79,7 @@ struct ShellState {
     std::string maskText;
     bool maskFailed = false;
     bool searchCancelled = false;
+    bool replayRunning = false;    // the trace replay is on: the menu runs no tool (see OptionMenu)
     int searchWindow = 0;
     int32_t searchLine = 0;
 

@@ -136,6 +136,10 @@ void TraceSession::finish() {
 }
 
 void TraceReplay() {
+    struct Running {
+        Running() { g.replayRunning = true; }
+        ~Running() { g.replayRunning = false; }
+    } running;
     TraceSession session;
     session.start();
     for (;;) {

@@ -17,7 +17,10 @@ constexpr MenuItem kItems[] = {
     {'M', "   : Masque      \x11"}, {'O', "   : Options     \x11"}, {'U', "   : Utilisation \x11"},
 };
 
-bool traceAllowed() { return g.lastCommand == 'S'; }
+// The menu of the move/resize and colour modes is open during a trace replay too: there, a tool
+// run or a new replay would rewrite the files and windows that the replay is using.
+bool traceAllowed() { return g.lastCommand == 'S' && !g.replayRunning; }
+bool toolLetter(char letter) { return letter == 'E' || letter == 'A' || letter == 'S' || letter == 'X' || letter == 'M'; }
 
 void DrawOptionMenu() {
     con().window(1, 2, 23, traceAllowed() ? 12 : 11);
@@ -74,6 +77,7 @@ void OptionMenu() {
             continue;
         }
         char letter = upper(ch);
+        if (g.replayRunning && toolLetter(letter)) continue;
         if (letter == 'T') {
             if (!traceAllowed()) continue;
             SelectScreenArea(2);

@@ -273,3 +273,16 @@ TEST_F(ReplayKeys, ScreensOfAReplay) {
     EXPECT_FALSE(runShell("<Alt+S>prog<Enter><Alt+T><F9><Ctrl+F7>"));
     expectGoldenScreen("replay_end.txt");
 }
+
+TEST_F(ReplayKeys, TheMenuOfAModeRunsNoToolDuringTheReplay) {
+    toolWrites(calvexFiles(trace({{"  3", "a"}, {"  5", "b"}, {"  7", "c"}})));
+    shell::ResetShell(dev);
+    EXPECT_FALSE(runShell("<Alt+S>prog<Enter><Alt+T><F9><Ctrl+F5><F10>"));
+    EXPECT_EQ(at(1, 11, 22), "►▲▲▲▲▲▲▲▲▲▲▲▲▲▲▲▲▲▲▲▲◄") << "no Trace line: nine lines";
+    shell::ResetShell(dev);
+    fs::remove(dir_ / "standin.log");
+    EXPECT_FALSE(runShell("<Alt+S>prog<Enter><Alt+T><F9><Ctrl+F5><F10>tsxeam<Esc><Esc><F9>"));
+    EXPECT_EQ(runs().size(), 1u) << "only the simulation before the replay ran";
+    EXPECT_EQ(readFile("Sim.Vlm"), "a\r\nb\r\n") << "the replay goes on where it was";
+    EXPECT_FALSE(g.win(2).isOpen);
+}
