@@ -82,7 +82,8 @@ bool MenuBar::menuKey(const Event& e, uint16_t& result) {
         case k::kHome:
         case k::kEnd:
             if (child) {
-                box()->current = code == k::kHome ? static_cast<int>(child->menu->items.size()) : -1;
+                // step() moves on from here: Home from before the first item, End from after the last
+                box()->current = code == k::kHome ? -1 : static_cast<int>(child->menu->items.size());
                 box()->step(code == k::kHome ? 1 : -1);
             }
             return false;
@@ -90,6 +91,11 @@ bool MenuBar::menuKey(const Event& e, uint16_t& result) {
             if (!child) { openBox(); return false; }
             return chooseBoxItem(child->current, result);
         default: break;
+    }
+    // An item's own key (Alt+Q, F3, Alt+F3 ...) chooses it while the menu is open too.
+    if (const MenuItem* it = findKey(code); it && it->enabled()) {
+        result = it->command;
+        return true;
     }
     int alt = findAltHot(root, code);
     if (alt >= 0) { current = alt; openBox(); drawView(); return false; }

@@ -40,6 +40,15 @@ Palette build(AppPalette which) {
     Palette p(135, '\0');
     for (int i = 0; i < 135; ++i) p[static_cast<size_t>(i)] = static_cast<char>(which == apColor ? kColor[i] : toMono(kColor[i]));
     if (which != apColor) {
+        // Menus and buttons need their highlight told apart without colour: normal items in
+        // reverse video, the highlighted one plain, hot letters bold; disabled items are not
+        // bright (a bright attribute would make them stand out instead of fading).
+        const unsigned char menus[6] = {0x70, 0x70, 0x7F, 0x07, 0x07, 0x0F};
+        for (int i = 0; i < 6; ++i) p[static_cast<size_t>(1 + i)] = static_cast<char>(menus[i]);
+        for (int base : {32, 64, 96}) {
+            const unsigned char buttons[5] = {0x70, 0x7F, 0x07, 0x70, 0x7F};   // normal, default, selected, disabled, shortcut
+            for (int i = 0; i < 5; ++i) p[static_cast<size_t>(base + 9 - 1 + i)] = static_cast<char>(buttons[i]);
+        }
         const unsigned char help[8] = {0x07, 0x0F, 0x07, 0x70, 0x70, 0x07, 0x0F, 0x70};
         for (int i = 0; i < 8; ++i) p[static_cast<size_t>(127 + i)] = static_cast<char>(help[i]);
         p[0] = 0x07;

@@ -86,6 +86,13 @@ class Editor(unittest.TestCase):
             self.assertEqual(t.wait_exit(), 0)
 
 
+    def test_alt_q_quits_with_a_menu_open(self):
+        with Term([SCRIVEL], cwd=self.dir) as t:
+            t.wait_for("Fichier")
+            t.keys("Alt+E").wait_for("Presse-papier")
+            t.keys("Alt+Q")
+            self.assertEqual(t.wait_exit(), 0)
+
 if __name__ == "__main__":
     SCRIVEL = sys.argv.pop(1)
     unittest.main(verbosity=2)

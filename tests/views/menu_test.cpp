@@ -58,6 +58,8 @@ TEST(Menu, ChoosingItemsByKeys) {
         {"<Alt+F><Left><Enter>", {cmThree}},
         {"<Alt+F><Esc><Esc>", {}},
         {"<F2>", {cmOne}},   // the item's key from anywhere
+        {"<Alt+F><Down><F2>", {cmOne}},   // ... and while the menu is open
+        {"<F10><F2>", {cmOne}},
     };
     for (const auto& c : cases) {
         MenuFixture f;
@@ -119,3 +121,14 @@ TEST(StatusLine, KeysAndClicksGiveCommands) {
 }
 
 }  // namespace
+
+TEST(Menu, HomeAndEndInAnOpenBox) {
+    MenuFixture f;
+    vt::steps(f.app, f.dev, {"<Alt+F>", "<End>", "<Home>"}, [&](size_t i) {
+        if (i == 1) {
+            EXPECT_EQ(vt::cells(f.dev, 24, 0, 16), " F1 Aide │ Deux ") << "End: the last item";
+        } else if (i == 2) {
+            EXPECT_EQ(vt::cells(f.dev, 24, 0, 16), " F1 Aide │ Un   ") << "Home: the first item";
+        }
+    });
+}
