@@ -1,5 +1,6 @@
 #include "desktop.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "stream.h"
@@ -87,6 +88,18 @@ void Desktop::cascade(const Rect& r) {
         int k = n - 1 - i;   // the front window is offset the most
         w[static_cast<size_t>(i)]->locate(Rect(r.a.x + k, r.a.y + k, r.b.x, r.b.y));
     }
+}
+
+// A smaller screen leaves no window or dialog out of sight: each is moved back inside the
+// desktop (to its top-left corner when it is larger than the desktop).
+void Desktop::changeBounds(const Rect& bounds) {
+    Group::changeBounds(bounds);
+    forEach([&](View* v) {
+        if (v == background) return;
+        int x = std::max(0, std::min(v->origin.x, size.x - v->size.x));
+        int y = std::max(0, std::min(v->origin.y, size.y - v->size.y));
+        if (x != v->origin.x || y != v->origin.y) v->moveTo(x, y);
+    });
 }
 
 void Desktop::handleEvent(Event& event) {

@@ -18,6 +18,7 @@ public:
 class Desktop : public Group {
 public:
     explicit Desktop(const Rect& bounds);
+    void changeBounds(const Rect& bounds) override;
     void handleEvent(Event& event) override;
     void load(ObjectStream& s) override;
     uint16_t streamType() const override { return kTypeDesktop; }

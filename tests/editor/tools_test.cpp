@@ -174,3 +174,19 @@ TEST(Clock, ShowsTheTimeAndRedrawsOncePerSecond) {
 }
 
 }  // namespace
+
+TEST(AsciiChart, ASmallerScreenBringsAWindowBackIntoSight) {
+    et::Editor e;
+    e.steps({"<F10><Enter>t", "", "", ""}, [&](size_t i) {
+        AsciiChartWindow* w = chartOf(e);
+        ASSERT_NE(w, nullptr);
+        if (i == 0) e.dev.resizeDevice(120, 40);
+        if (i == 1) {
+            w->moveTo(80, 25);   // near the bottom-right corner of the larger desktop
+            e.dev.resizeDevice(80, 25);
+        }
+        if (i == 2) {
+            EXPECT_EQ(w->getBounds(), views::Rect(80 - 34, 23 - 12, 80, 23)) << "moved in, its size kept";
+        }
+    });
+}
