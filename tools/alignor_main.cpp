@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "cp437.h"
 #include "front.h"
@@ -28,14 +29,15 @@ int refuse(const std::string& msg) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string file = argc > 1 ? argv[1] : "";
+    std::vector<std::string> args = q::joinNameArguments(argc, argv, 2);
+    std::string file = args.size() > 0 ? args[0] : "";
     int width = 4;
-    if (argc > 2) {
+    if (args.size() > 1) {
         char* end = nullptr;
-        long w = std::strtol(argv[2], &end, 10);
-        if (end != argv[2] && *end == '\0' && w >= 0 && w <= 8) width = static_cast<int>(w);
+        long w = std::strtol(args[1].c_str(), &end, 10);
+        if (end != args[1].c_str() && *end == '\0' && w >= 0 && w <= 8) width = static_cast<int>(w);
     }
-    bool upper = argc > 3 ? q::upperName(argv[3]) != "NON" : true;
+    bool upper = args.size() > 2 ? q::upperName(args[2]) != "NON" : true;
     if (file.empty()) return refuse("aucun fichier algorithme indiqué (alignor FICHIER LARGEUR OUI|NON)"_cp);
     auto path = q::findFile(file);
     if (!path) return refuse("fichier introuvable : "_cp + file);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "cp437.h"
 #include "front.h"
@@ -117,13 +118,17 @@ int main(int argc, char** argv) {
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = 0;
     sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGQUIT, &sa, nullptr);   // Ctrl+\ as Ctrl+C: never a silent end without the files
+    // Ctrl+Z would stop calvex while the shell waits for it, with the terminal in between.
+    signal(SIGTSTP, SIG_IGN);
     LineMode lineMode;
     q::TerminalConsole con(stdin, stdout, !isatty(STDIN_FILENO));
-    std::string file = argc > 1 ? argv[1] : "";
-    std::string modeArg = argc > 2 ? q::upperName(argv[2]) : "N";
+    std::vector<std::string> args = q::joinNameArguments(argc, argv, 3);
+    std::string file = args.size() > 0 ? args[0] : "";
+    std::string modeArg = args.size() > 1 ? q::upperName(args[1]) : "N";
     bool simulate = modeArg == "S";
-    bool fullTrace = argc > 3 ? q::upperName(argv[3]) != "NON" : true;
-    int limit = argc > 4 ? passLimit(argv[4]) : 3;
+    bool fullTrace = args.size() > 2 ? q::upperName(args[2]) != "NON" : true;
+    int limit = args.size() > 3 ? passLimit(args[3].c_str()) : 3;
 
     if (file.empty()) {
         std::string msg = "aucun fichier algorithme indiqué (calvex FICHIER S|N OUI|NON LIMITE)"_cp;

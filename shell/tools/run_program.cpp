@@ -128,11 +128,13 @@ int StartAndWait(const std::string& program, const std::string& arguments) {
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0) return StartErrorNumber(errno);
     // While the child runs, the keyboard's interrupt keys belong to it alone.
-    struct sigaction ignore {}, oldInt {}, oldQuit {};
+    // Ctrl+Z too: a stop (and the repaint after it) would take the terminal from the child.
+    struct sigaction ignore {}, oldInt {}, oldQuit {}, oldStop {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGINT, &ignore, &oldInt);
     ::sigaction(SIGQUIT, &ignore, &oldQuit);
+    ::sigaction(SIGTSTP, &ignore, &oldStop);
 
     con().suspend();
     pid_t pid = ::fork();
@@ -143,6 +145,7 @@ int StartAndWait(const std::string& program, const std::string& arguments) {
         sigemptyset(&deflt.sa_mask);
         ::sigaction(SIGINT, &deflt, nullptr);
         ::sigaction(SIGQUIT, &deflt, nullptr);
+        ::sigaction(SIGTSTP, &deflt, nullptr);
         ::execv(argv[0], argv.data());
         failInChild(report[1], errno);
     }
@@ -167,6 +170,7 @@ int StartAndWait(const std::string& program, const std::string& arguments) {
     if (report[1] >= 0) ::close(report[1]);
     ::sigaction(SIGINT, &oldInt, nullptr);
     ::sigaction(SIGQUIT, &oldQuit, nullptr);
+    ::sigaction(SIGTSTP, &oldStop, nullptr);
     con().resume();
     return result;
 }

@@ -144,6 +144,20 @@ TEST(Calvex, NamesIgnoreCaseAndBackslashes) {
     EXPECT_NE(qt::readFile(dir.file("Resultats.Vlm")).find("5! = 120\r\n"), std::string::npos);
 }
 
+// The shell splits its command line at blanks: a name with blanks arrives in pieces.
+TEST(Calvex, ANameWithBlanksArrivesInPiecesAndIsJoined) {
+    qt::TempDir dir;
+    qt::writeFile(dir.file("mon prog.alg"), sample("recursivite"));
+    std::string out;
+    EXPECT_EQ(qt::runProgram(kCalvex, {"mon", "prog.alg", "S", "OUI", "3"}, dir.path(), "5\n", &out), 0) << out;
+    EXPECT_NE(qt::readFile(dir.file("Resultats.Vlm")).find("5! = 120\r\n"), std::string::npos);
+    EXPECT_FALSE(qt::readFile(dir.file("Simulation.Vlm")).empty()) << "a simulation: the trace is written";
+    qt::writeFile(dir.file("a b c.alg"), "algorithme X ;\r\ndebut\r\nfin.\r\n");
+    EXPECT_EQ(qt::runProgram(kAlignor, {"a", "b", "c.alg", "2", "OUI"}, dir.path(), ""), 0);
+    EXPECT_EQ(qt::readFile(dir.file("Erreur.Vlm")).substr(0, 1), "1");
+    EXPECT_EQ(qt::readFile(dir.file("a b c.alg")).substr(0, 13), "ALGORITHME X ");
+}
+
 TEST(Calvex, ErrorsStopBeforeRunningAndEveryFileSaysSo) {
     qt::TempDir dir;
     qt::writeFile(dir.file("erreurs.alg"), sample("erreurs"));

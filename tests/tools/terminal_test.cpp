@@ -133,4 +133,25 @@ TEST(Terminal, EndOfInputOnTheTerminalDoesNotHang) {
     EXPECT_TRUE(pty.waitExit());
 }
 
+// In a run the terminal's signal keys act on the algorithm: Ctrl+Z does not stop calvex while
+// the shell waits for it, and Ctrl+\ interrupts like Ctrl+C, the exchange files written.
+TEST(Terminal, SignalKeysInterruptTheRunButNeverStopOrKillCalvex) {
+    qt::TempDir dir;
+    qt::writeFile(dir.file("n.alg"), "ALGORITHME N ;\r\nVAR i : ENTIER ;\r\nDEBUT\r\n  LIRE (i) ;\r\n  ECRIRELN (i) ;\r\nFIN.\r\n");
+    for (const char* key : {"\x1c", "\x03"}) {
+        Pty pty(dir.path(), {"n.alg", "N", "OUI", "3"}, false);
+        ASSERT_TRUE(pty.waitFor("i ? "));
+        pty.type("\x1a");   // Ctrl+Z: ignored
+        usleep(100000);
+        EXPECT_TRUE(pty.running());
+        pty.type(key);
+        pty.type("7\n");   // the interruption is seen once the line is read
+        ASSERT_TRUE(pty.waitFor("Appuyer sur Entrée")) << pty.out;
+        EXPECT_NE(pty.out.find("interrompue"), std::string::npos) << pty.out;
+        pty.type("\n");
+        EXPECT_TRUE(pty.waitExit());
+        EXPECT_NE(qt::readFile(dir.file("Resultats.Vlm")).find("interrompue"), std::string::npos);
+    }
+}
+
 }  // namespace

@@ -120,4 +120,16 @@ std::string backupName(const std::string& path) {
     return path.substr(0, dot) + ".BAK";
 }
 
+std::vector<std::string> joinNameArguments(int argc, char** argv, size_t options) {
+    std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+    if (args.size() > options + 1) {
+        size_t nameParts = args.size() - options;
+        std::string name = args[0];
+        for (size_t i = 1; i < nameParts; ++i) name += " " + args[i];
+        args.erase(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(nameParts));
+        args.insert(args.begin(), name);
+    }
+    return args;
+}
+
 }  // namespace q

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace q {
 
@@ -21,6 +22,11 @@ inline constexpr size_t kWindowWidth = 120;
 // CR LF text with every line longer than width split into lines of at most width characters;
 // the continuations begin with indent (shorter than width).
 std::string fitLines(std::string_view text, size_t width = kWindowWidth, std::string_view indent = {});
+// The arguments after the program name. The shell splits its command line at blanks, so a file
+// name with blanks arrives in pieces: the last `options` arguments are the options, and when
+// there are more arguments than the name and its options, those before them make the name
+// again, joined by single blanks.
+std::vector<std::string> joinNameArguments(int argc, char** argv, size_t options);
 // "PROG.ALG" -> "PROG.BAK" (the extension replaced, or added).
 std::string backupName(const std::string& path);
 
