@@ -97,7 +97,8 @@ void ClosePresentation() {
 }
 
 void ReopenPresentation() {
-    if (g.win(6).isOpen) return;
+    // The replay keeps windows 2, 3, 5 and 6 closed until it ends (its modes offer F3 too).
+    if (g.win(6).isOpen || g.replayRunning) return;
     g.win(6).isOpen = true;
     g.win(6).frameStyle = 1;
     g.win(g.activeWindow).frameStyle = 0;

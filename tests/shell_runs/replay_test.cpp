@@ -286,3 +286,11 @@ TEST_F(ReplayKeys, TheMenuOfAModeRunsNoToolDuringTheReplay) {
     EXPECT_EQ(readFile("Sim.Vlm"), "a\r\nb\r\n") << "the replay goes on where it was";
     EXPECT_FALSE(g.win(2).isOpen);
 }
+
+TEST_F(ReplayKeys, PresentationStaysClosedDuringTheReplay) {
+    toolWrites(calvexFiles(trace({{"  3", "a"}, {"  5", "b"}, {"  7", "c"}})));
+    shell::ResetShell(dev);
+    EXPECT_FALSE(runShell("<Alt+S>prog<Enter><Alt+T><F9><Ctrl+F5><F3><Esc><F9>"));
+    EXPECT_FALSE(g.win(6).isOpen);
+    EXPECT_EQ(readFile("Sim.Vlm"), "a\r\nb\r\n");
+}
