@@ -53,14 +53,22 @@ std::optional<std::string> findExisting(const std::string& path) {
     if (isFile(path)) return path;
     size_t slash = path.find_last_of('/');
     std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    std::string prefix = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
     if (base.empty()) return std::nullopt;
+    if (slash != std::string::npos && slash != 0 && !isFile(dir)) {
+        // The directories are matched ignoring case too, one by one.
+        auto real = findExisting(dir);
+        if (!real) return std::nullopt;
+        dir = *real;
+        prefix = *real + "/";
+    }
     DIR* d = ::opendir(dir.c_str());
     if (!d) return std::nullopt;
     std::optional<std::string> found;
     while (dirent* e = ::readdir(d)) {
         if (equalsIgnoreCase(e->d_name, base)) {
-            found = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + e->d_name;
+            found = prefix + e->d_name;
             break;
         }
     }
@@ -71,6 +79,10 @@ std::optional<std::string> findExisting(const std::string& path) {
 
 std::string pathForCreate(const std::string& path) {
     if (auto p = findExisting(path)) return *p;
+    size_t slash = path.find_last_of('/');
+    if (slash != std::string::npos && slash != 0) {
+        if (auto dir = findExisting(path.substr(0, slash))) return *dir + path.substr(slash);
+    }
     return path;
 }
 

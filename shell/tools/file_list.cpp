@@ -18,6 +18,10 @@ void BuildFileList(const std::string& mask, bool& nothing, std::string& dir, boo
     if (path.find('.') == std::string::npos && (path.empty() || path.back() != '/')) path += "/";
     path = sys::expandPath(path);
     sys::PathParts parts = sys::splitPath(path);
+    // A directory typed in another letter case is the one on disk.
+    if (parts.dir.size() > 1) {
+        if (auto real = sys::findExisting(parts.dir.substr(0, parts.dir.size() - 1))) parts.dir = *real + "/";
+    }
     dir = parts.dir;
     std::string pattern = parts.name + parts.ext;
     if (pattern.empty()) pattern = "*.alg";

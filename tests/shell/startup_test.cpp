@@ -1,5 +1,6 @@
 // The shell's start-up, key loop, quit box and exit, on the headless device.
 #include "shell_fixture.h"
+#include "tools.h"
 #include "ui.h"
 #include "windows.h"
 
@@ -214,4 +215,14 @@ TEST_F(ErrorLine, StatusLinesAreNeverLongerThan79) {
     EXPECT_EQ(cells(1, 25, 70), "F9:Pas Ctrl-F9:Sortie boucle Ctrl-F7:Sortie module Esc:Fin //Autres F6");
     EXPECT_EQ(attrAt(1, 25), 0x1C);
     EXPECT_EQ(attrAt(3, 25), 0x1F);
+}
+
+TEST_F(StartUp, FileListOfADirectoryTypedInAnotherLetterCase) {
+    writeFile("sous/Deep.alg", "x");
+    bool nothing = true;
+    std::string dir;
+    shell::BuildFileList("SOUS", nothing, dir);
+    EXPECT_FALSE(nothing);
+    EXPECT_EQ(dir, fs::canonical(dir_).string() + "/sous/");
+    EXPECT_EQ(readFile("Fichiers.Vlm"), "Deep.alg\r\n");
 }

@@ -24,6 +24,11 @@ TEST_F(FilesTest, NamesAreMatchedIgnoringCase) {
     EXPECT_EQ(sys::pathForCreate(path("donnees.vlm")), path("Donnees.Vlm"));
     EXPECT_EQ(sys::pathForCreate(path("Neuf.Vlm")), path("Neuf.Vlm"));
     EXPECT_FALSE(sys::findExisting(path("absent")));
+    fs::create_directories(dir_ / "Sous" / "Rep");
+    ASSERT_TRUE(sys::writeFile(path("Sous/Rep/Deep.alg"), "x"));
+    EXPECT_EQ(sys::findExisting(path("SOUS/rep/DEEP.ALG")), path("Sous/Rep/Deep.alg")) << "directories too";
+    EXPECT_EQ(sys::pathForCreate(path("sous/REP/neuf.alg")), path("Sous/Rep/neuf.alg"));
+    EXPECT_FALSE(sys::findExisting(path("SOUS/absent/DEEP.ALG")));
 }
 
 TEST_F(FilesTest, LinesEndAtCrLfLfOrCr) {
