@@ -1,43 +1,15 @@
 #include "paths.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
 
+#include "files.h"
+
 namespace q {
 
 namespace {
-
-bool equalNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x -= 32;
-        if (y >= 'a' && y <= 'z') y -= 32;
-        if (x != y) return false;
-    }
-    return true;
-}
-
-std::optional<std::string> matchInDirectory(const std::string& path) {
-    size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (name.empty()) return std::nullopt;
-    DIR* d = opendir(dir.c_str());
-    if (!d) return std::nullopt;
-    std::optional<std::string> found;
-    while (dirent* e = readdir(d)) {
-        if (equalNoCase(e->d_name, name)) {
-            found = (slash == std::string::npos ? std::string() : dir) + e->d_name;
-            break;
-        }
-    }
-    closedir(d);
-    return found;
-}
 
 bool isRegular(const std::string& p) {
     struct stat st;
@@ -46,28 +18,15 @@ bool isRegular(const std::string& p) {
 
 }  // namespace
 
-std::string slashes(std::string name) {
-    for (auto& c : name)
-        if (c == '\\') c = '/';
-    return name;
-}
+std::string slashes(std::string name) { return sys::slashes(std::move(name)); }
 
 std::optional<std::string> findFile(const std::string& name) {
-    std::string p = slashes(name);
-    if (p.empty()) return std::nullopt;
-    if (isRegular(p)) return p;
-    auto m = matchInDirectory(p);
-    if (m && isRegular(*m)) return m;
+    auto p = sys::findExisting(slashes(name));
+    if (p && isRegular(*p)) return p;
     return std::nullopt;
 }
 
-std::string pathForCreate(const std::string& name) {
-    std::string p = slashes(name);
-    struct stat st;
-    if (stat(p.c_str(), &st) == 0) return p;
-    auto m = matchInDirectory(p);
-    return m ? *m : p;
-}
+std::string pathForCreate(const std::string& name) { return sys::pathForCreate(slashes(name)); }
 
 std::optional<std::string> readWhole(const std::string& path) {
     FILE* f = fopen(path.c_str(), "rb");
