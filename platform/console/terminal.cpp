@@ -119,6 +119,7 @@ void TerminalBackend::startCurses() {
     }
     setupColours();
     cursorOn_ = capability("cnorm");
+    clearScreen_ = capability("clear");
     if (std::string ss = capability("Ss"); !ss.empty()) {
         // steady block and underline, as the text-mode cursor's two shapes
         shapeBlock_ = tiparm(ss.c_str(), 2);

@@ -77,6 +77,7 @@ private:
     int shapeShown_ = -1;       // cursor shape sent: 1 block, 0 underline, -1 the terminal's own
     bool shapeUsed_ = false;
     std::string shapeBlock_, shapeNormal_, shapeReset_, cursorOn_;
+    std::string clearScreen_;   // sent when a child gets the terminal
     KeyDecoder decoder_;
 };
 

@@ -201,6 +201,7 @@ void TerminalBackend::suspend() {
     sendRaw(modesOff());
     shapeShown_ = -1;
     endwin();
+    sendRaw(clearScreen_);   // the child starts on a clean screen, not on the last child's
     setRestoreActive(false);
     suspended_ = true;
 }
