@@ -127,7 +127,29 @@ void TerminalBackend::placeCursor(const CursorState& cursor) {
 void TerminalBackend::showNotice() {
     werase(stdscr);
     wattrset(stdscr, A_NORMAL);
-    mvwaddstr(stdscr, 0, 0, kNotice);   // wraps at the edge of a narrow terminal
+    // Wrapped at blanks to the terminal's width (the text is UTF-8: characters are counted).
+    std::string line, word;
+    int row = 0, lineChars = 0, wordChars = 0;
+    auto flushLine = [&] {
+        if (!line.empty()) mvwaddstr(stdscr, row++, 0, line.c_str());
+        line.clear();
+        lineChars = 0;
+    };
+    for (const char* p = kNotice;; ++p) {
+        if (*p == ' ' || *p == '\0') {
+            if (lineChars > 0 && lineChars + 1 + wordChars > cols_) flushLine();
+            if (lineChars > 0) line += ' ', ++lineChars;
+            line += word;
+            lineChars += wordChars;
+            word.clear();
+            wordChars = 0;
+            if (*p == '\0') break;
+            continue;
+        }
+        word += *p;
+        if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80) ++wordChars;
+    }
+    flushLine();
     leaveok(stdscr, TRUE);
     curs_set(0);
     visibility_ = 0;

@@ -151,6 +151,9 @@ class Resize(unittest.TestCase):
             self.assertEqual(t.row(0).rstrip(), "Agrandissez le terminal à 80 colonnes sur 25 lignes au moins.")
             t.keys("x").wait_settled()   # dropped while the notice shows
             self.assertNotIn("Touche", t.text())
+            t.resize(40, 12).wait_settled()   # narrower than the notice: wrapped at blanks
+            self.assertEqual([t.row(y).rstrip() for y in range(3)],
+                             ["Agrandissez le terminal à 80 colonnes", "sur 25 lignes au moins.", ""])
             t.resize(100, 30).wait_for("Sonde de console")
             self.assertEqual(t.row(24).rstrip(), "#1 Taille")
             self.assertEqual(t.row(4)[2:24], "║ Entrée : é è à ç ù  ")
