@@ -150,6 +150,17 @@ void MenuBar::draw() {
     writeLine(0, 0, size.x, 1, b);
 }
 
+int MenuBar::altItem(const Event& e) const {
+    bool altSpace = e.key.code == console::keys::kSpace && (e.key.shift & console::kAlt);
+    if (!altSpace && (e.key.charCode() != 0 || e.key.scanCode() == 0)) return -1;
+    for (int i = 0; i < static_cast<int>(root.items.size()); ++i) {
+        uint8_t hk = hotKey(root.items[static_cast<size_t>(i)].name);
+        if (altSpace ? hk == 0xF0 : hk && hk < 0x80 && console::keys::altCode(static_cast<char>(hk)) == e.key.code)
+            return i;
+    }
+    return -1;
+}
+
 const MenuItem* MenuBar::findKey(uint16_t keyCode) const {
     if (keyCode == 0) return nullptr;
     for (const auto& top : root.items) {
@@ -175,15 +186,10 @@ void MenuBar::handleEvent(Event& event) {
                 if (uint16_t c = run(0, false, nullptr)) putEvent(Event::command(c));
                 return;
             }
-            if (event.key.charCode() == 0 && event.key.scanCode()) {
-                for (int i = 0; i < static_cast<int>(root.items.size()); ++i) {
-                    uint8_t hk = hotKey(root.items[static_cast<size_t>(i)].name);
-                    if (hk && hk < 0x80 && console::keys::altCode(static_cast<char>(hk)) == event.key.code) {
-                        clearEvent(event);
-                        if (uint16_t c = run(i, true, nullptr)) putEvent(Event::command(c));
-                        return;
-                    }
-                }
+            if (int i = altItem(event); i >= 0) {
+                clearEvent(event);
+                if (uint16_t c = run(i, true, nullptr)) putEvent(Event::command(c));
+                return;
             }
             if (const MenuItem* it = findKey(event.key.code)) {
                 if (commandEnabled(it->command)) {

@@ -61,6 +61,8 @@ public:
     int itemX(int index) const;
     int itemAt(Point global) const;
     const MenuItem* findKey(uint16_t keyCode) const;
+    // The top item whose hot letter the key is with Alt (Alt+Space for "≡"); -1 for none.
+    int altItem(const Event& e) const;
 
     Menu root;
 

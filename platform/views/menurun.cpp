@@ -21,13 +21,6 @@ int findHot(const Menu& m, uint8_t ch) {
     return found;
 }
 
-int findAltHot(const Menu& m, uint16_t code) {
-    for (int i = 0; i < static_cast<int>(m.items.size()); ++i) {
-        uint8_t hk = hotKey(m.items[static_cast<size_t>(i)].name);
-        if (hk && hk < 0x80 && console::keys::altCode(static_cast<char>(hk)) == code) return i;
-    }
-    return -1;
-}
 }  // namespace
 
 uint16_t MenuBar::run(int item, bool open, const Event* mouseStart) {
@@ -97,7 +90,7 @@ bool MenuBar::menuKey(const Event& e, uint16_t& result) {
         result = it->command;
         return true;
     }
-    int alt = findAltHot(root, code);
+    int alt = altItem(e);
     if (alt >= 0) { current = alt; openBox(); drawView(); return false; }
     uint8_t ch = e.key.charCode();
     if (ch < 0x20) return false;

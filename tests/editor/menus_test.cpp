@@ -13,7 +13,8 @@ struct MenuCase { std::string open; std::string golden; };
 
 TEST(Menus, EachMenuOpensWithItsItems) {
     const std::vector<MenuCase> cases = {
-        {"<F10><Enter>", "menu_system.txt"}, {"<Alt+F>", "menu_file.txt"},   {"<Alt+E>", "menu_edit.txt"},
+        {"<F10><Enter>", "menu_system.txt"}, {"<Alt+Space>", "menu_system.txt"},   // "≡" with Alt+Space
+        {"<Alt+F>", "menu_file.txt"},        {"<Alt+E>", "menu_edit.txt"},
         {"<Alt+R>", "menu_search.txt"},      {"<Alt+N>", "menu_windows.txt"}, {"<Alt+O>", "menu_options.txt"},
         {"<Alt+A>", "menu_help.txt"},
     };
