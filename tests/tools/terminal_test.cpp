@@ -145,7 +145,6 @@ TEST(Terminal, SignalKeysInterruptTheRunButNeverStopOrKillCalvex) {
         usleep(100000);
         EXPECT_TRUE(pty.running());
         pty.type(key);
-        pty.type("7\n");   // the interruption is seen once the line is read
         ASSERT_TRUE(pty.waitFor("Appuyer sur Entrée")) << pty.out;
         EXPECT_NE(pty.out.find("interrompue"), std::string::npos) << pty.out;
         pty.type("\n");

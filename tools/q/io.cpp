@@ -325,10 +325,11 @@ struct Job {
 };
 
 void* runJob(void* p) {
-    // Ctrl+C goes to this thread, so that it interrupts a read of the algorithm.
+    // Ctrl+C (and Ctrl+\) go to this thread, so that they interrupt a read of the algorithm.
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGQUIT);
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
     static_cast<Job*>(p)->fn();
     return nullptr;
@@ -344,6 +345,7 @@ void onLargeStack(std::function<void()> fn) {
     sigset_t set, old;
     sigemptyset(&set);
     sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGQUIT);
     pthread_sigmask(SIG_BLOCK, &set, &old);
     pthread_t th;
     bool started = pthread_create(&th, &attr, runJob, &job) == 0;
