@@ -23,7 +23,6 @@ std::optional<InputEvent> HeadlessBackend::poll(int timeoutMs) {
     }
     InputEvent e = input_.front();
     input_.pop_front();
-    if (e.kind == InputEvent::Resize) screen_.resize(screen_.width(), screen_.height());
     return e;
 }
 

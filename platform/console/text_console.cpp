@@ -54,8 +54,6 @@ void TextConsole::write(std::string_view bytes) {
     for (char c : bytes) putGlyph(static_cast<uint8_t>(c));
 }
 
-void TextConsole::writeNumber(long n) { write(std::to_string(n)); }
-
 void TextConsole::writeLn() { newLine(); }
 
 void TextConsole::flush() {
@@ -80,34 +78,14 @@ uint8_t TextConsole::readByte() {
     }
     flush();
     for (;;) {
-        std::optional<KeyEvent> key;
-        if (peeked_) {
-            key = peeked_;
-            peeked_.reset();
-        } else {
-            auto e = backend_.poll(-1);
-            if (!e) continue;
-            if (e->kind == InputEvent::Resize) {
-                backend_.present(cells_, cursor_);
-                continue;
-            }
-            if (e->kind != InputEvent::Key) continue;
-            key = e->key;
+        auto e = backend_.poll(-1);
+        if (!e) continue;
+        if (e->kind == InputEvent::Resize) {
+            backend_.present(cells_, cursor_);
+            continue;
         }
-        if (auto b = byteOf(*key)) return *b;
-    }
-}
-
-bool TextConsole::keyPressed() {
-    if (pendingScan_ || peeked_) return true;
-    flush();
-    for (;;) {
-        auto e = backend_.poll(0);
-        if (!e) return false;
-        if (e->kind == InputEvent::Key) {
-            peeked_ = e->key;
-            return true;
-        }
+        if (e->kind != InputEvent::Key) continue;
+        if (auto b = byteOf(e->key)) return *b;
     }
 }
 

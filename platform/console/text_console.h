@@ -22,18 +22,13 @@ public:
     uint8_t attr() const { return attr_; }
     void clrScr();                      // the area in the current attribute, cursor to (1, 1)
     void gotoXY(int x, int y);          // inside the area; out-of-area positions are ignored
-    int whereX() const { return cx_; }
-    int whereY() const { return cy_; }
     // Writes code page 437 bytes as glyphs (control bytes included), wrapping and scrolling.
     void write(std::string_view bytes);
     void write(char ch) { write(std::string_view(&ch, 1)); }
-    void writeNumber(long n);
     void writeLn();                     // to column 1 of the next row (scrolling at the bottom)
-    void setCursorVisible(bool on) { cursor_.visible = on; }
 
     // Keyboard: one byte per call; an extended key gives 0 and then its scan code.
     uint8_t readByte();
-    bool keyPressed();
     void delay(int ms);
 
     // Hands the terminal to a child program and takes it back, repainting the whole screen.
@@ -60,7 +55,6 @@ private:
     int cx_ = 1, cy_ = 1;                 // cursor inside the area
     uint8_t attr_ = 0x07;
     std::optional<uint8_t> pendingScan_;
-    std::optional<KeyEvent> peeked_;
 };
 
 }  // namespace console

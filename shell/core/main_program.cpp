@@ -90,9 +90,7 @@ void dispatchExtended(uint8_t scan) {
 void ClosePresentation() {
     if (!g.win(6).isOpen) return;
     g.win(6).isOpen = false;
-    g.win(g.activeWindow).frameStyle = 0;
-    g.win(1).frameStyle = 1;
-    g.activeWindow = 1;
+    ActivateWindow(1);
     RedrawWorkArea();
 }
 
@@ -100,9 +98,7 @@ void ReopenPresentation() {
     // The replay keeps windows 2, 3, 5 and 6 closed until it ends (its modes offer F3 too).
     if (g.win(6).isOpen || g.replayRunning) return;
     g.win(6).isOpen = true;
-    g.win(6).frameStyle = 1;
-    g.win(g.activeWindow).frameStyle = 0;
-    g.activeWindow = 6;
+    ActivateWindow(6);
     RedrawWorkArea();
 }
 

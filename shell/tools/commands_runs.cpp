@@ -41,14 +41,6 @@ int ReadErrorValue() {
     return negative ? -value : value;
 }
 
-// The active window loses its double frame, window 1 becomes the active one (drawn by the
-// redraw that follows every command).
-void activateFirstWindow() {
-    g.win(g.activeWindow).frameStyle = 0;
-    g.win(1).frameStyle = 1;
-    g.activeWindow = 1;
-}
-
 void reloadAfterCalvex(bool withTrace) {
     LoadWindow(1, "Fcompil.Vlm", g.currentFile, false);
     LoadWindow(2, "Donnees.Vlm", T("Données"), false);
@@ -96,7 +88,7 @@ void SimulateCommand(bool fromMenu) {
     g.win(4).isOpen = true;
     RunProgram("Calvex.Exe", g.currentFile + " S " + traceOptions());
     reloadAfterCalvex(true);
-    activateFirstWindow();
+    ActivateWindow(1);   // drawn by the redraw that follows every command
     g.lastCommand = 'S';
 }
 
@@ -107,7 +99,7 @@ void ExecuteCommand(bool fromMenu) {
     reloadAfterCalvex(false);
     g.win(4).isOpen = false;
     g.win(4).frameStyle = 0;
-    activateFirstWindow();
+    ActivateWindow(1);   // drawn by the redraw that follows every command
     g.lastCommand = 'X';
 }
 
@@ -125,7 +117,7 @@ void TraceCommand(bool fromMenu) {
     TraceReplay();
     for (int n : {2, 3, 5, 6}) g.win(n).isOpen = true;
     reloadAfterCalvex(true);
-    activateFirstWindow();
+    ActivateWindow(1);   // drawn by the redraw that follows every command
 }
 
 }  // namespace shell

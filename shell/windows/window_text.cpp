@@ -108,7 +108,6 @@ int32_t skipAround(int32_t line) {
 
 void LoadWindow(int n, const std::string& fileName, const std::string& title, bool firstTime) {
     ShellWindow& w = g.win(n);
-    if (cut30(fileName) != w.fileName) w.blocks.clear();
     w.fileName = cut30(fileName);
     // Exchange files are in the current directory; delivered texts may be in the data directory.
     auto found = sys::findDataFile(fileName);

@@ -77,14 +77,19 @@ void Parser::section(std::vector<Decl>& decls) {
     if (!any) report(cur(), "identificateur attendu");
 }
 
-Decl Parser::varDecl() {
-    Decl d{Decl::Var, {}, {}, nullptr, nullptr};
+// "a, b, c" before a colon: the names with their positions.
+void Parser::nameList(const char* what, std::vector<std::string>& names, std::vector<std::pair<int, int>>& pos) {
     for (;;) {
-        d.pos.push_back({cur().line, cur().col});
-        d.names.push_back(expectIdent("identificateur"));
+        pos.push_back({cur().line, cur().col});
+        names.push_back(expectIdent(what));
         if (!accept(T::Comma)) break;
     }
     expectHard(T::Colon);
+}
+
+Decl Parser::varDecl() {
+    Decl d{Decl::Var, {}, {}, nullptr, nullptr};
+    nameList("identificateur", d.names, d.pos);
     d.type = typeSpec();
     return d;
 }
@@ -124,12 +129,7 @@ TypeSpecP Parser::typeSpec() {
         ts->form = TypeSpec::Record;
         while (cur().kind == T::Ident) {
             FieldSpec f;
-            for (;;) {
-                f.pos.push_back({cur().line, cur().col});
-                f.names.push_back(expectIdent("nom de champ"));
-                if (!accept(T::Comma)) break;
-            }
-            expectHard(T::Colon);
+            nameList("nom de champ", f.names, f.pos);
             f.type = typeSpec();
             ts->fields.push_back(std::move(f));
             if (!accept(T::Semi) && cur().kind != T::Fin) missing(T::Semi);

@@ -136,6 +136,7 @@ private:
         return d;
     }
     Decl varDecl();
+    void nameList(const char* what, std::vector<std::string>& names, std::vector<std::pair<int, int>>& pos);
     TypeSpecP typeSpec();
     std::unique_ptr<Module> module();
     void paramGroup(Module& m);
