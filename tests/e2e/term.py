@@ -240,6 +240,15 @@ class Term:
             self._pump(0.02)
         return self.wait_settled()
 
+    def wait_bytes(self, seq, mark=0, timeout=10.0):
+        """Waits until the program has written the byte sequence after the mark."""
+        deadline = time.monotonic() + timeout
+        while seq not in self.output[mark:]:
+            if self._eof or time.monotonic() > deadline:
+                raise TimeoutError("%r was not written:\n%s" % (seq, self.text()))
+            self._pump(0.02)
+        return self
+
     def wait_exit(self, timeout=10.0):
         """Waits for the program to end; returns its exit status (negative: killed by that signal)."""
         deadline = time.monotonic() + timeout

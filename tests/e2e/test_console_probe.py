@@ -216,7 +216,8 @@ class Suspend(unittest.TestCase):
             t.wait_for("Touche : (aucune)")
             t.keys("F1").wait_settled()
             mark = t.mark()
-            t.keys("Ctrl+X").wait_settled()
+            # the child's output first, then the repainted screen (a settle could fall between)
+            t.keys("Ctrl+X").wait_bytes(b"speed", mark).wait_for("Touche : F1")
             during = t.bytes_since(mark)
             # handed over: mouse and Meta modes off, alternate screen left, cooked mode for the child
             child = during.index(b"speed")
@@ -244,7 +245,9 @@ class Suspend(unittest.TestCase):
     def test_a_resize_while_the_child_runs_is_reported_after(self):
         with Term([PROBE, "/bin/sleep", "0.5"]) as t:
             t.wait_for("Touche : (aucune)")
-            t.keys("Ctrl+X")
+            mark = t.mark()
+            # the size changes only once the child has the terminal
+            t.keys("Ctrl+X").wait_bytes(LEAVE_ALTERNATE, mark)
             t.resize(90, 28).wait_for("#1 Taille")
             self.assertEqual(t.row(2)[2:14], "╔═ Données ═")
             self.assertEqual(t.row(27).strip(), "")
