@@ -116,6 +116,7 @@ void TerminalBackend::startCurses() {
         t.c_lflag &= ~static_cast<tcflag_t>(ISIG | ICANON | IEXTEN | ECHO);
         tcsetattr(outFd_, TCSANOW, &t);
         def_prog_mode();
+        setStopRedo(t, capability("smcup") + std::string(kMetaOn));
     }
     setupColours();
     cursorOn_ = capability("cnorm");

@@ -39,6 +39,13 @@ bool TerminalBackend::takeWindowChange() {
     char drain[64];
     bool changed = false;
     while (::read(wake_[0], drain, sizeof drain) > 0) changed = true;
+    if (takeContinued()) {   // stopped and continued: the terminal lost the cursor and key state
+        curs_set(1);
+        visibility_ = 1;
+        shapeShown_ = -1;
+        vidattr(A_NORMAL);
+        decoder_.reset();
+    }
     return changed;
 }
 
@@ -215,6 +222,7 @@ std::optional<InputEvent> TerminalBackend::poll(int timeoutMs) {
 void TerminalBackend::enableMouse(bool on) {
     if (on == mouse_) return;
     mouse_ = on;
+    setStopMouse(on);
     if (!suspended_) sendRaw(on ? kMouseOn : kMouseOff);
 }
 

@@ -23,6 +23,12 @@ int gWakeFd = -1;
 termios gOriginal{};
 char gUndo[1024];
 size_t gUndoLength = 0;
+termios gProgram{};                   // the device's own settings, put back after a stop
+char gRedo[256];                      // what takes the screen again after a stop
+size_t gRedoLength = 0;
+bool gHaveProgram = false;
+volatile sig_atomic_t gMouse = 0;     // mouse reports on: asked again after a stop
+volatile sig_atomic_t gContinued = 0; // stopped and continued while holding the terminal
 volatile sig_atomic_t gActive = 0;
 volatile sig_atomic_t gChild = 0;   // a child program holding the terminal, ended with the program
 bool gArmed = false;
@@ -30,7 +36,8 @@ std::terminate_handler gPreviousTerminate = nullptr;
 
 constexpr int kExitSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-struct sigaction gOldExit[4], gOldFatal[5], gOldWinch, gOldCont;
+struct sigaction gOldExit[4], gOldFatal[5], gOldWinch, gOldCont, gOldStop;
+constexpr char kMouseOnBytes[] = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 
 void writeAll(int fd, const char* p, size_t n) {
     while (n > 0) {
@@ -74,6 +81,39 @@ void onWindowChange(int) {
     int saved = errno;
     char b = 'w';
     if (gWakeFd >= 0) (void)!::write(gWakeFd, &b, 1);
+    errno = saved;
+}
+
+void install(int sig, void (*handler)(int), struct sigaction* old, int flags);
+
+// A stop (kill -TSTP, or a job-control shell's): the terminal is given back as on exit, the
+// program stops, and once continued takes the terminal again; the SIGCONT wake repaints it.
+// While a child holds the terminal the program simply stops, as without this handler.
+void onStop(int) {
+    int saved = errno;
+    bool held = gActive && gHaveProgram;
+    if (held) {
+        writeAll(gTtyFd, gUndo, gUndoLength);
+        tcsetattr(gTtyFd, TCSADRAIN, &gOriginal);
+    }
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(SIGTSTP, &dfl, nullptr);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(SIGTSTP);   // stopped here until SIGCONT (an orphaned process group is not stopped)
+    sigprocmask(SIG_BLOCK, &set, nullptr);
+    install(SIGTSTP, onStop, nullptr, SA_RESTART);
+    if (held) {
+        tcsetattr(gTtyFd, TCSADRAIN, &gProgram);
+        writeAll(gTtyFd, gRedo, gRedoLength);
+        if (gMouse) writeAll(gTtyFd, kMouseOnBytes, sizeof kMouseOnBytes - 1);
+        gContinued = 1;
+        onWindowChange(0);
+    }
     errno = saved;
 }
 
@@ -133,6 +173,7 @@ void armRestore(int ttyFd, const termios& original, const std::string& undoBytes
             install(kFatalSignals[i], onFatalSignal, &gOldFatal[i], SA_ONSTACK);
         install(SIGWINCH, onWindowChange, &gOldWinch, SA_RESTART);
         install(SIGCONT, onWindowChange, &gOldCont, SA_RESTART);   // back from a stop: repaint
+        install(SIGTSTP, onStop, &gOldStop, SA_RESTART);
         static bool registered = false;
         if (!registered) {
             std::atexit(onExit);
@@ -142,6 +183,22 @@ void armRestore(int ttyFd, const termios& original, const std::string& undoBytes
         gArmed = true;
     }
     gActive = 1;
+}
+
+void setStopRedo(const termios& program, const std::string& enterBytes) {
+    gHaveProgram = false;   // not used by a stop while half written
+    gProgram = program;
+    gRedoLength = std::min(enterBytes.size(), sizeof gRedo);
+    std::memcpy(gRedo, enterBytes.data(), gRedoLength);
+    gHaveProgram = true;
+}
+
+void setStopMouse(bool on) { gMouse = on ? 1 : 0; }
+
+bool takeContinued() {
+    if (!gContinued) return false;
+    gContinued = 0;
+    return true;
 }
 
 void setRestoreActive(bool active) { gActive = active ? 1 : 0; }
@@ -155,6 +212,8 @@ void disarmRestore() {
     for (size_t i = 0; i < std::size(kFatalSignals); ++i) sigaction(kFatalSignals[i], &gOldFatal[i], nullptr);
     sigaction(SIGWINCH, &gOldWinch, nullptr);
     sigaction(SIGCONT, &gOldCont, nullptr);
+    sigaction(SIGTSTP, &gOldStop, nullptr);
+    gHaveProgram = false;
     std::set_terminate(gPreviousTerminate);
     gWakeFd = -1;
     gArmed = false;

@@ -10,6 +10,12 @@ namespace console::detail {
 // undo the device's modes (mouse, Meta key, cursor, alternate screen). Installs the handlers;
 // window size changes (and SIGCONT, after a stop) write one byte to wakeFd.
 void armRestore(int ttyFd, const termios& original, const std::string& undoBytes, int wakeFd);
+// What a stop (SIGTSTP) puts back once the program continues: the device's terminal settings and
+// the bytes that take the screen again (the mouse reports follow setStopMouse).
+void setStopRedo(const termios& program, const std::string& enterBytes);
+void setStopMouse(bool on);
+// True once after the program was stopped and continued while holding the terminal.
+bool takeContinued();
 // The device handed the terminal over (suspend) or took it back (resume).
 void setRestoreActive(bool active);
 // True while the device holds the terminal and restoreTerminal has not run.

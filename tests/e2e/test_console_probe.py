@@ -255,6 +255,62 @@ class Suspend(unittest.TestCase):
             self.assertEqual(t.wait_exit(), 0)
 
 
+# Runs the probe as a job of its own in the foreground, as a job-control shell does, so that a
+# stop really stops it; when it stops, says so and gives it the terminal back after a line.
+JOB_SHELL = r"""
+import os, signal, sys
+signal.signal(signal.SIGTTOU, signal.SIG_IGN)
+pid = os.fork()
+if pid == 0:
+    os.setpgid(0, 0)
+    os.tcsetpgrp(0, os.getpgrp())
+    os.execv(sys.argv[1], sys.argv[1:])
+try:
+    os.setpgid(pid, pid)
+except OSError:
+    pass
+while True:
+    _, status = os.waitpid(pid, os.WUNTRACED)
+    if os.WIFSTOPPED(status):
+        os.tcsetpgrp(0, os.getpgrp())
+        os.write(1, b"ARRET\n")
+        os.read(0, 100)
+        os.tcsetpgrp(0, pid)
+        os.kill(pid, signal.SIGCONT)
+    else:
+        sys.exit(os.waitstatus_to_exitcode(status))
+"""
+
+
+class Stop(unittest.TestCase):
+    def test_a_stop_gives_the_terminal_back_and_continuing_takes_it_again(self):
+        with Term([sys.executable, "-c", JOB_SHELL, PROBE]) as t:
+            t.wait_for("Touche : (aucune)")
+            t.keys("F1").wait_for("#1 Touche : F1")
+            probe = os.tcgetpgrp(t.master)
+            mark = t.mark()
+            os.killpg(probe, signal.SIGTSTP)
+            t.wait_for("ARRET")
+            stopped = t.bytes_since(mark)
+            for seq in (LEAVE_ALTERNATE, MOUSE_OFF, META_RESTORED):
+                self.assertIn(seq, stopped)
+            self.assertTrue(cooked(t))
+            mark = t.mark()
+            t.send("\r").wait_for("Sonde de console")
+            after = t.bytes_since(mark)
+            for seq in (b"\x1b[?1049h", b"\x1b[?1006h", b"\x1b[?1036h"):
+                self.assertIn(seq, after)
+            self.assertFalse(cooked(t))
+            self.assertEqual(t.row(2)[2:14], "╔═ Données ═")
+            self.assertEqual(t.row(24).rstrip(), "#2 Taille")   # told, as after a resize
+            self.assertEqual(t.cursor(), (5, 6, True))
+            self.assertIn(b"\x1b[2 q", after)   # the block cursor asked again
+            t.keys("F2").wait_for("#3 Touche : F2")
+            t.keys("Alt+Q")
+            self.assertEqual(t.wait_exit(), 0)
+            self.assertTrue(cooked(t))
+
+
 class Output(unittest.TestCase):
     def test_frames_send_only_what_changed(self):
         """Also the benchmark of README.md: the bytes each kind of frame costs."""
