@@ -12,7 +12,16 @@ namespace shell {
 
 namespace {
 constexpr size_t kPrintLine = 255;
+
+// Where the file to print is: where a window showing it found it (a delivered text may lie in
+// the data directory), else the name itself, looked up ignoring case.
+std::string PrintPath(const std::string& name) {
+    for (const ShellWindow& w : g.windows)
+        if (w.fileName == name && !w.path.empty()) return w.path;
+    auto found = sys::findExisting(name);
+    return found ? *found : name;
 }
+}  // namespace
 
 void AskWindowNumber(std::string& name, bool& failed) {
     failed = true;
@@ -39,10 +48,8 @@ void AskWindowNumber(std::string& name, bool& failed) {
 }
 
 void PrintFile(const std::string& name) {
-    // The window of the environment text shows a file delivered with the system.
-    auto found = sys::findDataFile(name);
     sys::LineReader file;
-    if (!found || !file.open(*found)) FailOnFile(name, errno);
+    if (!file.open(PrintPath(name))) FailOnFile(name, errno);
     PrinterChannel printer;
     bool ready = printer.open();
     std::string line;

@@ -138,3 +138,18 @@ TEST_F(Mask, PromptAcceptsMaskCharactersAndEscCancels) {
     EXPECT_TRUE(statusStartsWith("F1:Aide"));
     EXPECT_EQ(workArea(), before);
 }
+
+TEST_F(Mask, PastAHundredMatchesTheFirstHundredInByteOrderAreListed) {
+    for (int i = 150; i >= 1; --i) writeFile("top/work/many/f" + std::to_string(1000 + i) + ".alg", "");
+    start();
+    keys("<Alt+M>many<Enter>");
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 100; ++i) expected.push_back("f" + std::to_string(1000 + i) + ".alg");
+    EXPECT_EQ(list(), expected);
+    std::string written;
+    for (const std::string& name : expected) written += name + "\r\n";
+    EXPECT_EQ(readFile("top/work/Fichiers.Vlm"), written);
+    EXPECT_EQ(cells(62, 3, 9), "f1001.alg");
+    keys("<F6><F6><F6><F6><F6><End>");
+    EXPECT_EQ(g.win(5).lineNumber, 100);
+}

@@ -172,3 +172,25 @@ TEST_F(Print, UnsetPrinterIsLpWhenOnPath) {
     setenv("PATH", saved.c_str(), 1);
     EXPECT_EQ(readFile("printer.out"), "par lp\r\n");
 }
+
+TEST_F(Print, TheFileIsTakenWhereItsWindowFoundItAndAMissingOneStops) {
+    printToFile();
+    start();
+    // Window 6's text is delivered with the system: printed from where the window read it.
+    ASSERT_FALSE(exists("EnvQ22.Txt"));
+    keys("<Alt+I>6<Enter>");
+    ASSERT_FALSE(g.win(6).path.empty());
+    EXPECT_EQ(readFile("printer.out"), asPrinted(readFile(g.win(6).path)));
+    // A current file that is gone is a run-time error, wherever a file of that name may lie.
+    fs::remove(out());
+    g.currentFile = "absent.alg";
+    g.noFile = false;
+    try {
+        keys("<Alt+I>");
+        FAIL();
+    } catch (const shell::RunTimeError& e) {
+        EXPECT_EQ(e.number, 2);
+        EXPECT_EQ(e.file, "absent.alg");
+    }
+    EXPECT_FALSE(exists("printer.out"));
+}
