@@ -95,11 +95,14 @@ void EditorApplication::getEvent(Event& event) {
         std::ifstream probe(path, std::ios::binary);
         views::Window* w = nullptr;
         if (!path.empty() && probe && hooks().makeHelpWindow) w = hooks().makeHelpWindow(path, getHelpCtx());
+        // From an open menu, the box goes in front of the menu's box, not under it on the desktop.
+        bool overMenu = activeMenu != nullptr;
         if (!w) {
-            ShowMessage("Ouverture du fichier d'aide impossible."_cp, {}, mfError | mfOKButton);
+            ShowMessage("Ouverture du fichier d'aide impossible."_cp, {},
+                        mfError | mfOKButton | (overMenu ? mfInsertInApp : 0));
         } else {
             if (validView(w)) {
-                desktop->execView(w);
+                (overMenu ? static_cast<views::Group*>(this) : desktop)->execView(w);
                 destroy(w);
             }
             clearEvent(event);

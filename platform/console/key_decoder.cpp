@@ -157,8 +157,18 @@ size_t KeyDecoder::decodeEscape(std::string_view s, bool final) {
     if ((b == '[' || b == 'O') && s.size() == 2 && !final) return 0;
     if (b == '[' && s.size() > 2) return decodeCsi(s, final);
     if (b == 'O' && s.size() > 2) return decodeSs3(s, final);
-    if (b == 0x1B) {   // Esc, then whatever the second Esc starts
-        push(keys::kEsc, 0);
+    if (b == 0x1B) {
+        // rxvt and others send Alt with a function or cursor key as Esc and the key's sequence
+        bool introducer = s.size() >= 3 && (s[2] == '[' || s[2] == 'O');
+        if (!final && (s.size() == 2 || (s.size() == 3 && introducer))) return 0;
+        bool mouse = s.size() >= 4 && s[2] == '[' && (s[3] == '<' || s[3] == 'M');
+        if (introducer && s.size() >= 4 && !mouse && !altPrefix_) {
+            altPrefix_ = true;
+            size_t used = decodeEscape(s.substr(1), final);
+            altPrefix_ = false;
+            return used == 0 ? 0 : 1 + used;
+        }
+        push(keys::kEsc, 0);   // Esc, then whatever the second Esc starts
         return 1;
     }
     if (b >= 0x80) {   // Alt with a non-ASCII character: the character, Alt held
@@ -195,7 +205,7 @@ size_t KeyDecoder::decodeUtf8(std::string_view s, bool final) {
 
 void KeyDecoder::keyOf(int key, int mods) {
     KeyCodes c = codesOf(key);
-    uint8_t shift = shiftOf(mods);
+    uint8_t shift = shiftOf(mods) | (altPrefix_ ? kAlt : 0);
     uint16_t code = (shift & kAlt) ? c.alt : (shift & kCtrl) ? c.ctrl : (shift & kShift) ? c.shift : c.plain;
     push(code, shift);
 }
@@ -223,7 +233,7 @@ void KeyDecoder::tildeKey(int number, int mods) {
 }
 
 void KeyDecoder::modifiedChar(uint32_t cp, int mods) {
-    uint8_t shift = shiftOf(mods);
+    uint8_t shift = shiftOf(mods) | (altPrefix_ ? kAlt : 0);
     if (cp == 13) return push((shift & kAlt) ? 0x1C00 : (shift & kCtrl) ? keys::kCtrlEnter : keys::kEnter, shift);
     if (cp == 9) return push((shift & kShift) ? keys::kShiftTab : keys::kTab, shift);
     if (cp == 27) return push(keys::kEsc, shift);

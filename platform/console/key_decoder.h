@@ -49,6 +49,7 @@ private:
     uint64_t lastFeedMs_ = 0;
     std::deque<InputEvent> events_;
     uint8_t mouseButtons_ = 0;
+    bool altPrefix_ = false;   // decoding a key sequence that an Esc put Alt on
 };
 
 }  // namespace console

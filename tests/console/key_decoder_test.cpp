@@ -169,13 +169,32 @@ TEST(KeyDecoder, TellsALoneEscFromASequenceByTheDelay) {
 
 TEST(KeyDecoder, EscEscGivesTwoEscKeys) {
     KeyDecoder d;
-    d.feed("\x1b\x1b", 0);
-    EXPECT_EQ(d.next(), key(kEsc));
+    d.feed("\x1b\x1b", 0);   // could still be Alt and a key sequence
     EXPECT_FALSE(d.next());
     EXPECT_EQ(d.msUntilDeadline(0), KeyDecoder::kEscDelayMs);
     d.tick(KeyDecoder::kEscDelayMs);
     EXPECT_EQ(d.next(), key(kEsc));
-    EXPECT_EQ(describe(decode("\x1b\x1b\x1b[A")), describe({key(kEsc), key(kEsc), key(kUp)}));
+    EXPECT_EQ(d.next(), key(kEsc));
+    EXPECT_EQ(describe(decode("\x1b\x1b\x1bx")), describe({key(kEsc), key(kEsc), key(altCode('x'), A)}));
+}
+
+TEST(KeyDecoder, EscBeforeAKeySequenceIsAlt) {
+    // rxvt's Alt+F3, Alt+Up and Alt+PgDn; a mouse report after an Esc stays both
+    const std::vector<std::pair<std::string, std::vector<InputEvent>>> cases = {
+        {"\x1b\x1b[13~", {key(altF(3), A)}},
+        {"\x1b\x1bOR", {key(altF(3), A)}},
+        {"\x1b\x1b[A", {key(0x9800, A)}},
+        {"\x1b\x1b[6~", {key(0xA100, A)}},
+        {"\x1b\x1b\x1b[A", {key(kEsc), key(0x9800, A)}},
+        {"\x1b\x1b[<0;3;4M", {key(kEsc), InputEvent::ofMouse(MouseEvent{})}},
+    };
+    for (const auto& [bytes, expected] : cases) {
+        auto events = decode(bytes);
+        ASSERT_FALSE(events.empty()) << bytes.substr(1);
+        EXPECT_EQ(describe({events[0]}), describe({expected[0]})) << bytes.substr(1);
+        EXPECT_EQ(events.size(), expected.size()) << bytes.substr(1);
+        EXPECT_EQ(describe(decode(bytes, true)), describe(events)) << bytes.substr(1);
+    }
 }
 
 TEST(KeyDecoder, DropsGarbageWithoutLosingTheKeysThatFollow) {

@@ -60,6 +60,30 @@ TEST_F(HelpFixture, F1OpensTheContextOfWhatHasTheFocus) {
     }
 }
 
+TEST_F(HelpFixture, FromAnOpenMenuTheBoxShowsInFrontOfTheMenu) {
+    {
+        et::Editor e;
+        install();
+        e.steps({"<Alt+F><Down><F1>", "<Esc><Esc>"}, [&](size_t i) {
+            if (i == 0) {
+                // the stand-in help window (5,2)-(60,18) over the Fichier menu box
+                EXPECT_NE(e.row(2).find("Aide"), std::string::npos) << e.row(2);
+                EXPECT_EQ(e.row(4).find("Ouvrir"), std::string::npos) << e.row(4);
+            }
+        });
+    }
+    std::filesystem::remove(dir / "Manuel22.HLP");
+    et::Editor e;
+    e.steps({"<Alt+N><F1>", "<Esc><Esc>"}, [&](size_t i) {
+        if (i == 0) {
+            std::string all;
+            for (int y = 0; y < 25; ++y) all += e.row(y) + "\n";
+            EXPECT_NE(all.find("Erreur"), std::string::npos) << all;
+            EXPECT_NE(all.find("║  Ouverture du fichier d'aide         ║"), std::string::npos) << all;
+        }
+    });
+}
+
 TEST_F(HelpFixture, F1InsideTheHelpWindowDoesNothing) {
     et::Editor e;
     install();
