@@ -47,8 +47,9 @@ def _with_blink(c):
 
 
 class _Screen(pyte.Screen):
-    """pyte's screen with what ncurses uses beyond it: blink (SGR 5, 25), REP (CSI b), bright
-    foregrounds kept apart from bold, and private-mode forms of CSI r and m ignored."""
+    """pyte's screen with what ncurses uses beyond it: blink (SGR 5, 25), REP (CSI b), scrolling
+    (CSI S, T), bright foregrounds kept apart from bold, and private-mode forms of CSI r and m
+    ignored."""
 
     def __init__(self, cols, rows):
         super().__init__(cols, rows)
@@ -69,6 +70,24 @@ class _Screen(pyte.Screen):
 
     def repeat_last(self, count=1, **kwargs):
         self.draw(self._last * max(1, count or 1))
+
+    def scroll_up(self, count=1, **kwargs):
+        """CSI S: the lines of the scrolling region move up (ncurses scrolls with it)."""
+        top, bottom = self.margins or (0, self.lines - 1)
+        x, y = self.cursor.x, self.cursor.y
+        self.cursor.y = bottom
+        for _ in range(max(1, count or 1)):
+            self.index()
+        self.cursor.x, self.cursor.y = x, y
+
+    def scroll_down(self, count=1, **kwargs):
+        """CSI T: the lines of the scrolling region move down."""
+        top, bottom = self.margins or (0, self.lines - 1)
+        x, y = self.cursor.x, self.cursor.y
+        self.cursor.y = top
+        for _ in range(max(1, count or 1)):
+            self.reverse_index()
+        self.cursor.x, self.cursor.y = x, y
 
     def set_margins(self, *args, **kwargs):
         if not kwargs.get("private"):
@@ -102,8 +121,8 @@ class _Screen(pyte.Screen):
 
 
 class _Stream(pyte.ByteStream):
-    csi = dict(pyte.ByteStream.csi, b="repeat_last")
-    events = pyte.ByteStream.events | {"repeat_last"}
+    csi = dict(pyte.ByteStream.csi, b="repeat_last", S="scroll_up", T="scroll_down")
+    events = pyte.ByteStream.events | {"repeat_last", "scroll_up", "scroll_down"}
 
 
 def _colour(name, bright_bold):

@@ -88,6 +88,12 @@ class TraceReplay(unittest.TestCase):
             for i, text in enumerate(shown):
                 self.assertEqual(t.row(12 + i)[1:1 + len(text)], text)
             self.assertEqual(self.bar_row(12, 22), 12 + len(shown) - 1, "window 4's bar on its last line")
+        # zoom and back (the terminal is told to scroll parts of the screen): all comes back
+        window4 = t.rows_text()[11:24]
+        t.keys("F5").wait_settled()
+        self.assertNotEqual(t.rows_text()[11:24], window4)
+        t.keys("F5").wait_settled()
+        self.assertEqual(t.rows_text()[11:24], window4)
         with open(os.path.join(self.dir, "Sim.Vlm"), "rb") as sim:
             self.assertEqual(sim.read(), crlf(steps[-1][1]))
 
