@@ -2,6 +2,8 @@
 // the last accepted name and F3 for a choice from the file list.
 #include "ask_file_name.h"
 
+#include <filesystem>
+
 #include "files.h"
 #include "run_program.h"
 #include "state.h"
@@ -23,6 +25,21 @@ std::string titleBar(char kind) {
     }
 }
 
+// The list's directory in front of a chosen name: relative to the working directory when that is
+// shorter, so that a title cut to 30 characters still shows the name ("" for the directory itself).
+std::string choiceDirectory() {
+    std::error_code ec;
+    std::filesystem::path cwd = std::filesystem::current_path(ec);
+    if (ec || g.listDir.empty()) return g.listDir;
+    std::filesystem::path dir(g.listDir);
+    if (!dir.has_filename()) dir = dir.parent_path();
+    std::string rel = dir.lexically_relative(cwd).generic_string();
+    if (rel.empty()) return g.listDir;
+    if (rel == ".") return "";
+    rel += "/";
+    return rel.size() < g.listDir.size() ? rel : g.listDir;
+}
+
 void drawPromptBox() { DrawPromptBox("Nom du fichier : ?" + std::string(kChoiceWidth, ' ')); }
 
 // The name under window 5's bar, behind the directory of the list, written into the field.
@@ -31,7 +48,7 @@ void showChoice(LineEdit& edit) {
     ShellWindow& w = g.win(5);
     int32_t k = w.topLine + w.barRow - 1;
     std::string line = (k >= 1 && k <= w.lineCount) ? w.line(k) : std::string();
-    edit.text = g.listDir + line;
+    edit.text = choiceDirectory() + line;
     edit.pos = edit.text.size();
     std::string shown = edit.text.size() > kChoiceWidth ? edit.text.substr(edit.text.size() - kChoiceWidth)
                                                           : edit.text;

@@ -123,9 +123,9 @@ TEST_F(Prompt, F3ChoosesFromTheFileList) {
     EXPECT_EQ(at(21, 17, 5), "c.alg");
     EXPECT_EQ(g.activeWindow, 5);
     EXPECT_EQ(at(20, 12, 19), "║Nom du fichier : ?");
-    std::string chosen = g.listDir + "c.alg";
-    std::string shown = chosen.size() > 26 ? chosen.substr(chosen.size() - 26) : chosen;
-    EXPECT_EQ(at(39, 12, static_cast<int>(shown.size())), shown);
+    // The list is of the working directory: the name alone, so that window 1's title shows it.
+    std::string chosen = "c.alg";
+    EXPECT_EQ(at(39, 12, 7), "c.alg  ");
     EXPECT_EQ(g.win(5).x1, 20);
 
     shell::ResetShell(dev);
@@ -136,6 +136,22 @@ TEST_F(Prompt, F3ChoosesFromTheFileList) {
     const shell::ShellWindow& w5 = g.win(5);
     EXPECT_EQ((std::vector<int>{w5.x1, w5.y1, w5.x2, w5.y2, w5.frameStyle}), (std::vector<int>{61, 1, 79, 23, 0}));
     EXPECT_EQ(g.activeWindow, 1);
+}
+
+TEST_F(Prompt, F3FromAnotherDirectoryPutsItsShorterFormInFront) {
+    writeFile("sub/x.alg", "");
+    writeFile("top.alg", "");
+    struct Case { const char* mask; std::string chosen; };
+    const std::vector<Case> cases = {
+        {"sub", "sub/x.alg"},
+        {"sub\\..", "top.alg"},   // back in the working directory
+    };
+    for (const Case& c : cases) {
+        shell::ResetShell(dev);
+        EXPECT_FALSE(runShell(std::string("<Alt+M>") + c.mask + "<Enter><Alt+S><F3><Enter>"));
+        EXPECT_EQ(g.currentFile, c.chosen) << c.mask;
+        EXPECT_NE(row(2).find(c.chosen.substr(0, c.chosen.size() - 3)), std::string::npos) << row(1);
+    }
 }
 
 TEST_F(Prompt, F3ThenEscCancelsWithNoWindowActive) {
@@ -154,14 +170,8 @@ TEST_F(Prompt, ScreenOfThePromptAndOfTheFileList) {
     expectGoldenScreen("prompt_execution.txt");
     shell::ResetShell(dev);
     EXPECT_FALSE(runShell("<Alt+X><F3><Down>"));
-    // The chosen name holds the test's own directory: the rest of the screen is compared.
-    std::string chosen = g.listDir + "b.alg";
-    std::string shown = chosen.size() > 26 ? chosen.substr(chosen.size() - 26) : chosen;
-    EXPECT_EQ(at(39, 12, 26), shown + std::string(26 - shown.size(), ' '));
+    EXPECT_EQ(at(39, 12, 26), "b.alg" + std::string(21, ' '));
     std::string text = screen();
-    size_t field = text.find(cp437::toUtf8(shown));
-    ASSERT_NE(field, std::string::npos);
-    text.replace(field, shown.size(), std::string(shown.size(), '#'));
     if (std::getenv("VELMORANT_UPDATE_GOLDEN")) {
         std::ofstream(std::string(TEST_SOURCE_DIR) + "/golden/prompt_file_list.txt", std::ios::binary) << text;
         return;
