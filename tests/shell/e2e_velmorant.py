@@ -52,6 +52,8 @@ class Shell(unittest.TestCase):
             t.keys("F6").wait_settled()
             self.assertEqual(t.row(1)[:14], "╔1 Algorithme═")
             self.assertEqual(t.row(11)[17], "│")   # window 6 drawn again with a single frame, under window 1
+            t.keys("F6").wait_settled()
+            self.assertEqual(t.row(1)[60:71], "╔2 Données═")   # an accented title, on top
             t.keys("Esc").wait_for("Voulez-vous réellement quitter VELMORANT ? ( O/N )")
             t.keys("O")
             self.assertEqual(t.wait_exit(timeout=15), 0)
