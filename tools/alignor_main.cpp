@@ -16,7 +16,7 @@ namespace {
 // The listing's lines longer than the shell's windows (120 characters) go on under their text.
 void writeExchange(const char* name, const std::string& text) {
     if (!q::writeWhole(q::pathForCreate(name), q::fitLines(text, q::kWindowWidth, "     ")))
-        fprintf(stderr, "%s", cp437::toUtf8("alignor : écriture impossible de "_cp + name + "\n").c_str());
+        fprintf(stderr, "%s\n", cp437::toUtf8("alignor : écriture impossible de "_cp + name).c_str());
 }
 
 int refuse(const std::string& msg) {
@@ -51,11 +51,11 @@ int main(int argc, char** argv) {
         printf("%s\n", cp437::toUtf8("alignor : "_cp + file + " non arrangé, "_cp + q::errorCount(r.diags.count())).c_str());
         return 1;
     }
-    if (r.text != *bytes) {
-        if (!q::writeWhole(q::pathForCreate(q::backupName(*path)), *bytes))
-            return refuse("écriture impossible de la copie "_cp + q::backupName(*path));
-        if (!q::writeWhole(*path, r.text)) return refuse("écriture impossible du fichier "_cp + file);
-    }
+    // The copy holds the text as it was before this run, even when nothing changes, so that an
+    // older copy never stands for it.
+    if (!q::writeWhole(q::pathForCreate(q::backupName(*path)), *bytes))
+        return refuse("écriture impossible de la copie "_cp + q::backupName(*path));
+    if (r.text != *bytes && !q::writeWhole(*path, r.text)) return refuse("écriture impossible du fichier "_cp + file);
     writeExchange("Fcompil.Vlm", q::listing(r.text, r.diags));
     writeExchange("Erreur.Vlm", "1\r\n");
     printf("%s\n", cp437::toUtf8("alignor : "_cp + file + " arrangé"_cp).c_str());

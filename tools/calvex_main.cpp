@@ -23,6 +23,11 @@ namespace {
 
 void onInterrupt(int) { q::gInterrupted = 1; }
 
+void cannotWrite(const std::string& name) {
+    fflush(stdout);   // after what the run wrote
+    fprintf(stderr, "%s\n", cp437::toUtf8("calvex : écriture impossible de "_cp + name).c_str());
+}
+
 // The exchange files are read into windows that keep 120 characters of a line: longer lines
 // go on over several, the listing's under its text, the trace's under the same line number.
 void writeExchange(const std::string& name, const std::string& text) {
@@ -30,8 +35,7 @@ void writeExchange(const std::string& name, const std::string& text) {
     std::string fitted = name == "Simulation.Vlm" ? q::fitLines(text, q::kWindowWidth + 3, "000")
                          : name == "Fcompil.Vlm"  ? q::fitLines(text, q::kWindowWidth, "     ")
                                                   : q::fitLines(text);
-    if (!q::writeWhole(path, fitted))
-        fprintf(stderr, "%s", cp437::toUtf8("calvex : écriture impossible de "_cp + name + "\n").c_str());
+    if (!q::writeWhole(path, fitted)) cannotWrite(name);
 }
 
 // LIRE reads whole typed lines: the terminal is put in line mode with echo while calvex runs
@@ -175,15 +179,16 @@ int main(int argc, char** argv) {
         opt.seed = std::strtoull(seed, nullptr, 10);
     }
     say(con, (simulate ? "Simulation de "_cp : "Exécution de "_cp) + file + "\n");
-    q::Trace trace(simulate);
-    FILE* traceFile = nullptr;
-    if (simulate) {
-        traceFile = fopen(q::pathForCreate("Simulation.Vlm").c_str(), "wb");
-        if (traceFile) trace.setFile(traceFile);
-    }
+    // The trace goes to its file as it grows; when the file cannot be written, the run goes on
+    // untraced and says so at the end, as for the other files.
+    FILE* traceFile = simulate ? fopen(q::pathForCreate("Simulation.Vlm").c_str(), "wb") : nullptr;
+    q::Trace trace(traceFile != nullptr);
+    if (traceFile) trace.setFile(traceFile);
     q::RunResult r = q::run(compiled->program, compiled->source, opt, con, simulate ? &trace : nullptr);
     trace.flush();
-    if (traceFile) fclose(traceFile);
+    bool traceWritten = traceFile && !trace.failed();
+    if (traceFile) traceWritten = fclose(traceFile) == 0 && traceWritten;
+    if (simulate && !traceWritten) cannotWrite("Simulation.Vlm");
     if (!r.ok) {
         std::string msg = "*** Erreur d'exécution (ligne "_cp + std::to_string(r.errorLine) + ") : " + r.error;
         r.results += msg + "\r\n";

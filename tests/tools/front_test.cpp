@@ -76,6 +76,18 @@ const ErrorCase kErrors[] = {
     {"array too big", "ALGORITHME A ;\nVAR t : TABLEAU [1..100000, 1..100000] DE ENTIER ;\nDEBUT\nFIN.",
      "tableau trop grand"},
     {"nesting", nullptr, "texte trop imbriqué"},
+    {"standard function argument count",
+     "ALGORITHME A ;\nVAR c : CHAINE ;\nDEBUT\n  c := SOUSCHAINE ('abc', 2) ;\nFIN.",
+     "4:8 nombre d'arguments incorrect pour SOUSCHAINE : 3 attendus, 2 donnés"},
+    {"standard function one argument given",
+     "ALGORITHME A ;\nVAR c : CHAINE ;\nDEBUT\n  c := SOUSCHAINE ('abc') ;\nFIN.",
+     "4:8 nombre d'arguments incorrect pour SOUSCHAINE : 3 attendus, 1 donné"},
+    {"standard function one argument expected",
+     "ALGORITHME A ;\nVAR i : ENTIER ;\nDEBUT\n  i := LONGUEUR ('a', 'b') ;\nFIN.",
+     "4:8 nombre d'arguments incorrect pour LONGUEUR : 1 attendu, 2 donnés"},
+    {"random with two arguments",
+     "ALGORITHME A ;\nVAR i : ENTIER ;\nDEBUT\n  i := ALEA (1, 2) ;\nFIN.",
+     "4:8 nombre d'arguments incorrect pour ALEA : 0 ou 1 attendu, 2 donnés"},
     {"string literal into character", "ALGORITHME A ;\nVAR c : CARACTERE ;\nDEBUT\n  c := 'ab' ;\nFIN.",
      "4:8 un CARACTERE ne peut pas recevoir la chaîne 'ab' (2 caractères)"},
     {"empty string into character argument",
@@ -130,6 +142,81 @@ TEST(Front, ReportsEveryErrorAtOnceAndRecovers) {
     EXPECT_EQ(errors[2], "6:3 identificateur non déclaré : x");
     EXPECT_EQ(errors[3].substr(0, 5), "8:10 ");
     EXPECT_EQ(errors[4], "10:11 condition non booléenne (ENTIER)");
+}
+
+// Recovery from a wrong or missing closing word, or '=' written for ':=': every error of the
+// text is reported once, and what follows is still parsed and checked (x, y, z are undeclared).
+struct RecoveryCase {
+    const char* name;
+    const char* body;   // between DEBUT and FIN. of an algorithm declaring i and t
+    std::vector<std::string> expected;   // every error, "line:col text"
+};
+
+const RecoveryCase kRecovery[] = {
+    {"closer of another construct", "  SI VRAI ALORS\n    i := 1 ;\n  FPOUR ;\n  x := 2 ;\n  FSI ;\n",
+     {"6:3 'FPOUR' inattendu", "7:3 identificateur non déclaré : x"}},
+    {"FIN written for FTANTQUE", "  TANTQUE i < 3 FAIRE\n    i := i + 1 ;\n  FIN ;\n  x := 2 ;\n",
+     {"6:3 'FIN' inattendu", "7:3 identificateur non déclaré : x", "7:11 'FTANTQUE' attendu"}},
+    {"stray closer at the top", "  FTANTQUE ;\n  x := 1 ;\n",
+     {"4:3 'FTANTQUE' inattendu", "5:3 identificateur non déclaré : x"}},
+    {"stray JUSQUA with its condition", "  JUSQUA i > 3 ;\n  x := 1 ;\n",
+     {"4:3 'JUSQUA' inattendu", "5:3 identificateur non déclaré : x"}},
+    {"second SINON", "  SI VRAI ALORS i := 1 ;\n  SINON i := 2 ;\n  SINON i := 3 ;\n  FSI ;\n  x := 1 ;\n",
+     {"6:3 'SINON' inattendu", "8:3 identificateur non déclaré : x"}},
+    {"outer closer closes the inner constructs",
+     "  TANTQUE i < 3 FAIRE\n    POUR i := 1 A 2 FAIRE\n      SI VRAI ALORS\n        i := i + 1 ;\n"
+     "  FTANTQUE ;\n  x := 2 ;\n",
+     {"7:21 'FSI' et 'FPOUR' attendus", "9:3 identificateur non déclaré : x"}},
+    {"SINON of an outer SI", "  SI VRAI ALORS\n    POUR i := 1 A 2 FAIRE x := 1 ;\n  SINON y := 2 ;\n  FSI ;\n",
+     {"5:27 identificateur non déclaré : x", "5:35 'FPOUR' attendu", "6:9 identificateur non déclaré : y"}},
+    {"CAS label closes the inner constructs",
+     "  CAS i DE\n    1 : POUR i := 1 A 2 FAIRE i := 1 ;\n    2 : x := 3 ;\n  SINON i := 4 ;\n  FCAS ;\n",
+     {"5:39 'FPOUR' attendu", "6:9 identificateur non déclaré : x"}},
+    {"end of the algorithm closes everything",
+     "  REPETER\n    POUR i := 1 A 2 FAIRE\n      SI VRAI ALORS\n        x := 1 ;\n",
+     {"7:9 identificateur non déclaré : x", "7:17 'FSI', 'FPOUR' et 'JUSQUA' attendus"}},
+    {"equals for assignment", "  i = 3 ;\n  x := 1 ;\n",
+     {"4:5 ':=' attendu (et non '=')", "5:3 identificateur non déclaré : x"}},
+    {"equals for assignment checks the value", "  t[1] = y ;\n",
+     {"4:8 ':=' attendu (et non '=')", "4:10 identificateur non déclaré : y"}},
+};
+
+class FrontRecovery : public ::testing::TestWithParam<RecoveryCase> {};
+
+TEST_P(FrontRecovery, ReportsEachErrorOnceAndGoesOn) {
+    const RecoveryCase& c = GetParam();
+    auto o = runQ("ALGORITHME A ;\nVAR i : ENTIER ; t : TABLEAU [1..3] DE ENTIER ;\nDEBUT\n" +
+                  std::string(c.body) + "FIN.");
+    EXPECT_EQ(o.errors(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FrontRecovery, ::testing::ValuesIn(kRecovery), [](const auto& info) {
+    std::string n = info.param.name;
+    for (auto& ch : n)
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return n;
+});
+
+// In a module, FIN written for FTANTQUE does not end the module: the rest of it and the
+// algorithm are still checked.
+TEST(Front, WrongCloserInAModuleHidesNothingAfterIt) {
+    auto o = runQ(
+        "ALGORITHME A ;\n"
+        "VAR i : ENTIER ;\n"
+        "PROCEDURE P ;\n"
+        "DEBUT\n"
+        "  TANTQUE i < 3 FAIRE\n"
+        "    i := i + 1 ;\n"
+        "  FIN ;\n"          // 7
+        "  y := 2 ;\n"       // 8
+        "FIN ;\n"
+        "DEBUT\n"
+        "  P ;\n"
+        "  z := 1 ;\n"       // 12
+        "FIN.\n");
+    EXPECT_EQ(o.errors(), (std::vector<std::string>{"7:3 'FIN' inattendu", "8:3 identificateur non déclaré : y",
+                                                    "8:11 'FTANTQUE' attendu",
+                                                    "12:3 identificateur non déclaré : z"}));
 }
 
 TEST(Front, TooManyErrorsAreCutWithANote) {

@@ -180,6 +180,35 @@ TEST(Calvex, ErrorsStopBeforeRunningAndEveryFileSaysSo) {
     EXPECT_NE(out.find("*** Erreur (ligne 17, colonne 3) : identificateur non déclaré : compteur\n"), std::string::npos);
 }
 
+// An exchange file that cannot be written (a directory in its place, a full disk) is said on the
+// terminal; the run and the other files go on, and the exit status is the run's.
+TEST(Calvex, AnExchangeFileThatCannotBeWrittenIsReported) {
+    struct Case {
+        const char* file;
+        bool fullDevice;   // a link to /dev/full: opened, but every write fails
+    };
+    const Case cases[] = {{"Fcompil.Vlm", false}, {"Donnees.Vlm", false}, {"Resultats.Vlm", false},
+                          {"Simulation.Vlm", false}, {"Simulation.Vlm", true}};
+    const char* all[] = {"Fcompil.Vlm", "Donnees.Vlm", "Resultats.Vlm", "Simulation.Vlm"};
+    for (const Case& c : cases) {
+        if (c.fullDevice && !std::filesystem::exists("/dev/full")) continue;
+        qt::TempDir dir;
+        qt::writeFile(dir.file("p.alg"), "ALGORITHME P ;\r\nVAR i : ENTIER ;\r\nDEBUT\r\n  LIRE (i) ;\r\n"
+                                         "  ECRIRELN (i * 2) ;\r\nFIN.\r\n");
+        if (c.fullDevice) std::filesystem::create_symlink("/dev/full", dir.file(c.file));
+        else std::filesystem::create_directory(dir.file(c.file));
+        std::string out;
+        EXPECT_EQ(qt::runProgram(kCalvex, {"p.alg", "S", "OUI", "3"}, dir.path(), "21\n", &out), 0) << c.file;
+        EXPECT_NE(out.find(std::string("calvex : écriture impossible de ") + c.file + "\n"), std::string::npos)
+            << c.file << "\n" << out;
+        EXPECT_NE(out.find("42\n"), std::string::npos) << out;
+        for (const char* other : all)
+            if (std::string(other) != c.file) {
+                EXPECT_NE(qt::readFile(dir.file(other)), "<absent>") << c.file << ": " << other;
+            }
+    }
+}
+
 TEST(Calvex, RunTimeErrorGoesToResultsAndTrace) {
     qt::TempDir dir;
     qt::writeFile(dir.file("d.alg"), "ALGORITHME D ;\r\nVAR i : ENTIER ;\r\nDEBUT\r\n  ECRIRELN ('avant') ;\r\n"
@@ -240,8 +269,10 @@ TEST(Alignor, IndentsKeepsABackupAndSignalsOne) {
     std::string indented = qt::readFile(dir.file("Prog.Alg"));
     EXPECT_EQ(indented, "ALGORITHME A ;\r\nVAR i : ENTIER ;\r\nDEBUT\r\n    POUR i := 1 A 2 FAIRE\r\n"
                         "        ECRIRE (i) ;\r\n    FPOUR ;\r\nFIN.\r\n");
+    // Nothing to change: the copy is still the text before this run, not the older one.
     qt::runProgram(kAlignor, {"prog.alg", "4", "OUI"}, dir.path(), "");
     EXPECT_EQ(qt::readFile(dir.file("Prog.Alg")), indented);
+    EXPECT_EQ(qt::readFile(dir.file("Prog.BAK")), indented);
     EXPECT_EQ(qt::readFile(dir.file("Erreur.Vlm")), "1\r\n");
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 
 #include "support.h"
 #include "trace.h"
@@ -166,7 +165,9 @@ TEST(Trace, NestedLoopsStaySmallWithTraceNon) {
 TEST(Trace, StepRuleHoldsOnEverySample) {
     const char* samples[] = {"somme", "tri", "recursivite", "matrice", "hanoi"};
     const Lines inputs[] = {{"1", "2", "3", "4", "5"}, {"3", "3 1 2"}, {"6"}, {}, {"3"}};
-    std::regex lineForm("^[0-9]{3}.*");
+    auto numbered = [](const std::string& l) {
+        return l.size() >= 3 && std::all_of(l.begin(), l.begin() + 3, [](char c) { return c >= '0' && c <= '9'; });
+    };
     for (size_t k = 0; k < std::size(samples); ++k) {
         std::string src = qt::readFile(std::string(ALGOS_DIR) + "/" + samples[k] + ".alg");
         auto srcLines = static_cast<int>(std::count(src.begin(), src.end(), '\n'));
@@ -175,7 +176,7 @@ TEST(Trace, StepRuleHoldsOnEverySample) {
             ASSERT_TRUE(o.ran && o.run.ok) << samples[k] << " " << o.error();
             int steps = 0, prev = -1, forExits = 0, whileExits = 0, ends = 0, calls = 0;
             for (const auto& l : o.traceLines()) {
-                ASSERT_TRUE(std::regex_match(l, lineForm)) << samples[k] << ": " << l;
+                ASSERT_TRUE(numbered(l)) << samples[k] << ": " << l;
                 int n = std::stoi(l.substr(0, 3));
                 EXPECT_GE(n, 1);
                 EXPECT_LE(n, srcLines);

@@ -175,8 +175,9 @@ const Type* Checker::builtin(Expr& e) {
     for (auto& a : e.args) t.push_back(expr(*a));
     if (e.builtin == Builtin::Alea ? e.args.size() > 1 : static_cast<int>(e.args.size()) != n) {
         err(e, "nombre d'arguments incorrect pour "_cp + upperName(e.name) + " : " +
-                   (e.builtin == Builtin::Alea ? std::string("0 ou 1") : std::to_string(n)) +
-                   " attendu, " + std::to_string(e.args.size()) + " donné"_cp);
+                   (e.builtin == Builtin::Alea ? std::string("0 ou 1 attendu")
+                                               : std::to_string(n) + " attendu" + (n > 1 ? "s" : "")) +
+                   ", " + std::to_string(e.args.size()) + " donné"_cp + (e.args.size() > 1 ? "s" : ""));
         return set(e, kErr);
     }
     for (auto* a : t)

@@ -17,7 +17,10 @@ Program Parser::program() {
     declarationsAndModules(p.decls, &p);
     if (accept(T::Debut)) {
         p.hasBody = true;
-        p.body = block(false);
+        {
+            OpenScope open(*this, T::Fin);
+            p.body = block();
+        }
         p.endLine = cur().line;
         if (accept(T::Fin)) {
             if (!accept(T::Dot)) reportAfter("'.' attendu après le FIN de l'algorithme");
@@ -178,7 +181,10 @@ std::unique_ptr<Module> Parser::module() {
     }
     declarationsAndModules(m->decls, nullptr);
     if (accept(T::Debut)) {
-        m->body = block(false);
+        {
+            OpenScope open(*this, T::Fin);
+            m->body = block();
+        }
         m->endLine = cur().line;
         if (expectSoft(T::Fin)) expectSoft(T::Semi);
     } else {

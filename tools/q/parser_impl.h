@@ -81,6 +81,15 @@ private:
         default: return false;
         }
     }
+    // Words that close a construct (SINON closes the first part of SI and CAS).
+    static bool isCloser(T k) {
+        switch (k) {
+        case T::Fin: case T::Fsi: case T::Sinon: case T::Fpour: case T::Ftantque: case T::Jusqua:
+        case T::Fcas:
+            return true;
+        default: return false;
+        }
+    }
     static bool startsStatement(T k) {
         switch (k) {
         case T::Ident: case T::Lire: case T::Ecrire: case T::Ecrireln: case T::Si: case T::Pour:
@@ -151,7 +160,7 @@ private:
         return k == T::Ident && (peek().kind == T::Colon || peek().kind == T::Comma);
     }
 
-    Block block(bool caseBody);
+    Block block();
     StmtP make(SK k, const Token& t) {
         auto s = std::make_unique<Stmt>();
         s->kind = k;
@@ -161,13 +170,32 @@ private:
         return s;
     }
 
+    // The constructs open around the statement being parsed, innermost last: the body of the
+    // module or of the algorithm (closed by FIN), then SI, POUR, TANTQUE, REPETER, CAS. A closing
+    // word is matched against them, so that a wrong one does not end every block at once.
+    struct Open {
+        T closer;
+        bool elseOk;   // SI and CAS before their SINON
+    };
+    struct OpenScope {
+        Parser& p;
+        OpenScope(Parser& pp, T closer, bool elseOk = false) : p(pp) { p.open_.push_back({closer, elseOk}); }
+        ~OpenScope() { p.open_.pop_back(); }
+        Open& entry() { return p.open_.back(); }
+    };
+    bool finEndsBody() const;
+    int matchingOpen(size_t below) const;
+    bool closesOpen() const { return matchingOpen(open_.size()) >= 0; }
+    void strayCloser();
+    // Ends the innermost construct on its closing word k. Without it, the word at hand closes an
+    // outer construct (or the text ends): one error names every closing word missing up to it.
     void closer(Stmt& s, T k) {
         s.endLine = cur().line;
-        if (!accept(k)) {
-            missing(k);
-            s.endLine = prev().line;
-        }
+        if (accept(k)) return;
+        s.endLine = prev().line;
+        missingClosers(k);
     }
+    void missingClosers(T k);
 
     StmtP statement();
     void headerExpr(ExprP& out, T until) {
@@ -243,6 +271,8 @@ private:
     Diagnostics& diags_;
     size_t pos_ = 0;
     int depth_ = 0;
+    std::vector<Open> open_;
+    size_t silentCloses_ = 0;   // outer constructs already named in a missing-closer error
 };
 
 }  // namespace q::parsing

@@ -3,10 +3,15 @@
 
 namespace q::parsing {
 
-Block Parser::block(bool caseBody) {
+Block Parser::block() {
     Block b;
-    while (!endsBlock(cur().kind)) {
-        if (caseBody && startsCaseLabel()) break;
+    for (;;) {
+        if (isCloser(cur().kind)) {
+            if (closesOpen()) break;
+            strayCloser();
+            continue;
+        }
+        if (endsBlock(cur().kind) || (startsCaseLabel() && closesOpen())) break;
         if (accept(T::Semi)) continue;
         int line = cur().line;
         size_t start = pos_;
@@ -18,7 +23,7 @@ Block Parser::block(bool caseBody) {
             continue;
         }
         if (accept(T::Semi)) continue;
-        if (endsBlock(cur().kind) || (caseBody && startsCaseLabel())) continue;
+        if (endsBlock(cur().kind) || (startsCaseLabel() && closesOpen())) continue;
         missing(T::Semi);
         if (!startsStatement(cur().kind)) syncStatement(cur().line);
     }
@@ -65,10 +70,12 @@ StmtP Parser::statement() {
         auto s = make(SK::If, t);
         headerExpr(s->expr, T::Alors);
         expectSoft(T::Alors);
-        s->body = block(false);
+        OpenScope open(*this, T::Fsi, true);
+        s->body = block();
         if (accept(T::Sinon)) {
+            open.entry().elseOk = false;
             s->hasElse = true;
-            s->elseBody = block(false);
+            s->elseBody = block();
         }
         closer(*s, T::Fsi);
         return s;
@@ -90,7 +97,8 @@ StmtP Parser::statement() {
         s->limit = expr();
         if (acceptWord("PAS")) s->step = expr();
         expectSoft(T::Faire);
-        s->body = block(false);
+        OpenScope open(*this, T::Fpour);
+        s->body = block();
         closer(*s, T::Fpour);
         return s;
     }
@@ -99,17 +107,23 @@ StmtP Parser::statement() {
         auto s = make(SK::While, t);
         headerExpr(s->expr, T::Faire);
         expectSoft(T::Faire);
-        s->body = block(false);
+        OpenScope open(*this, T::Ftantque);
+        s->body = block();
         closer(*s, T::Ftantque);
         return s;
     }
     case T::Repeter: {
         next();
         auto s = make(SK::Repeat, t);
-        s->body = block(false);
+        OpenScope open(*this, T::Jusqua);
+        s->body = block();
         s->endLine = cur().line;
-        expectHard(T::Jusqua);
-        s->expr = expr();
+        if (accept(T::Jusqua)) {
+            s->expr = expr();
+        } else {
+            s->endLine = prev().line;
+            missingClosers(T::Jusqua);   // no condition: the checker passes over it
+        }
         return s;
     }
     case T::Cas: return caseStatement();
@@ -159,6 +173,15 @@ StmtP Parser::simpleStatement() {
         return s;
     }
     ExprP d = designator();
+    if (cur().kind == T::Eq) {
+        // "i = 3" meant as an assignment: said once, then checked as one.
+        report(cur(), "':=' attendu (et non '=')");
+        next();
+        auto s = make(SK::Assign, t);
+        s->target = std::move(d);
+        s->expr = expr();
+        return s;
+    }
     if (accept(T::Assign)) {
         auto s = make(SK::Assign, t);
         s->target = std::move(d);
@@ -180,6 +203,7 @@ StmtP Parser::caseStatement() {
     auto s = make(SK::Case, t);
     s->expr = expr();
     expectSoft(T::De);
+    OpenScope open(*this, T::Fcas, true);
     while (startsCaseLabel()) {
         CaseBranch br;
         br.line = cur().line;
@@ -192,16 +216,75 @@ StmtP Parser::caseStatement() {
         } catch (SyntaxError&) {
             syncStatement(br.line);
         }
-        br.body = block(true);
+        br.body = block();
         s->branches.push_back(std::move(br));
     }
     if (accept(T::Sinon)) {
+        open.entry().elseOk = false;
         s->hasElse = true;
-        s->elseBody = block(false);
+        s->elseBody = block();
     }
     if (s->branches.empty() && !s->hasElse) report(cur(), "cas attendu");
     closer(*s, T::Fcas);
     return s;
+}
+
+// FIN met inside a statement ends the body only where the end of a module or of the algorithm
+// fits ("FIN." or "FIN ;" before a module, a declaration, DEBUT or the end of the text);
+// elsewhere it was written for another closing word.
+bool Parser::finEndsBody() const {
+    auto endsPart = [](T k) {
+        return k == T::End || k == T::Procedure || k == T::Fonction || k == T::Debut || k == T::Const ||
+               k == T::Type || k == T::Var;
+    };
+    T n = peek().kind;
+    return n == T::Dot || endsPart(n) || (n == T::Semi && endsPart(peek(2).kind));
+}
+
+// The open construct, at or outside open_[below - 1], that the current closing word (or the
+// label of a CAS branch) closes; -1 when there is none.
+int Parser::matchingOpen(size_t below) const {
+    T k = cur().kind;
+    bool label = !isCloser(k) && startsCaseLabel();
+    for (size_t i = below; i-- > 0;) {
+        const Open& o = open_[i];
+        bool match = label ? o.closer == T::Fcas && o.elseOk
+                     : k == T::Sinon ? o.elseOk
+                     : o.closer == k && (k != T::Fin || open_.size() == 1 || finEndsBody());
+        if (match) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// A closing word that closes nothing open: said and passed over (with the condition of a JUSQUA).
+void Parser::strayCloser() {
+    const Token& t = next();
+    reportText(t, spelling(t.kind) + " inattendu");
+    if (t.kind != T::Jusqua) return;
+    try {
+        expr();
+    } catch (SyntaxError&) {
+        syncStatement(t.line);
+    }
+}
+
+void Parser::missingClosers(T k) {
+    if (silentCloses_ > 0) {
+        --silentCloses_;
+        return;
+    }
+    // The word at hand (or a CAS label) closes open_[to]; the end of the text and the words that
+    // start a module or a body close everything up to the body, which reports its own FIN.
+    size_t top = open_.size() - 1;
+    int m = isCloser(cur().kind) || startsCaseLabel() ? matchingOpen(top) : 0;
+    size_t to = m >= 0 ? static_cast<size_t>(m) : top;
+    std::vector<std::string> words{spelling(k)};
+    for (size_t i = top; i-- > to + 1;) words.push_back(spelling(open_[i].closer));
+    if (words.size() == 1) return missing(k);
+    silentCloses_ = words.size() - 1;
+    std::string text = words[0];
+    for (size_t i = 1; i < words.size(); ++i) text += (i + 1 < words.size() ? ", " : " et ") + words[i];
+    diags_.add(prev().endLine, prev().endCol, text + " attendus");
 }
 
 }  // namespace q::parsing

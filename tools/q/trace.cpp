@@ -36,7 +36,8 @@ void Trace::forced(int lineNo, std::string_view text) {
 
 void Trace::flush() {
     if (!file_ || buf_.empty()) return;
-    fwrite(buf_.data(), 1, buf_.size(), file_);
+    if (!failed_)
+        failed_ = fwrite(buf_.data(), 1, buf_.size(), file_) != buf_.size() || fflush(file_) != 0;
     buf_.clear();
 }
 

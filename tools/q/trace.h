@@ -25,8 +25,10 @@ public:
     Trace(const Trace&) = delete;
     Trace& operator=(const Trace&) = delete;
 
-    // Sends the trace to an open file; the memory buffer is then emptied at every flush.
+    // Sends the trace to an open file; the memory buffer is then emptied at every flush. After
+    // a failed write the rest is dropped and failed() says so.
     void setFile(FILE* f) { file_ = f; }
+    bool failed() const { return failed_; }
 
     // Whether a line written now would appear: tracing on, not inside hidden loop passes.
     bool on() const { return enabled_ && hidden_ == 0 && !stopped_; }
@@ -55,6 +57,7 @@ private:
     int lastLine_ = 0;
     std::string buf_;
     FILE* file_ = nullptr;
+    bool failed_ = false;
 };
 
 }  // namespace q
