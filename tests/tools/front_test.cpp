@@ -179,6 +179,11 @@ const RecoveryCase kRecovery[] = {
      {"4:5 ':=' attendu (et non '=')", "5:3 identificateur non déclaré : x"}},
     {"equals for assignment checks the value", "  t[1] = y ;\n",
      {"4:8 ':=' attendu (et non '=')", "4:10 identificateur non déclaré : y"}},
+    {"DEBUT FIN around statements",
+     "  SI VRAI ALORS\n  DEBUT\n    i := 2 ;\n  FIN ;\n  SINON DEBUT i := 3 FIN\n  FSI ;\n  x := 1 ;\n",
+     {"5:3 'DEBUT' inattendu (pas de bloc DEBUT ... FIN dans une instruction)",
+      "8:9 'DEBUT' inattendu (pas de bloc DEBUT ... FIN dans une instruction)",
+      "10:3 identificateur non déclaré : x"}},
 };
 
 class FrontRecovery : public ::testing::TestWithParam<RecoveryCase> {};

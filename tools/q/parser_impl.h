@@ -273,6 +273,7 @@ private:
     int depth_ = 0;
     std::vector<Open> open_;
     size_t silentCloses_ = 0;   // outer constructs already named in a missing-closer error
+    size_t strayBegins_ = 0;    // DEBUT written inside a statement: its FIN is passed over silently
 };
 
 }  // namespace q::parsing

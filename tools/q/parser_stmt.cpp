@@ -6,6 +6,12 @@ namespace q::parsing {
 Block Parser::block() {
     Block b;
     for (;;) {
+        if (cur().kind == T::Debut && open_.size() > 1) {
+            // "DEBUT ... FIN" around statements, as in Pascal: Q has no such block.
+            reportText(next(), "'DEBUT' inattendu (pas de bloc DEBUT ... FIN dans une instruction)");
+            ++strayBegins_;
+            continue;
+        }
         if (isCloser(cur().kind)) {
             if (closesOpen()) break;
             strayCloser();
@@ -259,6 +265,10 @@ int Parser::matchingOpen(size_t below) const {
 // A closing word that closes nothing open: said and passed over (with the condition of a JUSQUA).
 void Parser::strayCloser() {
     const Token& t = next();
+    if (t.kind == T::Fin && strayBegins_ > 0) {   // the end of a DEBUT already reported
+        --strayBegins_;
+        return;
+    }
     reportText(t, spelling(t.kind) + " inattendu");
     if (t.kind != T::Jusqua) return;
     try {
