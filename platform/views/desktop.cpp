@@ -84,6 +84,14 @@ void Desktop::tile(const Rect& r) {
 void Desktop::cascade(const Rect& r) {
     auto w = windows(true);
     int n = static_cast<int>(w.size());
+    // Too many windows to step down one cell each at their smallest size: the front ones would
+    // land below the desktop, out of sight. Nothing moves then.
+    for (int i = 0; i < n; ++i) {
+        Point mn, mx;
+        w[static_cast<size_t>(i)]->sizeLimits(mn, mx);
+        int k = n - 1 - i;
+        if (r.width() - k < mn.x || r.height() - k < mn.y) return;
+    }
     for (int i = 0; i < n; ++i) {
         int k = n - 1 - i;   // the front window is offset the most
         w[static_cast<size_t>(i)]->locate(Rect(r.a.x + k, r.a.y + k, r.b.x, r.b.y));

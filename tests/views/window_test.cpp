@@ -138,6 +138,23 @@ TEST(Desktop, TileAndCascadeArrangeVisibleTileableWindows) {
     EXPECT_EQ(w[2]->getBounds(), Rect(2, 2, 80, 23));
 }
 
+TEST(Desktop, CascadeOfMoreWindowsThanFitMovesNone) {
+    // 24 windows would put the front one on row 23 of a 23-row desktop, out of sight.
+    for (int n : {18, 24}) {
+        vt::AppFixture f;
+        std::vector<Window*> w;
+        for (int i = 0; i < n; ++i) {
+            w.push_back(new Window(Rect(5, 5, 30, 15), "W", 0));
+            w.back()->options |= ofTileable;
+            f.app.desktop->insert(w.back());
+        }
+        f.app.desktop->cascade(f.app.desktop->getExtent());
+        Rect front = n == 18 ? Rect(17, 17, 80, 23) : Rect(5, 5, 30, 15);
+        EXPECT_EQ(w.back()->getBounds(), front) << n;
+        EXPECT_EQ(w.front()->getBounds(), n == 18 ? Rect(0, 0, 80, 23) : Rect(5, 5, 30, 15)) << n;
+    }
+}
+
 TEST(Desktop, FollowsAScreenResize) {
     vt::AppFixture f;
     f.dev.resizeDevice(100, 30);
