@@ -61,13 +61,20 @@ void PrintFile(const std::string& name) {
 }
 
 void PrintCommand(bool fromMenu) {
-    if (fromMenu) {
+    bool asked = fromMenu || g.noFile || g.currentFile.empty();
+    if (asked) {
         AskWindowNumber(g.currentFile, g.noFile);
         if (g.noFile) return;
-    } else if (g.noFile || g.currentFile.empty()) {
-        AskWindowNumber(g.currentFile, g.noFile);
     }
-    if (!g.noFile && !g.currentFile.empty()) PrintFile(g.currentFile);
+    if (g.noFile || g.currentFile.empty()) return;
+    // Enter without a digit keeps the name in hand, which may be one that the file-name prompt
+    // found nowhere: reported as that prompt reports it, instead of a run-time error.
+    if (asked && !sys::findExisting(PrintPath(g.currentFile))) {
+        g.noFile = true;
+        ShowError(4);
+        return;
+    }
+    PrintFile(g.currentFile);
 }
 
 }  // namespace shell

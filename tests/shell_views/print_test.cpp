@@ -194,3 +194,21 @@ TEST_F(Print, TheFileIsTakenWhereItsWindowFoundItAndAMissingOneStops) {
     }
     EXPECT_FALSE(exists("printer.out"));
 }
+
+// A name that the file-name prompt found nowhere stays in hand with noFile set; Enter in the
+// window-number prompt without a digit must not print it (that ended the shell with run-time
+// error 2): it is reported as the file-name prompt reports it, from the menu and from Alt+I.
+TEST_F(Print, EnterWithoutADigitAfterARejectedNameReportsIt) {
+    printToFile();
+    for (const char* print : {"<F10>i", "<Alt+I>"}) {
+        reset();
+        start();
+        keys("<F10>x<Enter><Enter>");   // an empty name: ".ALG", found nowhere
+        ASSERT_TRUE(g.noFile);
+        ASSERT_EQ(g.currentFile, ".ALG");
+        keys(print, "<Enter>", [&] { EXPECT_TRUE(statusStartsWith(" Erreur : Fichier inexistant")) << print; },
+             "<Enter>", [&] { EXPECT_TRUE(statusStartsWith("F1:Aide")) << print; });
+        EXPECT_TRUE(g.noFile) << print;
+        EXPECT_FALSE(exists("printer.out")) << print;
+    }
+}
