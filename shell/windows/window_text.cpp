@@ -108,6 +108,8 @@ int32_t skipAround(int32_t line) {
 
 void LoadWindow(int n, const std::string& fileName, const std::string& title, bool firstTime) {
     ShellWindow& w = g.win(n);
+    // Ctrl+L does not go on in a window that shows another text since its Alt+R.
+    if (n == g.searchWindow) g.searchWindow = 0;
     w.fileName = cut30(fileName);
     // Exchange files are in the current directory; delivered texts may be in the data directory.
     auto found = sys::findDataFile(fileName);

@@ -92,6 +92,17 @@ TEST_F(Search, CtrlLIsRefusedInAnotherWindow) {
     EXPECT_EQ(line(), 120);
 }
 
+TEST_F(Search, CtrlLIsRefusedOnceTheWindowWasReloaded) {
+    keys("<Alt+R>cible<Enter>");
+    EXPECT_EQ(line(), 20);
+    writeFile("texte.txt", "une seule ligne\r\n");   // a tool rewrote the file: reloaded
+    shell::LoadWindow(2, "texte.txt", "Texte", false);
+    keys("<Ctrl+L>", [&] { EXPECT_TRUE(statusStartsWith(" Erreur : Utiliser préalablement Alt-R   ")); },
+         "<Enter>");
+    EXPECT_EQ(line(), 1);
+    EXPECT_EQ(g.win(2).lineCount, 1);
+}
+
 TEST_F(Search, EscLeavesTheSearchAsItWas) {
     keys("<Alt+R>cible<Enter><Alt+R>ligne<Esc>");
     EXPECT_TRUE(g.searchCancelled);

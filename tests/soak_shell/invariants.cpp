@@ -30,7 +30,8 @@ std::string checkWindow(int n, const shell::ShellWindow& w) {
         return name + "barRow " + str(w.barRow) + " in a window of " + str(w.height()) + " rows";
     if (w.topLine + w.barRow - 1 > w.lineCount)
         return name + "bar on slot " + str(w.topLine + w.barRow - 1) + " past the " + str(w.lineCount) + " lines";
-    if (std::getenv("SOAK_STRICT") && !shell::g.replayRunning && w.lineNumber != w.linesRead - w.lineCount + w.topLine + w.barRow - 1)
+    // the number shown is the bar's line of the file (the replay numbers window 1 by its step)
+    if (!shell::g.replayRunning && w.lineNumber != w.linesRead - w.lineCount + w.topLine + w.barRow - 1)
         return name + "line number " + str(w.lineNumber) + " for the bar on file line " +
                str(w.linesRead - w.lineCount + w.topLine + w.barRow - 1);
     return "";
