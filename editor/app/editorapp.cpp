@@ -88,7 +88,9 @@ void EditorApplication::filterEvent(Event& event) {
 
 void EditorApplication::getEvent(Event& event) {
     Application::getEvent(event);
-    if (event.what == views::evCommand && event.message.command == cmHelp && !HelpShowing) {
+    // Not while a mouse button is held: the box's loop would take the release that the view
+    // tracking the mouse waits for, and that view would then swallow every key.
+    if (event.what == views::evCommand && event.message.command == cmHelp && !HelpShowing && !mouseButtons()) {
         HelpShowing = true;
         struct Reset { ~Reset() { HelpShowing = false; } } reset;
         std::string path = LocateHelpFile();

@@ -59,6 +59,8 @@ public:
     console::CellBuffer& screen() { return screen_; }
     console::Backend& backend() { return backend_; }
     uint32_t ticks() { return static_cast<uint32_t>(backend_.nowMs() * 182 / 10000); }
+    // The mouse buttons held, as the last mouse report left them.
+    uint8_t mouseButtons() const { return buttons_; }
 
     Palette& palette() { return palette_; }
     AppPalette paletteKind() const { return paletteKind_; }

@@ -113,4 +113,26 @@ TEST_F(HelpFixture, HelpMenuOpensItsTopicsWithoutTheGuard) {
     }
 }
 
+TEST_F(HelpFixture, F1WhileAMouseButtonIsHeldOpensNothing) {
+    // The box's own loop would take the release that the view tracking the mouse waits for, and
+    // that view would then swallow every key: Esc and Alt+Q included.
+    struct Case { std::string before; int x, y; };
+    const std::vector<Case> cases = {
+        {"", 54, 24},                   // an item of the status line
+        {"<Alt+Space>t", 20, 1},        // the title of the ASCII chart: a move
+        {"", 12, 0},                    // the menu bar
+    };
+    for (const auto& c : cases) {
+        et::Editor e;
+        install();
+        opened.clear();
+        e.dev.type(c.before);
+        e.dev.pushEvent(console::InputEvent::ofMouse({console::MouseEvent::Press, c.x, c.y, 1, 1, 0}));
+        e.dev.type("<F1>");
+        e.dev.pushEvent(console::InputEvent::ofMouse({console::MouseEvent::Release, c.x, c.y, 0, 1, 0}));
+        EXPECT_EQ(e.steps({"<Esc><Esc><Alt+Q>"}, [](size_t) {}), views::cmQuit) << c.x << "," << c.y;
+        EXPECT_TRUE(opened.empty()) << c.x << "," << c.y;
+    }
+}
+
 }  // namespace

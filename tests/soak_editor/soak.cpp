@@ -72,9 +72,10 @@ std::string Step::label() const {
         return buf;
     }
     const auto& m = event.mouse;
-    const char* kind = m.kind == MouseEvent::Press ? "press" : m.kind == MouseEvent::Release ? "release" : "move";
-    return std::string("{") + kind + (m.button == console::kMouseRight || m.buttons == console::kMouseRight ? " R " : " L ") +
-           std::to_string(m.x) + "," + std::to_string(m.y) + "}";
+    const char* kinds[] = {"press", "release", "move", "wheel-up", "wheel-down"};
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "{%s %u/%u %d,%d}", kinds[m.kind], m.button, m.buttons, m.x, m.y);
+    return buf;
 }
 
 namespace {
@@ -154,8 +155,15 @@ private:
             queue_.push_back(randomKey());
         } else if (r < 56) {
             for (const auto& k : macros()[static_cast<size_t>(rnd(static_cast<int>(macros().size())))]) queue_.push_back(keyStep(k));
-        } else if (r < 97) {
+        } else if (r < 95) {
             mouseAction(e);
+        } else if (r < 97) {   // the wheel
+            views::Point p = target(e);
+            MouseEvent m;
+            m.kind = rnd(2) ? MouseEvent::WheelUp : MouseEvent::WheelDown;
+            m.x = std::clamp(p.x, 0, 79);
+            m.y = std::clamp(p.y, 0, 24);
+            queue_.push_back(Step{InputEvent::ofMouse(m), 0});
         } else {
             queue_.push_back(Step{{}, 1 + rnd(12)});
         }
@@ -195,7 +203,8 @@ private:
 
     void mouseAction(Editor& e) {
         views::Point p = target(e);
-        uint8_t b = rnd(100) < 85 ? console::kMouseLeft : console::kMouseRight;
+        int which = rnd(100);
+        uint8_t b = which < 85 ? console::kMouseLeft : which < 97 ? console::kMouseRight : console::kMouseMiddle;
         int kind = rnd(100);
         queue_.push_back(mouseStep(MouseEvent::Press, p.x, p.y, b, true));
         if (kind < 50) {
@@ -208,6 +217,14 @@ private:
             int n = 1 + rnd(6);
             for (int i = 0; i < n; ++i) {
                 if (rnd(8) == 0) queue_.push_back(randomKey());   // a key while the button is held
+                if (rnd(20) == 0) {   // the other button pressed and released meanwhile
+                    uint8_t o = b == console::kMouseLeft ? console::kMouseRight : console::kMouseLeft;
+                    MouseEvent m;
+                    m.kind = MouseEvent::Press; m.x = p.x; m.y = p.y; m.button = o; m.buttons = static_cast<uint8_t>(b | o);
+                    queue_.push_back(Step{InputEvent::ofMouse(m), 0});
+                    m.kind = MouseEvent::Release; m.buttons = b;
+                    queue_.push_back(Step{InputEvent::ofMouse(m), 0});
+                }
                 if (rnd(4) == 0) p = {rnd(80), rnd(25)};
                 else p = {std::clamp(p.x + rnd(21) - 10, 0, 79), std::clamp(p.y + rnd(9) - 4, 0, 24)};
                 queue_.push_back(mouseStep(MouseEvent::Move, p.x, p.y, b, true));
@@ -247,7 +264,7 @@ enum class Ended { Quit, Ending, Fault };
 // One session of the editor: steps from `next` until it gives none, then Esc keys (to leave
 // menus, dialogs and the move mode) and Alt+Q, which must end the run.
 Ended session(const Setup& setup, const std::function<std::optional<Step>(Editor&)>& next,
-              std::vector<Step>& log, Coverage& seen, std::string& failure) {
+              std::vector<Step>& log, Coverage& seen, std::string& failure, std::string* screen = nullptr) {
     Editor e(setup.windows, setup.colours);
     std::string menuRow;
     bool started = false, ending = false;
@@ -289,6 +306,7 @@ Ended session(const Setup& setup, const std::function<std::optional<Step>(Editor
         failure = "unknown exception";
     }
     e.app->setIdleHook(nullptr);
+    if (screen) *screen = e.dev.screenText();
     if (!failure.empty()) return Ended::Fault;
     if (r != views::cmQuit) { failure = "the run ended with command " + std::to_string(r); return Ended::Fault; }
     return ending ? Ended::Ending : Ended::Quit;
@@ -334,7 +352,7 @@ Result run(uint32_t seed, int events, const Setup& setup) {
         gen.newSession();
         std::vector<Step> log;
         ++res.seen.sessions;
-        Ended how = session(setup, [&](Editor& e) { return gen.next(e); }, log, res.seen, res.failure);
+        Ended how = session(setup, [&](Editor& e) { return gen.next(e); }, log, res.seen, res.failure, &res.screen);
         if (how == Ended::Fault) { res.session = std::move(log); break; }
         if (how == Ended::Ending) break;
         ++res.seen.quits;
@@ -352,6 +370,25 @@ std::string replay(const std::vector<Step>& steps, const Setup& setup) {
     return failure;
 }
 
+namespace {
+// The mouse reports of the steps agree with each other, as a terminal's do: the buttons held
+// after each report follow from the presses and releases before it, and none is left held.
+bool wellFormed(const std::vector<Step>& steps) {
+    uint8_t held = 0;
+    for (const Step& s : steps) {
+        if (s.wait > 0 || s.event.kind != InputEvent::Mouse) continue;
+        const MouseEvent& m = s.event.mouse;
+        switch (m.kind) {
+            case MouseEvent::Press: if ((held & m.button) || m.buttons != (held | m.button)) return false; held = m.buttons; break;
+            case MouseEvent::Release: if (!(held & m.button) || m.buttons != (held & ~m.button)) return false; held = m.buttons; break;
+            case MouseEvent::Move: if (!held || m.buttons != held) return false; break;
+            default: break;
+        }
+    }
+    return held == 0;
+}
+}  // namespace
+
 std::vector<Step> minimise(std::vector<Step> steps, const Setup& setup, const std::string& failure) {
     // The same fault: the same message up to its first number (positions may move).
     auto kind = [](const std::string& f) { return f.substr(0, f.find_first_of("0123456789")); };
@@ -360,7 +397,7 @@ std::vector<Step> minimise(std::vector<Step> steps, const Setup& setup, const st
         for (size_t at = 0; at < steps.size();) {
             std::vector<Step> shorter(steps.begin(), steps.begin() + static_cast<long>(at));
             shorter.insert(shorter.end(), steps.begin() + static_cast<long>(std::min(steps.size(), at + chunk)), steps.end());
-            if (!shorter.empty() && same(shorter)) steps = std::move(shorter);
+            if (!shorter.empty() && wellFormed(shorter) && same(shorter)) steps = std::move(shorter);
             else at += chunk;
         }
         if (chunk == 1) break;

@@ -49,6 +49,7 @@ struct Setup {
 struct Result {
     std::string failure;            // empty: no fault
     std::vector<Step> session;      // the steps of the failing session, up to the fault
+    std::string screen;             // the screen at the fault
     Coverage seen;
 };
 

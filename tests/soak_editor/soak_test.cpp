@@ -43,7 +43,7 @@ TEST(EditorSoak, RandomKeysAndMouseKeepTheScreenSound) {
             std::vector<soak::Step> steps = r.session;
             if (std::getenv("SOAK_MINIMISE")) steps = soak::minimise(steps, c.setup, r.failure);
             ADD_FAILURE() << "seed " << c.seed << (c.setup.windows ? " with windows" : "") << (c.setup.colours ? "" : " monochrome") << ": " << r.failure << "\n  after "
-                          << r.session.size() << " steps of the session: " << script(steps, 60);
+                          << r.session.size() << " steps of the session: " << script(steps, 60) << "\n" << r.screen;
             continue;
         }
         const auto& s = r.seen;
