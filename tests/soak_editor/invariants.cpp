@@ -4,7 +4,9 @@
 
 #include "soak.h"
 
+#include "asciichart.h"
 #include "clock.h"
+#include "commands.h"
 #include "desktop.h"
 #include "frame.h"
 #include "menu.h"
@@ -189,6 +191,70 @@ std::string checkDesktop(Editor& e, const Marks& over) {
     return {};
 }
 
+// Each ASCII chart reports the character under its table's cursor, which stays on the table.
+std::string checkCharts(Editor& e) {
+    for (View* p : e.app->desktop->children()) {
+        auto* w = dynamic_cast<editor::AsciiChartWindow*>(p);
+        if (!w) continue;
+        editor::CharTable* table = nullptr;
+        editor::CharReport* report = nullptr;
+        for (View* c : w->children()) {
+            if (auto* t = dynamic_cast<editor::CharTable*>(c)) table = t;
+            if (auto* r = dynamic_cast<editor::CharReport*>(c)) report = r;
+        }
+        if (!table || !report) return "an ASCII chart lost its table or report";
+        views::Point c = table->cursor;
+        if (c.x < 0 || c.y < 0 || c.x >= table->size.x || c.y >= table->size.y) return "the chart's cursor is off its table";
+        if (report->asciiChar != static_cast<uint32_t>(c.x + 32 * c.y))
+            return "the chart reports " + std::to_string(report->asciiChar) + " under the cursor at " +
+                   std::to_string(c.x) + "," + std::to_string(c.y);
+    }
+    return {};
+}
+
+// Outside dialogs and menus, the window commands follow the selected window's flags, and Tile
+// and Cascade are enabled while a tileable window shows.
+std::string checkCommands(Editor& e) {
+    if (Group::topView() != e.app.get() || e.app->activeMenu) return {};
+    using views::View;
+    auto* w = dynamic_cast<views::Window*>(e.app->desktop->current());
+    uint8_t f = w ? w->flags : 0;
+    struct Want { uint16_t cmd; bool on; const char* name; } wants[] = {
+        {views::cmNext, w != nullptr, "Next"}, {views::cmPrev, w != nullptr, "Prev"},
+        {views::cmClose, (f & views::wfClose) != 0, "Close"}, {views::cmZoom, (f & views::wfZoom) != 0, "Zoom"},
+        {views::cmResize, (f & (views::wfMove | views::wfGrow)) != 0, "Resize"}};
+    for (const Want& k : wants)
+        if (View::commandEnabled(k.cmd) != k.on) return std::string("the command ") + k.name + (k.on ? " is disabled" : " is enabled");
+    bool tileable = false;
+    for (const View* p : e.app->desktop->children())
+        if ((p->state & views::sfVisible) && (p->options & views::ofTileable)) tileable = true;
+    if (View::commandEnabled(editor::cmTile) != tileable || View::commandEnabled(editor::cmCascade) != tileable)
+        return "Tile and Cascade do not follow the tileable windows";
+    return {};
+}
+
+// A menu box shows only while the menu runs, and the modal view in front of its owner.
+std::string checkModes(Editor& e) {
+    auto* bar = e.app->menuBar;
+    int boxes = 0;
+    for (View* p : e.app->children())
+        if (dynamic_cast<views::MenuBox*>(p)) ++boxes;
+    if (boxes > 1) return "more than one menu box";
+    if (!e.app->activeMenu && (boxes || bar->current != -1 || bar->child))
+        return "the menu shows open while it does not run";
+    Group* top = Group::topView();
+    if (top && top != e.app.get()) {
+        if (!(top->state & views::sfModal) || !(top->state & views::sfVisible)) return "the modal view is hidden or not modal";
+        const Group* o = top->owner;
+        if (!o) return "the modal view has no owner";
+        const View* front = nullptr;
+        for (const View* p : o->children())
+            if ((p->state & views::sfVisible) && !dynamic_cast<const views::MenuBox*>(p)) front = p;
+        if (front != top) return "a view lies in front of the modal one";
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string checkInvariants(Editor& e, const std::string& menuRow) {
@@ -199,6 +265,9 @@ std::string checkInvariants(Editor& e, const std::string& menuRow) {
     for (View* p : overlays(e)) over.add(p, e.app->getExtent());
     if (std::string f = checkBars(e, menuRow, over); !f.empty()) return f;
     if (std::string f = checkTree(e.app.get(), 0); !f.empty()) return f;
+    if (std::string f = checkModes(e); !f.empty()) return f;
+    if (std::string f = checkCharts(e); !f.empty()) return f;
+    if (std::string f = checkCommands(e); !f.empty()) return f;
     if (std::string f = checkPlacement(e); !f.empty()) return f;
     if (std::string f = checkDesktop(e, over); !f.empty()) return f;
     for (int y = 0; y < 25; ++y)
