@@ -62,11 +62,13 @@ TEST(Startup, ClipboardHiddenAndStartFileOpenedOnTop) {
 
 TEST(Startup, TileAndCascadeOnlyWithAVisibleTileableWindow) {
     et::Editor e(true);
-    e.steps({"", "<F10><Enter>t", "<Alt+F3>", "<Alt+F>n", "<Alt+F3>", "<Alt+E>p"}, [&](size_t i) {
-        bool expect = i == 3 || i == 5;   // a new window; the clipboard shown
+    // closing the clipboard window hides it: it can be shown again
+    e.steps({"", "<F10><Enter>t", "<Alt+F3>", "<Alt+F>n", "<Alt+F3>", "<Alt+E>p", "<Alt+F3>", "<Alt+E>p"},
+            [&](size_t i) {
+        bool expect = i == 3 || i == 5 || i == 7;   // a new window; the clipboard shown
         EXPECT_EQ(views::View::commandEnabled(cmTile), expect) << i;
         EXPECT_EQ(views::View::commandEnabled(cmCascade), expect) << i;
-        EXPECT_EQ(views::View::commandEnabled(cmClose), i == 1 || i == 3 || i == 5) << i;   // a window is active
+        EXPECT_EQ(views::View::commandEnabled(cmClose), expect || i == 1) << i;   // a window is active
     });
 }
 

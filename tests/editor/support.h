@@ -26,6 +26,20 @@ inline std::string cells(const console::HeadlessBackend& dev, int y, int x, int 
     return cp437::toUtf8(n < 0 ? b.substr(static_cast<size_t>(x)) : b.substr(static_cast<size_t>(x), static_cast<size_t>(n)));
 }
 
+// A plain tileable window titled by its file name; closing the clipboard window hides it, as
+// the real edit window does.
+class StandInEditWindow : public views::Window {
+public:
+    StandInEditWindow(const views::Rect& r, const std::string& name)
+        : Window(r, name.empty() ? "Sans nom" : name, views::wnNoNumber) {
+        options |= views::ofTileable;
+    }
+    void close() override {
+        if (this == editor::ClipboardWindow) hide();
+        else Window::close();
+    }
+};
+
 struct Editor {
     console::HeadlessBackend dev{80, 25};
     std::unique_ptr<editor::EditorApplication> app;
@@ -39,10 +53,8 @@ struct Editor {
         };
         editor::hooks() = {};
         if (withWindows)
-            editor::hooks().makeEditWindow = [](const views::Rect& r, const std::string& name) {
-                auto* w = new views::Window(r, name.empty() ? "Sans nom" : name, views::wnNoNumber);
-                w->options |= views::ofTileable;
-                return w;
+            editor::hooks().makeEditWindow = [](const views::Rect& r, const std::string& name) -> views::Window* {
+                return new StandInEditWindow(r, name);
             };
         views::Application::doubleClickDelay = 8;
         views::Application::swapMouseButtons = false;
