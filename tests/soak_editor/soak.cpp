@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <exception>
-#include <mutex>
-#include <thread>
 
+#include "watchdog.h"
 #include "clock.h"
 #include "commands.h"
 #include "cp437.h"
@@ -18,21 +16,9 @@
 #include "hooks.h"
 #include "menu.h"
 #include "statusline.h"
+#include "support.h"
 
 namespace soak {
-
-namespace {
-class StandInEditWindow : public views::Window {
-public:
-    StandInEditWindow(const views::Rect& r, const std::string& name)
-        : Window(r, name.empty() ? "Sans nom" : name, views::wnNoNumber) {
-        options |= views::ofTileable;
-    }
-    void close() override {
-        if (this == editor::ClipboardWindow) hide(); else Window::close();
-    }
-};
-}  // namespace
 
 Editor::Editor(bool withWindows, bool colours) {
     dev.setColours(colours);
@@ -44,7 +30,7 @@ Editor::Editor(bool withWindows, bool colours) {
     editor::hooks() = {};
     if (withWindows)
         editor::hooks().makeEditWindow = [](const views::Rect& r, const std::string& name) -> views::Window* {
-            return new StandInEditWindow(r, name);
+            return new et::StandInEditWindow(r, name);   // hides the clipboard window on close
         };
     views::Application::doubleClickDelay = 8;
     views::Application::swapMouseButtons = false;
@@ -312,40 +298,11 @@ Ended session(const Setup& setup, const std::function<std::optional<Step>(Editor
     return ending ? Ended::Ending : Ended::Quit;
 }
 
-// Aborts the test with the seed when the program stops reading events for long.
-class Watchdog {
-public:
-    explicit Watchdog(uint32_t seed) : seed_(seed), thread_([this] { watch(); }) {}
-    ~Watchdog() {
-        { std::lock_guard<std::mutex> l(m_); done_ = true; }
-        cv_.notify_all();
-        thread_.join();
-    }
-
-private:
-    void watch() {
-        std::unique_lock<std::mutex> l(m_);
-        uint64_t last = gBeats.load();
-        while (!cv_.wait_for(l, std::chrono::seconds(20), [this] { return done_; })) {
-            uint64_t now = gBeats.load();
-            if (now == last) {
-                std::fprintf(stderr, "soak: seed %u hangs (no event read for 20 s)\n", seed_);
-                std::abort();
-            }
-            last = now;
-        }
-    }
-    uint32_t seed_;
-    std::mutex m_;
-    std::condition_variable cv_;
-    bool done_ = false;
-    std::thread thread_;
-};
 
 }  // namespace
 
 Result run(uint32_t seed, int events, const Setup& setup) {
-    Watchdog dog(seed);
+    soaktest::Watchdog dog(gBeats, seed, "event");
     Generator gen(seed, events);
     Result res;
     for (;;) {

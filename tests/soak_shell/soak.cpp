@@ -5,16 +5,14 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <mutex>
 #include <random>
-#include <thread>
 
+#include "watchdog.h"
 #include "main_program.h"
 #include "searching.h"
 #include "state.h"
@@ -219,38 +217,6 @@ void observe(const console::HeadlessBackend& dev, Coverage& seen) {
     if (dev.screen().rowText(1).find(" A I D E ") != std::string::npos) ++seen.helpScreens;
 }
 
-// Aborts the test with the seed when the shell stops asking for keys for long.
-class Watchdog {
-public:
-    explicit Watchdog(uint32_t seed) : seed_(seed), thread_([this] { watch(); }) {}
-    ~Watchdog() {
-        {
-            std::lock_guard<std::mutex> l(m_);
-            done_ = true;
-        }
-        cv_.notify_all();
-        thread_.join();
-    }
-
-private:
-    void watch() {
-        std::unique_lock<std::mutex> l(m_);
-        uint64_t last = gBeats.load();
-        while (!cv_.wait_for(l, std::chrono::seconds(20), [this] { return done_; })) {
-            uint64_t now = gBeats.load();
-            if (now == last) {
-                std::fprintf(stderr, "soak: seed %u hangs (no key read for 20 s)\n", seed_);
-                std::abort();
-            }
-            last = now;
-        }
-    }
-    uint32_t seed_;
-    std::mutex m_;
-    std::condition_variable cv_;
-    bool done_ = false;
-    std::thread thread_;
-};
 
 // Runs sessions of the shell on keys from `next` until it gives none or a check fails.
 void drive(const std::function<std::optional<std::string>(const console::HeadlessBackend&)>& next,
@@ -303,7 +269,7 @@ void drive(const std::function<std::optional<std::string>(const console::Headles
 }  // namespace
 
 Result run(uint32_t seed, int keys) {
-    Watchdog dog(seed);
+    soaktest::Watchdog dog(gBeats, seed, "key");
     Generator gen(seed, keys);
     Result res;
     drive([&](const console::HeadlessBackend& dev) { return gen.next(dev); }, res);
