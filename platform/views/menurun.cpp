@@ -30,7 +30,10 @@ uint16_t MenuBar::run(int item, bool open, const Event* mouseStart) {
         MenuBar* bar; Application* app;
         ~Guard() { bar->closeBox(); bar->current = -1; if (app) app->activeMenu = nullptr; bar->drawView(); }
     } guard{this, app};
-    if (app) app->activeMenu = this;
+    if (app) {
+        app->activeMenu = this;
+        app->menuTopView = Group::topView();
+    }
     current = item >= 0 ? item : 0;
     if (open || mouseStart) openBox();
     drawView();

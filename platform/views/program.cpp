@@ -202,6 +202,9 @@ void Application::handleEvent(Event& event) {
 }
 
 uint16_t Application::getHelpCtx() {
+    // A box run from the open menu (help, a message) has the context of what it shows.
+    Group* top = Group::topView();
+    if (activeMenu && top && top != menuTopView) return top->getHelpCtx();
     if (activeMenu) return activeMenu->getHelpCtx();
     return Group::getHelpCtx();
 }

@@ -70,6 +70,7 @@ public:
     MenuBar* menuBar = nullptr;
     StatusLine* statusLine = nullptr;
     MenuView* activeMenu = nullptr;   // the menu being executed, for the help context
+    Group* menuTopView = nullptr;     // the modal view the menu was opened over
 
     // Smallest screen the views are shown on; a smaller terminal shows a notice and the
     // program waits for a resize (keys and mouse are ignored meanwhile).

@@ -79,6 +79,9 @@ TEST_F(HelpFixture, FromAnOpenMenuTheBoxShowsInFrontOfTheMenu) {
             std::string all;
             for (int y = 0; y < 25; ++y) all += e.row(y) + "\n";
             EXPECT_NE(all.find("Erreur"), std::string::npos) << all;
+            // the status line speaks of the box, not of the menu item under it
+            EXPECT_EQ(e.row(24).find("tuiles"), std::string::npos) << e.row(24);
+            EXPECT_EQ(e.row(24).substr(0, 9), " F1 Aide ") << e.row(24);
             EXPECT_NE(all.find("║  Ouverture du fichier d'aide         ║"), std::string::npos) << all;
         }
     });
