@@ -114,12 +114,8 @@ TEST_P(FrontErrors, ReportsPositionAndText) {
     EXPECT_TRUE(found) << "expected " << c.expected << "\ngot:\n" << ::testing::PrintToString(errors);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, FrontErrors, ::testing::ValuesIn(kErrors), [](const auto& info) {
-    std::string n = info.param.name;
-    for (auto& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Table, FrontErrors, ::testing::ValuesIn(kErrors),
+                         [](const auto& info) { return qt::caseName(info.param.name); });
 
 TEST(Front, ReportsEveryErrorAtOnceAndRecovers) {
     auto o = runQ(
@@ -195,12 +191,8 @@ TEST_P(FrontRecovery, ReportsEachErrorOnceAndGoesOn) {
     EXPECT_EQ(o.errors(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, FrontRecovery, ::testing::ValuesIn(kRecovery), [](const auto& info) {
-    std::string n = info.param.name;
-    for (auto& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Table, FrontRecovery, ::testing::ValuesIn(kRecovery),
+                         [](const auto& info) { return qt::caseName(info.param.name); });
 
 // In a module, FIN written for FTANTQUE does not end the module: the rest of it and the
 // algorithm are still checked.

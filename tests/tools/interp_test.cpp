@@ -5,16 +5,10 @@
 
 namespace {
 
+using qt::caseName;
 using qt::prog;
 using qt::runQ;
 using Lines = std::vector<std::string>;
-
-std::string caseName(const std::string& s) {
-    std::string n = s;
-    for (auto& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return n;
-}
 
 struct RunCase {
     const char* name;

@@ -1,6 +1,7 @@
 // Helpers of the language tool tests: run a Q source (UTF-8) through the library with scripted
 // input, and look at the results in UTF-8.
 #pragma once
+#include <cctype>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,6 +52,13 @@ std::string prog(std::string_view decls, std::string_view body);
 std::string utf8(std::string_view cp437Text);
 std::vector<std::string> splitCrlf(std::string_view text);
 std::string readFile(const std::string& path);
+
+// A table case's name as a test name: every character but letters and digits becomes "_".
+inline std::string caseName(std::string name) {
+    for (auto& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+}
 void writeFile(const std::string& path, std::string_view bytes);
 
 // A fresh empty directory, made the current directory while the object lives.
