@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <exception>
 
-#include "main_program.h"
-#include "state.h"
-#include "terminal.h"
+#include "core/main_program.h"
+#include "core/state.h"
+#include "console/terminal.h"
 
 int main() {
     std::unique_ptr<console::Backend> terminal;

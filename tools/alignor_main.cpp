@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "cp437.h"
-#include "front.h"
-#include "indenter.h"
-#include "paths.h"
+#include "console/cp437.h"
+#include "q/front.h"
+#include "q/indenter.h"
+#include "q/paths.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "cp437.h"
-#include "front.h"
-#include "interp.h"
-#include "paths.h"
-#include "terminal_console.h"
-#include "trace.h"
+#include "console/cp437.h"
+#include "q/front.h"
+#include "q/interp.h"
+#include "q/paths.h"
+#include "q/terminal_console.h"
+#include "q/trace.h"
 
 namespace {
 

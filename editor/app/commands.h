@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "event.h"
+#include "views/event.h"
 
 namespace editor {
 

@@ -1,21 +1,21 @@
-#include "editorapp.h"
+#include "app/editorapp.h"
 
 #include <fstream>
 
-#include "asciichart.h"
-#include "button.h"
-#include "clock.h"
-#include "commands.h"
-#include "cp437.h"
-#include "desktop.h"
-#include "dialog.h"
-#include "files.h"
-#include "hooks.h"
-#include "menus.h"
-#include "mousedlg.h"
-#include "msgbox.h"
-#include "statictext.h"
-#include "stream.h"
+#include "dialogs/asciichart.h"
+#include "views/button.h"
+#include "dialogs/clock.h"
+#include "app/commands.h"
+#include "console/cp437.h"
+#include "views/desktop.h"
+#include "views/dialog.h"
+#include "system/files.h"
+#include "app/hooks.h"
+#include "app/menus.h"
+#include "dialogs/mousedlg.h"
+#include "dialogs/msgbox.h"
+#include "views/statictext.h"
+#include "views/stream.h"
 
 namespace editor {
 

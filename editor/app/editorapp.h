@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "program.h"
-#include "window.h"
+#include "views/program.h"
+#include "views/window.h"
 
 namespace editor {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "window.h"
+#include "views/window.h"
 
 namespace editor {
 

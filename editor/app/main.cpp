@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "editorapp.h"
-#include "terminal.h"
+#include "app/editorapp.h"
+#include "console/terminal.h"
 
 int main(int argc, char** argv) {
     try {

@@ -1,9 +1,9 @@
-#include "menus.h"
+#include "app/menus.h"
 
 #include <map>
 
-#include "commands.h"
-#include "cp437.h"
+#include "app/commands.h"
+#include "console/cp437.h"
 
 namespace editor {
 

@@ -2,8 +2,8 @@
 #pragma once
 #include <string>
 
-#include "menu.h"
-#include "statusline.h"
+#include "views/menu.h"
+#include "views/statusline.h"
 
 namespace editor {
 

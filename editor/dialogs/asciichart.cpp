@@ -1,11 +1,11 @@
-#include "asciichart.h"
+#include "dialogs/asciichart.h"
 
 #include <cstdio>
 
-#include "commands.h"
-#include "events.h"
-#include "group.h"
-#include "stream.h"
+#include "app/commands.h"
+#include "console/events.h"
+#include "views/group.h"
+#include "views/stream.h"
 
 namespace editor {
 

@@ -1,7 +1,7 @@
 // The ASCII chart window: the 256 characters of the screen's character set, and the codes of
 // the one under its cursor.
 #pragma once
-#include "window.h"
+#include "views/window.h"
 
 namespace editor {
 

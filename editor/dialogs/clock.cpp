@@ -1,4 +1,4 @@
-#include "clock.h"
+#include "dialogs/clock.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "view.h"
+#include "views/view.h"
 
 namespace editor {
 

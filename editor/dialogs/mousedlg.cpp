@@ -1,9 +1,9 @@
-#include "mousedlg.h"
+#include "dialogs/mousedlg.h"
 
-#include "button.h"
-#include "cluster.h"
-#include "program.h"
-#include "scrollbar.h"
+#include "views/button.h"
+#include "views/cluster.h"
+#include "views/program.h"
+#include "views/scrollbar.h"
 
 namespace editor {
 

@@ -1,7 +1,7 @@
 // The mouse dialog "Options souris": the double-click speed and the exchange of the buttons.
 #pragma once
-#include "dialog.h"
-#include "statictext.h"
+#include "views/dialog.h"
+#include "views/statictext.h"
 
 namespace views { class ScrollBar; }
 

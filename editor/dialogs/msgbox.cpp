@@ -1,11 +1,11 @@
-#include "msgbox.h"
+#include "dialogs/msgbox.h"
 
-#include "button.h"
-#include "cp437.h"
-#include "desktop.h"
-#include "dialog.h"
-#include "program.h"
-#include "statictext.h"
+#include "views/button.h"
+#include "console/cp437.h"
+#include "views/desktop.h"
+#include "views/dialog.h"
+#include "views/program.h"
+#include "views/statictext.h"
 
 namespace editor {
 

@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-#include "geometry.h"
+#include "views/geometry.h"
 
 namespace editor {
 

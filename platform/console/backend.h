@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "cells.h"
-#include "events.h"
+#include "console/cells.h"
+#include "console/events.h"
 
 namespace console {
 

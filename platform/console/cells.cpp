@@ -1,6 +1,6 @@
-#include "cells.h"
+#include "console/cells.h"
 
-#include "cp437.h"
+#include "console/cp437.h"
 
 namespace console {
 

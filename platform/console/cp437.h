@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "cp437_table.h"
+#include "console/cp437_table.h"
 
 namespace cp437 {
 

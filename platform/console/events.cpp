@@ -1,4 +1,4 @@
-#include "events.h"
+#include "console/events.h"
 
 #include <array>
 #include <cctype>

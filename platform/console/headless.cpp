@@ -1,8 +1,8 @@
-#include "headless.h"
+#include "console/headless.h"
 
 #include <stdexcept>
 
-#include "cp437.h"
+#include "console/cp437.h"
 
 namespace console {
 

@@ -1,9 +1,9 @@
-#include "key_decoder.h"
+#include "console/key_decoder.h"
 
 #include <algorithm>
 #include <array>
 
-#include "cp437.h"
+#include "console/cp437.h"
 
 namespace console {
 

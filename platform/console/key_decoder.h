@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "events.h"
+#include "console/events.h"
 
 namespace console {
 

@@ -1,6 +1,6 @@
 // The terminal console device: output and terminal modes through ncursesw, input read raw from
 // the tty and decoded by KeyDecoder (curses' keypad mode misses too many keys under tmux).
-#include "terminal.h"
+#include "console/terminal.h"
 
 #include <cerrno>
 #include <chrono>
@@ -18,8 +18,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include "terminal_device.h"
-#include "terminal_restore.h"
+#include "console/terminal_device.h"
+#include "console/terminal_restore.h"
 
 namespace console {
 namespace detail {

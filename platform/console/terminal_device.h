@@ -8,8 +8,8 @@
 
 #include <curses.h>
 
-#include "backend.h"
-#include "key_decoder.h"
+#include "console/backend.h"
+#include "console/key_decoder.h"
 
 namespace console::detail {
 

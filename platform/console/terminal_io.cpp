@@ -6,10 +6,10 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "cp437_table.h"
-#include "terminal_device.h"
-#include "terminal.h"
-#include "terminal_restore.h"
+#include "console/cp437_table.h"
+#include "console/terminal_device.h"
+#include "console/terminal.h"
+#include "console/terminal_restore.h"
 
 namespace console::detail {
 

@@ -1,4 +1,4 @@
-#include "terminal_restore.h"
+#include "console/terminal_restore.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,7 +11,7 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "terminal.h"
+#include "console/terminal.h"
 
 namespace console {
 

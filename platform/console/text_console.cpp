@@ -1,4 +1,4 @@
-#include "text_console.h"
+#include "console/text_console.h"
 
 #include <string>
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "backend.h"
+#include "console/backend.h"
 
 namespace console {
 

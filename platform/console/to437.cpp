@@ -4,7 +4,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "cp437.h"
+#include "console/cp437.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

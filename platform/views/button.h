@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "view.h"
+#include "views/view.h"
 
 namespace views {
 

@@ -1,9 +1,9 @@
-#include "desktop.h"
+#include "views/desktop.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "stream.h"
+#include "views/stream.h"
 
 namespace views {
 

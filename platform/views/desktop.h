@@ -1,6 +1,6 @@
 // The desktop between the menu bar and the status line: a background and the windows.
 #pragma once
-#include "group.h"
+#include "views/group.h"
 
 namespace views {
 

@@ -1,6 +1,6 @@
-#include "dialog.h"
+#include "views/dialog.h"
 
-#include "events.h"
+#include "console/events.h"
 
 namespace views {
 

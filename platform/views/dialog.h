@@ -1,7 +1,7 @@
 // Dialogs: gray, modal windows; Esc gives cmCancel, Enter presses the default button, and the
 // closing commands end the modal run.
 #pragma once
-#include "window.h"
+#include "views/window.h"
 
 namespace views {
 

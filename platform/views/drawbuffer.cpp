@@ -1,4 +1,4 @@
-#include "drawbuffer.h"
+#include "views/drawbuffer.h"
 
 #include <cctype>
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cells.h"
+#include "console/cells.h"
 
 namespace views {
 

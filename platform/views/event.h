@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "geometry.h"
+#include "views/geometry.h"
 
 namespace views {
 

@@ -1,6 +1,6 @@
-#include "frame.h"
+#include "views/frame.h"
 
-#include "window.h"
+#include "views/window.h"
 
 namespace views {
 

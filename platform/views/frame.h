@@ -1,6 +1,6 @@
 // The frame of a window: border, title, close and zoom icons, resize corner; drags its window.
 #pragma once
-#include "view.h"
+#include "views/view.h"
 
 namespace views {
 

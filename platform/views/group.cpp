@@ -1,11 +1,11 @@
-#include "group.h"
+#include "views/group.h"
 
 #include <algorithm>
 #include <exception>
 #include <new>
 
-#include "program.h"
-#include "stream.h"
+#include "views/program.h"
+#include "views/stream.h"
 
 namespace views {
 

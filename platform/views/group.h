@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "view.h"
+#include "views/view.h"
 
 namespace views {
 

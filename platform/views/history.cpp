@@ -1,10 +1,10 @@
-#include "history.h"
+#include "views/history.h"
 
-#include "events.h"
-#include "inputline.h"
-#include "program.h"
-#include "scrollbar.h"
-#include "stream.h"
+#include "console/events.h"
+#include "views/inputline.h"
+#include "views/program.h"
+#include "views/scrollbar.h"
+#include "views/stream.h"
 
 namespace views {
 

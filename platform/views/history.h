@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "listviewer.h"
-#include "window.h"
+#include "views/listviewer.h"
+#include "views/window.h"
 
 namespace views {
 

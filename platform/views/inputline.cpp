@@ -1,7 +1,7 @@
-#include "inputline.h"
+#include "views/inputline.h"
 
-#include "events.h"
-#include "stream.h"
+#include "console/events.h"
+#include "views/stream.h"
 
 namespace views {
 

@@ -1,12 +1,12 @@
-#include "listviewer.h"
+#include "views/listviewer.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "events.h"
-#include "group.h"
-#include "scrollbar.h"
-#include "stream.h"
+#include "console/events.h"
+#include "views/group.h"
+#include "views/scrollbar.h"
+#include "views/stream.h"
 
 namespace views {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "view.h"
+#include "views/view.h"
 
 namespace views {
 

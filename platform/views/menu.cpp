@@ -1,9 +1,9 @@
-#include "menu.h"
+#include "views/menu.h"
 
 #include <cctype>
 
-#include "events.h"
-#include "program.h"
+#include "console/events.h"
+#include "views/program.h"
 
 namespace views {
 

@@ -1,9 +1,9 @@
 // The interaction of the menu bar with its boxes: keys and mouse until a command or an exit.
 #include <cctype>
 
-#include "events.h"
-#include "menu.h"
-#include "program.h"
+#include "console/events.h"
+#include "views/menu.h"
+#include "views/program.h"
 
 namespace views {
 

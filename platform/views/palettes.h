@@ -1,7 +1,7 @@
 // The three application palettes (colour, black-and-white, monochrome) of 135 entries, and the
 // palettes by which windows and dialogs map their colours onto them.
 #pragma once
-#include "view.h"
+#include "views/view.h"
 
 namespace views {
 

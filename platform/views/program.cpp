@@ -1,14 +1,14 @@
-#include "program.h"
+#include "views/program.h"
 
 #include <algorithm>
 
-#include "cp437.h"
+#include "console/cp437.h"
 
-#include "desktop.h"
-#include "dialog.h"
-#include "menu.h"
-#include "statusline.h"
-#include "window.h"
+#include "views/desktop.h"
+#include "views/dialog.h"
+#include "views/menu.h"
+#include "views/statusline.h"
+#include "views/window.h"
 
 namespace views {
 

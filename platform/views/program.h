@@ -4,9 +4,9 @@
 #include <deque>
 #include <functional>
 
-#include "backend.h"
-#include "group.h"
-#include "palettes.h"
+#include "console/backend.h"
+#include "views/group.h"
+#include "views/palettes.h"
 
 namespace views {
 

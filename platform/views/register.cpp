@@ -1,16 +1,16 @@
 // Registration of the library's stream types.
-#include "button.h"
-#include "cluster.h"
-#include "desktop.h"
-#include "dialog.h"
-#include "frame.h"
-#include "history.h"
-#include "inputline.h"
-#include "listviewer.h"
-#include "scrollbar.h"
-#include "scroller.h"
-#include "statictext.h"
-#include "stream.h"
+#include "views/button.h"
+#include "views/cluster.h"
+#include "views/desktop.h"
+#include "views/dialog.h"
+#include "views/frame.h"
+#include "views/history.h"
+#include "views/inputline.h"
+#include "views/listviewer.h"
+#include "views/scrollbar.h"
+#include "views/scroller.h"
+#include "views/statictext.h"
+#include "views/stream.h"
 
 namespace views {
 

@@ -1,8 +1,8 @@
-#include "scrollbar.h"
+#include "views/scrollbar.h"
 
-#include "events.h"
-#include "group.h"
-#include "stream.h"
+#include "console/events.h"
+#include "views/group.h"
+#include "views/stream.h"
 
 namespace views {
 

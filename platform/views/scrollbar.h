@@ -1,7 +1,7 @@
 // Scroll bars: value in a range with page and arrow steps; mouse on the arrows, the page areas
 // and the thumb, keys when it takes the keyboard; announces changes to its owner.
 #pragma once
-#include "view.h"
+#include "views/view.h"
 
 namespace views {
 

@@ -1,8 +1,8 @@
-#include "scroller.h"
+#include "views/scroller.h"
 
-#include "group.h"
-#include "scrollbar.h"
-#include "stream.h"
+#include "views/group.h"
+#include "views/scrollbar.h"
+#include "views/stream.h"
 
 namespace views {
 

@@ -1,6 +1,6 @@
 // Scrollers: a view whose contents scroll by a delta, kept in step with linked scroll bars.
 #pragma once
-#include "view.h"
+#include "views/view.h"
 
 namespace views {
 

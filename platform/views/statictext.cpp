@@ -1,10 +1,10 @@
-#include "statictext.h"
+#include "views/statictext.h"
 
 #include <cctype>
 
-#include "events.h"
-#include "group.h"
-#include "stream.h"
+#include "console/events.h"
+#include "views/group.h"
+#include "views/stream.h"
 
 namespace views {
 

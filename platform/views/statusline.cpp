@@ -1,6 +1,6 @@
-#include "statusline.h"
+#include "views/statusline.h"
 
-#include "program.h"
+#include "views/program.h"
 
 namespace views {
 

@@ -1,8 +1,8 @@
-#include "stream.h"
+#include "views/stream.h"
 
 #include <map>
 
-#include "group.h"
+#include "views/group.h"
 
 namespace views {
 

@@ -1,7 +1,7 @@
-#include "view.h"
+#include "views/view.h"
 
-#include "group.h"
-#include "stream.h"
+#include "views/group.h"
+#include "views/stream.h"
 
 namespace views {
 

@@ -5,10 +5,10 @@
 #include <variant>
 #include <vector>
 
-#include "commandset.h"
-#include "drawbuffer.h"
-#include "event.h"
-#include "geometry.h"
+#include "views/commandset.h"
+#include "views/drawbuffer.h"
+#include "views/event.h"
+#include "views/geometry.h"
 
 namespace views {
 

@@ -1,10 +1,10 @@
-#include "window.h"
+#include "views/window.h"
 
-#include "backend.h"
-#include "frame.h"
-#include "program.h"
-#include "scrollbar.h"
-#include "stream.h"
+#include "console/backend.h"
+#include "views/frame.h"
+#include "views/program.h"
+#include "views/scrollbar.h"
+#include "views/stream.h"
 
 namespace views {
 

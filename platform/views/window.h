@@ -3,8 +3,8 @@
 #pragma once
 #include <string>
 
-#include "group.h"
-#include "palettes.h"
+#include "views/group.h"
+#include "views/palettes.h"
 
 namespace views {
 

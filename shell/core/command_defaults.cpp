@@ -1,6 +1,6 @@
 // Default definitions of the commands that live in their own subsystems: weak, so that the real
 // definitions replace them wherever they are linked in. The core's tests run without them.
-#include "commands.h"
+#include "core/commands.h"
 
 #define SHELL_DEFAULT __attribute__((weak))
 

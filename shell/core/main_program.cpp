@@ -1,14 +1,14 @@
 // The spine of the shell: start-up in its order, the key loop with its dispatch table, the quit
 // confirmation and the exit.
-#include "main_program.h"
+#include "core/main_program.h"
 
 #include <cerrno>
 
-#include "commands.h"
-#include "files.h"
-#include "tools.h"
-#include "ui.h"
-#include "windows.h"
+#include "core/commands.h"
+#include "system/files.h"
+#include "tools/tools.h"
+#include "ui/ui.h"
+#include "windows/windows.h"
 
 namespace shell {
 

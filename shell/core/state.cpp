@@ -1,9 +1,9 @@
-#include "state.h"
+#include "core/state.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "cp437.h"
+#include "console/cp437.h"
 
 namespace shell {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "text_console.h"
+#include "console/text_console.h"
 
 namespace shell {
 

@@ -1,14 +1,14 @@
 // The file-name prompt: a title bar of the command, a box with the line editor, Up and Down for
 // the last accepted name and F3 for a choice from the file list.
-#include "ask_file_name.h"
+#include "tools/ask_file_name.h"
 
 #include <filesystem>
 
-#include "files.h"
-#include "run_program.h"
-#include "state.h"
-#include "ui.h"
-#include "windows.h"
+#include "system/files.h"
+#include "tools/run_program.h"
+#include "core/state.h"
+#include "ui/ui.h"
+#include "windows/windows.h"
 
 namespace shell {
 

@@ -3,14 +3,14 @@
 #include <cerrno>
 #include <cctype>
 
-#include "ask_file_name.h"
-#include "commands.h"
-#include "files.h"
-#include "run_program.h"
-#include "tools.h"
-#include "trace_replay.h"
-#include "ui.h"
-#include "windows.h"
+#include "tools/ask_file_name.h"
+#include "core/commands.h"
+#include "system/files.h"
+#include "tools/run_program.h"
+#include "tools/tools.h"
+#include "trace/trace_replay.h"
+#include "ui/ui.h"
+#include "windows/windows.h"
 
 namespace shell {
 

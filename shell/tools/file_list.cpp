@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "files.h"
-#include "tools.h"
+#include "system/files.h"
+#include "tools/tools.h"
 
 namespace shell {
 

@@ -1,9 +1,9 @@
 // The mask prompt and the Alt+M command: a new mask rebuilds the file list of window 5.
-#include "commands.h"
-#include "file_mask.h"
-#include "tools.h"
-#include "ui.h"
-#include "windows.h"
+#include "core/commands.h"
+#include "tools/file_mask.h"
+#include "tools/tools.h"
+#include "ui/ui.h"
+#include "windows/windows.h"
 
 namespace shell {
 

@@ -2,8 +2,8 @@
 // indenter runs. Lines end with CR LF, but the last line of each file has no line end.
 #include <cerrno>
 
-#include "files.h"
-#include "tools.h"
+#include "system/files.h"
+#include "tools/tools.h"
 
 namespace shell {
 

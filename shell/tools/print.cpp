@@ -1,12 +1,12 @@
 // Alt+I and the menu's I: the window-number prompt and the printing of a file.
 #include <cerrno>
 
-#include "commands.h"
-#include "files.h"
-#include "printer_channel.h"
-#include "printing.h"
-#include "ui.h"
-#include "windows.h"
+#include "core/commands.h"
+#include "system/files.h"
+#include "tools/printer_channel.h"
+#include "tools/printing.h"
+#include "ui/ui.h"
+#include "windows/windows.h"
 
 namespace shell {
 

@@ -1,5 +1,5 @@
 // The printer channel: a file or device opened for appending, or a print command on a pipe.
-#include "printer_channel.h"
+#include "tools/printer_channel.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,7 +1,7 @@
 // Starting a child program: found by name along the current directory and PATH, started with
 // fork/exec (never through a shell), the terminal handed over while it runs. An exec failure is
 // sent from the child to the parent through a close-on-exec pipe.
-#include "run_program.h"
+#include "tools/run_program.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -12,10 +12,10 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "files.h"
-#include "terminal.h"
-#include "state.h"
-#include "ui.h"
+#include "system/files.h"
+#include "console/terminal.h"
+#include "core/state.h"
+#include "ui/ui.h"
 
 namespace shell {
 

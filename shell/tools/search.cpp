@@ -2,11 +2,11 @@
 // line, and the window brought to the line that holds the text.
 #include <cerrno>
 
-#include "commands.h"
-#include "files.h"
-#include "searching.h"
-#include "ui.h"
-#include "windows.h"
+#include "core/commands.h"
+#include "system/files.h"
+#include "tools/searching.h"
+#include "ui/ui.h"
+#include "windows/windows.h"
 
 namespace shell {
 

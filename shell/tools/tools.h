@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "state.h"
+#include "core/state.h"
 
 namespace shell {
 

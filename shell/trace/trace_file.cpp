@@ -1,12 +1,12 @@
 // Trace lines and the "Sim.Vlm" file of the replay.
-#include "trace_file.h"
+#include "trace/trace_file.h"
 
 
 #include <cerrno>
 
-#include "files.h"
-#include "state.h"
-#include "windows.h"
+#include "system/files.h"
+#include "core/state.h"
+#include "windows/windows.h"
 
 namespace shell {
 

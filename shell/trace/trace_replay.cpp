@@ -1,13 +1,13 @@
 // The trace replay: its steps, its keys and the two boxes that end it.
-#include "trace_replay.h"
+#include "trace/trace_replay.h"
 
 #include <cerrno>
 #include <vector>
 
-#include "commands.h"
-#include "state.h"
-#include "ui.h"
-#include "windows.h"
+#include "core/commands.h"
+#include "core/state.h"
+#include "ui/ui.h"
+#include "windows/windows.h"
 
 namespace shell {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "files.h"
-#include "trace_file.h"
+#include "system/files.h"
+#include "trace/trace_file.h"
 
 namespace shell {
 

@@ -1,9 +1,9 @@
 // The help screens: a blue frame on light grey over rows 2 to 25, key names in white on blue,
 // explanations in white on light grey.
-#include "commands.h"
-#include "help_screens.h"
-#include "ui.h"
-#include "windows.h"
+#include "core/commands.h"
+#include "ui/help_screens.h"
+#include "ui/ui.h"
+#include "windows/windows.h"
 
 namespace shell {
 

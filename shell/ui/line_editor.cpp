@@ -3,8 +3,8 @@
 #include <cctype>
 #include <cstring>
 
-#include "ui.h"
-#include "windows.h"
+#include "ui/ui.h"
+#include "windows/windows.h"
 
 namespace shell {
 

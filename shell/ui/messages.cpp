@@ -2,9 +2,9 @@
 #include <array>
 #include <cstdio>
 
-#include "files.h"
-#include "ui.h"
-#include "windows.h"
+#include "system/files.h"
+#include "ui/ui.h"
+#include "windows/windows.h"
 
 namespace shell {
 

@@ -1,8 +1,8 @@
 // The F10 option menu: a box at the top left with one line per command, chosen by its letter.
-#include "commands.h"
-#include "state.h"
-#include "ui.h"
-#include "windows.h"
+#include "core/commands.h"
+#include "core/state.h"
+#include "ui/ui.h"
+#include "windows/windows.h"
 
 namespace shell {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "commands.h"
-#include "ui.h"
-#include "windows.h"
+#include "core/commands.h"
+#include "ui/ui.h"
+#include "windows/windows.h"
 
 namespace shell {
 

@@ -1,8 +1,8 @@
 // The status line of each mode of the shell: keys in light red, what they do in white, on blue.
 #include <vector>
 
-#include "ui.h"
-#include "windows.h"
+#include "ui/ui.h"
+#include "windows/windows.h"
 
 namespace shell {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "state.h"
+#include "core/state.h"
 
 namespace shell {
 

@@ -1,9 +1,9 @@
 // The usage viewer (Alt+U, menu U): "demo2.txt" in window 7 over the whole work area, browsed
 // like any window and printed with Alt+I.
-#include "commands.h"
-#include "printing.h"
-#include "ui.h"
-#include "windows.h"
+#include "core/commands.h"
+#include "tools/printing.h"
+#include "ui/ui.h"
+#include "windows/windows.h"
 
 namespace shell {
 

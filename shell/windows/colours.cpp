@@ -4,12 +4,12 @@
 #include <cctype>
 #include <optional>
 
-#include "commands.h"
-#include "help_screens.h"
-#include "main_program.h"
-#include "move_resize.h"
-#include "ui.h"
-#include "windows.h"
+#include "core/commands.h"
+#include "ui/help_screens.h"
+#include "core/main_program.h"
+#include "windows/move_resize.h"
+#include "ui/ui.h"
+#include "windows/windows.h"
 
 namespace shell {
 

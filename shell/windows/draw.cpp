@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "windows.h"
+#include "windows/windows.h"
 
 namespace shell {
 

@@ -1,13 +1,13 @@
 // F5 zoom, the Ctrl+F5 move/resize mode and the repaint of the strip a window uncovers.
-#include "move_resize.h"
+#include "windows/move_resize.h"
 
 #include <string>
 
-#include "commands.h"
-#include "help_screens.h"
-#include "main_program.h"
-#include "ui.h"
-#include "windows.h"
+#include "core/commands.h"
+#include "ui/help_screens.h"
+#include "core/main_program.h"
+#include "ui/ui.h"
+#include "windows/windows.h"
 
 namespace shell {
 

@@ -1,6 +1,6 @@
 // Browsing a window: the bar, line and page moves, sideways scrolling, first, last and given line.
 // The buffer slides by 50 lines when the bar or the page would leave the buffered stretch.
-#include "windows.h"
+#include "windows/windows.h"
 
 namespace shell {
 

@@ -4,8 +4,8 @@
 // so that reaching a stretch far into a long file does not read every line before it.
 #include <cerrno>
 
-#include "files.h"
-#include "windows.h"
+#include "system/files.h"
+#include "windows/windows.h"
 
 namespace shell {
 

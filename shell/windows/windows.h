@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "state.h"
+#include "core/state.h"
 
 namespace shell {
 

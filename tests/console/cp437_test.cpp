@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "cp437.h"
-#include "events.h"
+#include "console/cp437.h"
+#include "console/events.h"
 
 TEST(Cp437, Utf8RoundTripsThroughCodePage) {
     struct Case {

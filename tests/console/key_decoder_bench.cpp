@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "key_decoder.h"
+#include "console/key_decoder.h"
 
 namespace {
 

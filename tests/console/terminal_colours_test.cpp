@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "terminal_device.h"
+#include "console/terminal_device.h"
 
 using console::detail::eightColourPair;
 using console::detail::kDroppedCombo;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "headless.h"
-#include "text_console.h"
+#include "console/headless.h"
+#include "console/text_console.h"
 
 using console::HeadlessBackend;
 using console::TextConsole;

@@ -15,8 +15,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "cp437.h"
-#include "terminal.h"
+#include "console/cp437.h"
+#include "console/terminal.h"
 
 using namespace console;
 

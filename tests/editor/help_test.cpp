@@ -1,12 +1,12 @@
 // Help from the editor: F1 opens the topic of the current context (the highlighted menu item,
 // the ASCII chart), not again inside a help window; the help menu opens its topics.
-#include "support.h"
+#include "tests/editor/support.h"
 
 #include <filesystem>
 #include <unistd.h>
 
-#include "commands.h"
-#include "dialog.h"
+#include "app/commands.h"
+#include "views/dialog.h"
 
 using namespace editor;
 

@@ -1,9 +1,9 @@
 // The editor's menus: each one opened with its items, the hints following the highlighted
 // item, keys of the items, and the status line of each help context.
-#include "support.h"
+#include "tests/editor/support.h"
 
-#include "commands.h"
-#include "menus.h"
+#include "app/commands.h"
+#include "app/menus.h"
 
 using namespace editor;
 

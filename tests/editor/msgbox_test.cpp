@@ -1,8 +1,8 @@
 // Message boxes: titles, buttons and their places, Esc, wrapping, centring; the about box.
-#include "support.h"
+#include "tests/editor/support.h"
 
-#include "commands.h"
-#include "msgbox.h"
+#include "app/commands.h"
+#include "dialogs/msgbox.h"
 
 using namespace editor;
 

@@ -1,9 +1,9 @@
 // The editor's first screen, its start-up, the window commands, quitting and resizing.
-#include "support.h"
+#include "tests/editor/support.h"
 
-#include "commands.h"
-#include "menu.h"
-#include "statusline.h"
+#include "app/commands.h"
+#include "views/menu.h"
+#include "views/statusline.h"
 
 using namespace editor;
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "clock.h"
-#include "cp437.h"
-#include "desktop.h"
-#include "editorapp.h"
-#include "headless.h"
-#include "hooks.h"
+#include "dialogs/clock.h"
+#include "console/cp437.h"
+#include "views/desktop.h"
+#include "app/editorapp.h"
+#include "console/headless.h"
+#include "app/hooks.h"
 
 namespace et {
 

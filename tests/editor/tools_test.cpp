@@ -1,12 +1,12 @@
 // The ASCII chart, the mouse dialog and the clock.
-#include "support.h"
+#include "tests/editor/support.h"
 
-#include "asciichart.h"
-#include "commands.h"
-#include "menus.h"
-#include "mousedlg.h"
-#include "scrollbar.h"
-#include "stream.h"
+#include "dialogs/asciichart.h"
+#include "app/commands.h"
+#include "app/menus.h"
+#include "dialogs/mousedlg.h"
+#include "views/scrollbar.h"
+#include "views/stream.h"
 
 using namespace editor;
 

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "headless.h"
-#include "state.h"
-#include "windows.h"
+#include "console/headless.h"
+#include "core/state.h"
+#include "windows/windows.h"
 
 namespace fs = std::filesystem;
 

@@ -1,6 +1,6 @@
 // Window text buffers: loads, line cleaning and the five refills.
-#include "shell_fixture.h"
-#include "windows.h"
+#include "tests/support/shell_fixture.h"
+#include "windows/windows.h"
 
 using namespace shelltest;
 using shell::g;

@@ -1,7 +1,7 @@
 // Browsing a window: the scroll fields after each key, and the screen they give.
-#include "shell_fixture.h"
-#include "ui.h"
-#include "windows.h"
+#include "tests/support/shell_fixture.h"
+#include "ui/ui.h"
+#include "windows/windows.h"
 
 using namespace shelltest;
 using shell::g;

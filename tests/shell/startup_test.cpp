@@ -1,8 +1,8 @@
 // The shell's start-up, key loop, quit box and exit, on the headless device.
-#include "shell_fixture.h"
-#include "tools.h"
-#include "ui.h"
-#include "windows.h"
+#include "tests/support/shell_fixture.h"
+#include "tools/tools.h"
+#include "ui/ui.h"
+#include "windows/windows.h"
 
 using namespace shelltest;
 using shell::g;

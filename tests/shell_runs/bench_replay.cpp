@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "headless.h"
-#include "main_program.h"
-#include "state.h"
-#include "trace_replay.h"
-#include "windows.h"
+#include "console/headless.h"
+#include "core/main_program.h"
+#include "core/state.h"
+#include "trace/trace_replay.h"
+#include "windows/windows.h"
 
 namespace fs = std::filesystem;
 

@@ -1,7 +1,7 @@
 // The tool commands from their Alt keys: command lines, reloads, titles, windows opened and
 // closed, the active window, and the failures of a run.
-#include "runs_fixture.h"
-#include "windows.h"
+#include "tests/shell_runs/runs_fixture.h"
+#include "windows/windows.h"
 
 using namespace shelltest;
 using shell::g;

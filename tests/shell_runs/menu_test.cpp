@@ -1,6 +1,6 @@
 // The F10 option menu: its box, its letters in either case, the Trace line after a simulation.
-#include "runs_fixture.h"
-#include "windows.h"
+#include "tests/shell_runs/runs_fixture.h"
+#include "windows/windows.h"
 
 using namespace shelltest;
 using shell::g;

@@ -1,7 +1,7 @@
 // The file-name prompt of the tool commands: its box, the line editor, the last name, the choice
 // from the file list and the lookup of the name.
-#include "runs_fixture.h"
-#include "windows.h"
+#include "tests/shell_runs/runs_fixture.h"
+#include "windows/windows.h"
 
 using namespace shelltest;
 using shell::g;

@@ -1,8 +1,8 @@
 // The trace replay: trace lines, steps, runs to a marker, the boxes, and the return to the
 // normal layout.
-#include "runs_fixture.h"
-#include "trace_replay.h"
-#include "windows.h"
+#include "tests/shell_runs/runs_fixture.h"
+#include "trace/trace_replay.h"
+#include "windows/windows.h"
 
 using namespace shelltest;
 using shell::g;

@@ -1,9 +1,9 @@
 // Finding and starting the outside programs: lookup, argument vectors, start failures.
 #include <sys/stat.h>
 
-#include "run_program.h"
-#include "runs_fixture.h"
-#include "ui.h"
+#include "tools/run_program.h"
+#include "tests/shell_runs/runs_fixture.h"
+#include "ui/ui.h"
 
 using namespace shelltest;
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "shell_fixture.h"
+#include "tests/support/shell_fixture.h"
 
 namespace shelltest {
 

@@ -1,5 +1,5 @@
 // F8: the colour mode, its letters, stepping with wrap-around, blink and the handed-over keys.
-#include "views_fixture.h"
+#include "tests/shell_views/views_fixture.h"
 
 using namespace viewstest;
 using shell::g;

@@ -1,7 +1,7 @@
 // F5 zoom and the Ctrl+F5 move/resize mode: geometry, limits, the bar, and the uncovered strips
 // repainted as a full redraw shows them.
-#include "move_resize.h"
-#include "views_fixture.h"
+#include "windows/move_resize.h"
+#include "tests/shell_views/views_fixture.h"
 
 using namespace viewstest;
 using shell::g;

@@ -1,6 +1,6 @@
 // F1's help screens and the usage viewer of Alt+U.
-#include "files.h"
-#include "views_fixture.h"
+#include "system/files.h"
+#include "tests/shell_views/views_fixture.h"
 
 using namespace viewstest;
 using shell::g;

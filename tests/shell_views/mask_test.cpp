@@ -1,8 +1,8 @@
 // The mask prompt and Alt+M: the list of window 5, listDir, currentFile and error 9.
 #include <algorithm>
 
-#include "files.h"
-#include "views_fixture.h"
+#include "system/files.h"
+#include "tests/shell_views/views_fixture.h"
 
 using namespace viewstest;
 using shell::g;

@@ -1,5 +1,5 @@
 // The options dialog: drawing, moving, stepping, Enter and Esc.
-#include "views_fixture.h"
+#include "tests/shell_views/views_fixture.h"
 
 using namespace viewstest;
 using shell::g;

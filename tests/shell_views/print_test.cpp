@@ -4,9 +4,9 @@
 
 #include <csignal>
 
-#include "printer_channel.h"
-#include "printing.h"
-#include "views_fixture.h"
+#include "tools/printer_channel.h"
+#include "tools/printing.h"
+#include "tests/shell_views/views_fixture.h"
 
 using namespace viewstest;
 using shell::g;

@@ -1,6 +1,6 @@
 // Alt+R and Ctrl+L: the search prompt, found, not found, continued, refused in another window.
-#include "searching.h"
-#include "views_fixture.h"
+#include "tools/searching.h"
+#include "tests/shell_views/views_fixture.h"
 
 using namespace viewstest;
 using shell::g;

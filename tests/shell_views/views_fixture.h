@@ -8,9 +8,9 @@
 #include <functional>
 #include <variant>
 
-#include "commands.h"
-#include "shell_fixture.h"
-#include "windows.h"
+#include "core/commands.h"
+#include "tests/support/shell_fixture.h"
+#include "windows/windows.h"
 
 namespace viewstest {
 

@@ -2,16 +2,16 @@
 // was typed or clicked before.
 #include <sstream>
 
-#include "soak.h"
+#include "tests/soak_editor/soak.h"
 
-#include "asciichart.h"
-#include "clock.h"
-#include "commands.h"
-#include "desktop.h"
-#include "frame.h"
-#include "menu.h"
-#include "menus.h"
-#include "statusline.h"
+#include "dialogs/asciichart.h"
+#include "dialogs/clock.h"
+#include "app/commands.h"
+#include "views/desktop.h"
+#include "views/frame.h"
+#include "views/menu.h"
+#include "app/menus.h"
+#include "views/statusline.h"
 
 namespace soak {
 

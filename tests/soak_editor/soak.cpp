@@ -1,4 +1,4 @@
-#include "soak.h"
+#include "tests/soak_editor/soak.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,15 +8,15 @@
 #include <deque>
 #include <exception>
 
-#include "watchdog.h"
-#include "clock.h"
-#include "commands.h"
-#include "cp437.h"
-#include "desktop.h"
-#include "hooks.h"
-#include "menu.h"
-#include "statusline.h"
-#include "support.h"
+#include "tests/support/watchdog.h"
+#include "dialogs/clock.h"
+#include "app/commands.h"
+#include "console/cp437.h"
+#include "views/desktop.h"
+#include "app/hooks.h"
+#include "views/menu.h"
+#include "views/statusline.h"
+#include "tests/editor/support.h"
 
 namespace soak {
 

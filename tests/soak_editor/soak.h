@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "editorapp.h"
-#include "headless.h"
+#include "app/editorapp.h"
+#include "console/headless.h"
 
 namespace soak {
 

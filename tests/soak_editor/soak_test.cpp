@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "soak.h"
+#include "tests/soak_editor/soak.h"
 
 namespace {
 

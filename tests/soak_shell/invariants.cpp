@@ -2,8 +2,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "soak.h"
-#include "state.h"
+#include "tests/soak_shell/soak.h"
+#include "core/state.h"
 
 namespace soakshell {
 

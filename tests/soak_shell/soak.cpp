@@ -1,4 +1,4 @@
-#include "soak.h"
+#include "tests/soak_shell/soak.h"
 
 #include <unistd.h>
 
@@ -12,10 +12,10 @@
 #include <functional>
 #include <random>
 
-#include "watchdog.h"
-#include "main_program.h"
-#include "searching.h"
-#include "state.h"
+#include "tests/support/watchdog.h"
+#include "core/main_program.h"
+#include "tools/searching.h"
+#include "core/state.h"
 
 namespace soakshell {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "headless.h"
+#include "console/headless.h"
 
 namespace soakshell {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "soak.h"
+#include "tests/soak_shell/soak.h"
 
 namespace {
 

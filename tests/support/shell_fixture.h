@@ -7,10 +7,10 @@
 #include <fstream>
 #include <string>
 
-#include "cp437.h"
-#include "headless.h"
-#include "main_program.h"
-#include "state.h"
+#include "console/cp437.h"
+#include "console/headless.h"
+#include "core/main_program.h"
+#include "core/state.h"
 
 namespace shelltest {
 

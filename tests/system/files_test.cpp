@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "files.h"
+#include "system/files.h"
 
 namespace fs = std::filesystem;
 

@@ -2,9 +2,9 @@
 // with TRACE "NON" (only the first passes traced).
 #include <benchmark/benchmark.h>
 
-#include "front.h"
-#include "interp.h"
-#include "trace.h"
+#include "q/front.h"
+#include "q/interp.h"
+#include "q/trace.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Front end: each error with its position and its French text, several at once, recovery.
 #include <gtest/gtest.h>
 
-#include "cp437.h"
-#include "front.h"
-#include "support.h"
+#include "console/cp437.h"
+#include "q/front.h"
+#include "tests/tools/support.h"
 
 namespace {
 

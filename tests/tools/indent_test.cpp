@@ -3,10 +3,10 @@
 
 #include <filesystem>
 
-#include "cp437.h"
-#include "front.h"
-#include "indenter.h"
-#include "support.h"
+#include "console/cp437.h"
+#include "q/front.h"
+#include "q/indenter.h"
+#include "tests/tools/support.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Interpreter: every instruction and operator, parameters, recursion, files, run-time errors.
 #include <gtest/gtest.h>
 
-#include "support.h"
+#include "tests/tools/support.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <random>
 
-#include "cp437.h"
-#include "front.h"
-#include "indenter.h"
-#include "support.h"
+#include "console/cp437.h"
+#include "q/front.h"
+#include "q/indenter.h"
+#include "tests/tools/support.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
-#include "cp437.h"
-#include "front.h"
-#include "replay.h"
-#include "support.h"
+#include "console/cp437.h"
+#include "q/front.h"
+#include "tests/tools/replay.h"
+#include "tests/tools/support.h"
 
 namespace {
 

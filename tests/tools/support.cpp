@@ -1,4 +1,4 @@
-#include "support.h"
+#include "tests/tools/support.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "cp437.h"
-#include "trace.h"
+#include "console/cp437.h"
+#include "q/trace.h"
 
 namespace qt {
 

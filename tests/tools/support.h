@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "front.h"
-#include "interp.h"
+#include "q/front.h"
+#include "q/interp.h"
 
 namespace qt {
 

@@ -12,7 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "support.h"
+#include "tests/tools/support.h"
 
 namespace {
 

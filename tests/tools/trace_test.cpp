@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "support.h"
-#include "trace.h"
+#include "tests/tools/support.h"
+#include "q/trace.h"
 
 namespace {
 

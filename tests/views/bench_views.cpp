@@ -1,11 +1,11 @@
 // Speed of redrawing: a whole screen with overlapping windows, and a menu opened and closed.
 #include <benchmark/benchmark.h>
 
-#include "desktop.h"
-#include "headless.h"
-#include "menu.h"
-#include "program.h"
-#include "window.h"
+#include "views/desktop.h"
+#include "console/headless.h"
+#include "views/menu.h"
+#include "views/program.h"
+#include "views/window.h"
 
 using namespace views;
 

@@ -2,16 +2,16 @@
 // wrapping, labels, buttons and history lists, in a dialog.
 #include <gtest/gtest.h>
 
-#include "button.h"
-#include "cluster.h"
-#include "desktop.h"
-#include "dialog.h"
-#include "history.h"
-#include "inputline.h"
-#include "listviewer.h"
-#include "scrollbar.h"
-#include "statictext.h"
-#include "support.h"
+#include "views/button.h"
+#include "views/cluster.h"
+#include "views/desktop.h"
+#include "views/dialog.h"
+#include "views/history.h"
+#include "views/inputline.h"
+#include "views/listviewer.h"
+#include "views/scrollbar.h"
+#include "views/statictext.h"
+#include "tests/views/support.h"
 
 using namespace views;
 

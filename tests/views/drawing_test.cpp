@@ -1,18 +1,18 @@
 // The palette chain, clipping to the owner chain, overlapping views, shadows and the cursor.
 #include <gtest/gtest.h>
 
-#include "button.h"
-#include "cluster.h"
-#include "desktop.h"
-#include "dialog.h"
-#include "frame.h"
-#include "history.h"
-#include "inputline.h"
-#include "listviewer.h"
-#include "scrollbar.h"
-#include "statictext.h"
-#include "support.h"
-#include "window.h"
+#include "views/button.h"
+#include "views/cluster.h"
+#include "views/desktop.h"
+#include "views/dialog.h"
+#include "views/frame.h"
+#include "views/history.h"
+#include "views/inputline.h"
+#include "views/listviewer.h"
+#include "views/scrollbar.h"
+#include "views/statictext.h"
+#include "tests/views/support.h"
+#include "views/window.h"
 
 using namespace views;
 

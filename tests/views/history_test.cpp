@@ -2,7 +2,7 @@
 // once the block would pass 1,024 bytes.
 #include <gtest/gtest.h>
 
-#include "history.h"
+#include "views/history.h"
 
 using namespace views;
 

@@ -2,10 +2,10 @@
 // mouse; the status line: definitions by help context, keys, hints.
 #include <gtest/gtest.h>
 
-#include "desktop.h"
-#include "menu.h"
-#include "statusline.h"
-#include "support.h"
+#include "views/desktop.h"
+#include "views/menu.h"
+#include "views/statusline.h"
+#include "tests/views/support.h"
 
 using namespace views;
 

@@ -1,12 +1,12 @@
 // Modal execution, the view check, the execute-dialog service and quitting.
 #include <gtest/gtest.h>
 
-#include "button.h"
-#include "cluster.h"
-#include "desktop.h"
-#include "dialog.h"
-#include "inputline.h"
-#include "support.h"
+#include "views/button.h"
+#include "views/cluster.h"
+#include "views/desktop.h"
+#include "views/dialog.h"
+#include "views/inputline.h"
+#include "tests/views/support.h"
 
 using namespace views;
 

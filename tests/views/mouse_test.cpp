@@ -4,12 +4,12 @@
 
 #include <new>
 
-#include "desktop.h"
-#include "listviewer.h"
-#include "scrollbar.h"
-#include "stream.h"
-#include "support.h"
-#include "window.h"
+#include "views/desktop.h"
+#include "views/listviewer.h"
+#include "views/scrollbar.h"
+#include "views/stream.h"
+#include "tests/views/support.h"
+#include "views/window.h"
 
 using namespace views;
 

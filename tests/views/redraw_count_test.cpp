@@ -4,13 +4,13 @@
 
 #include <cstdio>
 
-#include "desktop.h"
-#include "dialog.h"
-#include "inputline.h"
-#include "menu.h"
-#include "statusline.h"
-#include "support.h"
-#include "window.h"
+#include "views/desktop.h"
+#include "views/dialog.h"
+#include "views/inputline.h"
+#include "views/menu.h"
+#include "views/statusline.h"
+#include "tests/views/support.h"
+#include "views/window.h"
 
 using namespace views;
 

@@ -2,9 +2,9 @@
 // broadcasts, and handled events cleared.
 #include <gtest/gtest.h>
 
-#include "desktop.h"
-#include "group.h"
-#include "support.h"
+#include "views/desktop.h"
+#include "views/group.h"
+#include "tests/views/support.h"
 
 using namespace views;
 

@@ -2,16 +2,16 @@
 // types, truncated data, wrong references) give an error state and never a crash.
 #include <gtest/gtest.h>
 
-#include "button.h"
-#include "cluster.h"
-#include "dialog.h"
-#include "frame.h"
-#include "inputline.h"
-#include "listviewer.h"
-#include "scrollbar.h"
-#include "statictext.h"
-#include "stream.h"
-#include "support.h"
+#include "views/button.h"
+#include "views/cluster.h"
+#include "views/dialog.h"
+#include "views/frame.h"
+#include "views/inputline.h"
+#include "views/listviewer.h"
+#include "views/scrollbar.h"
+#include "views/statictext.h"
+#include "views/stream.h"
+#include "tests/views/support.h"
 
 using namespace views;
 

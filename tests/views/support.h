@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "cp437.h"
-#include "headless.h"
-#include "program.h"
-#include "view.h"
+#include "console/cp437.h"
+#include "console/headless.h"
+#include "views/program.h"
+#include "views/view.h"
 
 namespace vt {
 

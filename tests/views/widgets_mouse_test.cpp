@@ -2,16 +2,16 @@
 // the mouse, windows chosen by number, the empty object in streams.
 #include <gtest/gtest.h>
 
-#include "button.h"
-#include "cluster.h"
-#include "desktop.h"
-#include "dialog.h"
-#include "listviewer.h"
-#include "scrollbar.h"
-#include "scroller.h"
-#include "stream.h"
-#include "support.h"
-#include "window.h"
+#include "views/button.h"
+#include "views/cluster.h"
+#include "views/desktop.h"
+#include "views/dialog.h"
+#include "views/listviewer.h"
+#include "views/scrollbar.h"
+#include "views/scroller.h"
+#include "views/stream.h"
+#include "tests/views/support.h"
+#include "views/window.h"
 
 using namespace views;
 

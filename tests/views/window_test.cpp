@@ -2,10 +2,10 @@
 // next/previous, tile and cascade, and the desktop following a screen resize.
 #include <gtest/gtest.h>
 
-#include "desktop.h"
-#include "statusline.h"
-#include "support.h"
-#include "window.h"
+#include "views/desktop.h"
+#include "views/statusline.h"
+#include "tests/views/support.h"
+#include "views/window.h"
 
 using namespace views;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "lexer.h"
+#include "q/lexer.h"
 
 namespace q {
 

@@ -1,8 +1,8 @@
 // Checking of declarations and statements; the entry point check().
 #include <cmath>
 
-#include "checker_impl.h"
-#include "cp437.h"
+#include "q/checker_impl.h"
+#include "console/cp437.h"
 
 namespace q {
 

@@ -1,8 +1,8 @@
 // Checker of Q: resolves every name, computes the type of every expression, gives each variable
 // its storage slot and reports undeclared names, type mismatches and wrong argument counts.
 #pragma once
-#include "ast.h"
-#include "diag.h"
+#include "q/ast.h"
+#include "q/diag.h"
 
 namespace q {
 

@@ -1,8 +1,8 @@
 // Checking of expressions: types, places, calls, standard functions, constant folding.
 #include <cmath>
 
-#include "checker_impl.h"
-#include "cp437.h"
+#include "q/checker_impl.h"
+#include "console/cp437.h"
 
 namespace q::checking {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "checker.h"
+#include "q/checker.h"
 
 namespace q::checking {
 

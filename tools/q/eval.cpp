@@ -2,8 +2,8 @@
 // of value it computes: integers, booleans and characters as int64, reals as double.
 #include <cmath>
 
-#include "cp437.h"
-#include "runtime.h"
+#include "console/cp437.h"
+#include "q/runtime.h"
 
 namespace q {
 

@@ -1,10 +1,10 @@
-#include "front.h"
+#include "q/front.h"
 
 #include <cstdio>
 
-#include "checker.h"
-#include "cp437.h"
-#include "parser.h"
+#include "q/checker.h"
+#include "console/cp437.h"
+#include "q/parser.h"
 
 namespace q {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "ast.h"
-#include "diag.h"
-#include "lexer.h"
+#include "q/ast.h"
+#include "q/diag.h"
+#include "q/lexer.h"
 
 namespace q {
 

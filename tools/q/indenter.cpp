@@ -1,8 +1,8 @@
-#include "indenter.h"
+#include "q/indenter.h"
 
 #include <vector>
 
-#include "front.h"
+#include "q/front.h"
 
 namespace q {
 

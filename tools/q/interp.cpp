@@ -6,9 +6,9 @@
 #include <cstring>
 #include <functional>
 
-#include "cp437.h"
-#include "paths.h"
-#include "runtime.h"
+#include "console/cp437.h"
+#include "q/paths.h"
+#include "q/runtime.h"
 
 namespace q {
 

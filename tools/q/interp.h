@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ast.h"
-#include "trace.h"
+#include "q/ast.h"
+#include "q/trace.h"
 
 namespace q {
 

@@ -11,9 +11,9 @@
 #include <new>
 #include <stdexcept>
 
-#include "cp437.h"
-#include "paths.h"
-#include "runtime.h"
+#include "console/cp437.h"
+#include "q/paths.h"
+#include "q/runtime.h"
 
 namespace q {
 

@@ -1,11 +1,11 @@
-#include "lexer.h"
+#include "q/lexer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <unordered_map>
 
-#include "cp437.h"
+#include "console/cp437.h"
 
 namespace q {
 

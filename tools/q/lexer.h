@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "diag.h"
+#include "q/diag.h"
 
 namespace q {
 

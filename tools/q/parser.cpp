@@ -1,5 +1,5 @@
 // Parsing of the algorithm, its declarations and its modules.
-#include "parser_impl.h"
+#include "q/parser_impl.h"
 
 namespace q::parsing {
 

@@ -4,9 +4,9 @@
 #pragma once
 #include <vector>
 
-#include "ast.h"
-#include "diag.h"
-#include "lexer.h"
+#include "q/ast.h"
+#include "q/diag.h"
+#include "q/lexer.h"
 
 namespace q {
 

@@ -1,5 +1,5 @@
 // Parsing of expressions, by levels of priority.
-#include "parser_impl.h"
+#include "q/parser_impl.h"
 
 namespace q::parsing {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cp437.h"
-#include "parser.h"
+#include "console/cp437.h"
+#include "q/parser.h"
 
 namespace q::parsing {
 

@@ -1,5 +1,5 @@
 // Parsing of statements, with the recovery that lets one error not hide the next.
-#include "parser_impl.h"
+#include "q/parser_impl.h"
 
 namespace q::parsing {
 

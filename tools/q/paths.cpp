@@ -1,11 +1,11 @@
-#include "paths.h"
+#include "q/paths.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
 
-#include "files.h"
+#include "system/files.h"
 
 namespace q {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "interp.h"
+#include "q/interp.h"
 
 namespace q {
 

@@ -1,6 +1,6 @@
-#include "terminal_console.h"
+#include "q/terminal_console.h"
 
-#include "cp437.h"
+#include "console/cp437.h"
 
 namespace q {
 

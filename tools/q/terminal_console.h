@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "interp.h"
+#include "q/interp.h"
 
 namespace q {
 

@@ -1,6 +1,6 @@
-#include "trace.h"
+#include "q/trace.h"
 
-#include "cp437.h"
+#include "console/cp437.h"
 
 namespace q {
 
