@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "exchange/exchange.h"
 #include "q/front.h"
 #include "q/indenter.h"
 #include "q/paths.h"
@@ -20,8 +21,8 @@ void writeExchange(const char* name, const std::string& text) {
 }
 
 int refuse(const std::string& msg) {
-    writeExchange("Fcompil.Vlm", "*** Erreur : " + msg + "\r\nNombre d'erreurs : 1\r\n");
-    writeExchange("Erreur.Vlm", "0\r\n");
+    writeExchange(exchange::kListingFile, "*** Erreur : " + msg + "\r\nNombre d'erreurs : 1\r\n");
+    writeExchange(exchange::kIndentResultFile, "0\r\n");
     printf("%s\n", cp437::toUtf8("alignor : " + msg).c_str());
     return 1;
 }
@@ -46,8 +47,8 @@ int main(int argc, char** argv) {
 
     q::IndentResult r = q::indent(*bytes, width, upper);
     if (!r.ok) {
-        writeExchange("Fcompil.Vlm", q::listing(r.source, r.diags));
-        writeExchange("Erreur.Vlm", "0\r\n");
+        writeExchange(exchange::kListingFile, q::listing(r.source, r.diags));
+        writeExchange(exchange::kIndentResultFile, "0\r\n");
         printf("%s\n", cp437::toUtf8("alignor : "_cp + file + " non arrangé, "_cp + q::errorCount(r.diags.count())).c_str());
         return 1;
     }
@@ -56,8 +57,8 @@ int main(int argc, char** argv) {
     if (!q::writeWhole(q::pathForCreate(q::backupName(*path)), *bytes))
         return refuse("écriture impossible de la copie "_cp + q::backupName(*path));
     if (r.text != *bytes && !q::writeWhole(*path, r.text)) return refuse("écriture impossible du fichier "_cp + file);
-    writeExchange("Fcompil.Vlm", q::listing(r.text, r.diags));
-    writeExchange("Erreur.Vlm", "1\r\n");
+    writeExchange(exchange::kListingFile, q::listing(r.text, r.diags));
+    writeExchange(exchange::kIndentResultFile, "1\r\n");
     printf("%s\n", cp437::toUtf8("alignor : "_cp + file + " arrangé"_cp).c_str());
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "exchange/exchange.h"
 #include "q/front.h"
 #include "q/interp.h"
 #include "q/paths.h"
@@ -32,8 +33,8 @@ void cannotWrite(const std::string& name) {
 // go on over several, the listing's under its text, the trace's under the same line number.
 void writeExchange(const std::string& name, const std::string& text) {
     std::string path = q::pathForCreate(name);
-    std::string fitted = name == "Simulation.Vlm" ? q::fitLines(text, q::kWindowWidth + 3, "000")
-                         : name == "Fcompil.Vlm"  ? q::fitLines(text, q::kWindowWidth, "     ")
+    std::string fitted = name == exchange::kTraceFile ? q::fitLines(text, q::kWindowWidth + exchange::kStepWidth, exchange::kNoStep)
+                         : name == exchange::kListingFile  ? q::fitLines(text, q::kWindowWidth, "     ")
                                                   : q::fitLines(text);
     if (!q::writeWhole(path, fitted)) cannotWrite(name);
 }
@@ -98,8 +99,8 @@ int passLimit(const char* arg) {
 // then gives each compilation error under its line, so that a replay steps through them.
 void notRun(bool simulate, const std::string& why, const q::Diagnostics* diags = nullptr) {
     std::string line = (simulate ? "Algorithme non simulé : "_cp : "Algorithme non exécuté : "_cp) + why;
-    writeExchange("Donnees.Vlm", line + "\r\n");
-    writeExchange("Resultats.Vlm", line + "\r\n");
+    writeExchange(exchange::kDataFile, line + "\r\n");
+    writeExchange(exchange::kResultsFile, line + "\r\n");
     if (!simulate) return;
     q::Trace trace(true);
     trace.line(0, line);
@@ -109,7 +110,7 @@ void notRun(bool simulate, const std::string& why, const q::Diagnostics* diags =
                                            : "*** Erreur (ligne " + std::to_string(d.line) + ", colonne " +
                                                  std::to_string(d.col) + ") : " + d.text);
     trace.close(q::kTraceEnd);
-    writeExchange("Simulation.Vlm", trace.text());
+    writeExchange(exchange::kTraceFile, trace.text());
 }
 
 }  // namespace
@@ -136,7 +137,7 @@ int main(int argc, char** argv) {
 
     if (file.empty()) {
         std::string msg = "aucun fichier algorithme indiqué (calvex FICHIER S|N OUI|NON LIMITE)"_cp;
-        writeExchange("Fcompil.Vlm", "*** Erreur : " + msg + "\r\nNombre d'erreurs : 1\r\n");
+        writeExchange(exchange::kListingFile, "*** Erreur : " + msg + "\r\nNombre d'erreurs : 1\r\n");
         notRun(simulate, msg);
         say(con, "*** Erreur : " + msg + "\n");
         waitForEnter(con);
@@ -147,7 +148,7 @@ int main(int argc, char** argv) {
     if (path) bytes = q::readWhole(*path);
     if (!bytes) {
         std::string msg = (path ? "lecture impossible du fichier "_cp : "fichier introuvable : "_cp) + file;
-        writeExchange("Fcompil.Vlm", "*** Erreur : " + msg + "\r\nNombre d'erreurs : 1\r\n");
+        writeExchange(exchange::kListingFile, "*** Erreur : " + msg + "\r\nNombre d'erreurs : 1\r\n");
         notRun(simulate, msg);
         say(con, "*** Erreur : " + msg + "\n");
         waitForEnter(con);
@@ -155,7 +156,7 @@ int main(int argc, char** argv) {
     }
 
     auto compiled = q::compile(*bytes);
-    writeExchange("Fcompil.Vlm", q::listing(compiled->source, compiled->diags));
+    writeExchange(exchange::kListingFile, q::listing(compiled->source, compiled->diags));
     size_t n = compiled->diags.count();
     if (n > 0) {
         std::string why = q::errorCount(n) + " de compilation (voir la liste)";
@@ -181,21 +182,21 @@ int main(int argc, char** argv) {
     say(con, (simulate ? "Simulation de "_cp : "Exécution de "_cp) + file + "\n");
     // The trace goes to its file as it grows; when the file cannot be written, the run goes on
     // untraced and says so at the end, as for the other files.
-    FILE* traceFile = simulate ? fopen(q::pathForCreate("Simulation.Vlm").c_str(), "wb") : nullptr;
+    FILE* traceFile = simulate ? fopen(q::pathForCreate(exchange::kTraceFile).c_str(), "wb") : nullptr;
     q::Trace trace(traceFile != nullptr);
     if (traceFile) trace.setFile(traceFile);
     q::RunResult r = q::run(compiled->program, compiled->source, opt, con, simulate ? &trace : nullptr);
     trace.flush();
     bool traceWritten = traceFile && !trace.failed();
     if (traceFile) traceWritten = fclose(traceFile) == 0 && traceWritten;
-    if (simulate && !traceWritten) cannotWrite("Simulation.Vlm");
+    if (simulate && !traceWritten) cannotWrite(exchange::kTraceFile);
     if (!r.ok) {
         std::string msg = "*** Erreur d'exécution (ligne "_cp + std::to_string(r.errorLine) + ") : " + r.error;
         r.results += msg + "\r\n";
         say(con, msg + "\n");
     }
-    writeExchange("Donnees.Vlm", r.data.empty() ? "Aucune donnée lue\r\n"_cp : r.data);
-    writeExchange("Resultats.Vlm", r.results.empty() ? "Aucun résultat écrit\r\n"_cp : r.results);
+    writeExchange(exchange::kDataFile, r.data.empty() ? "Aucune donnée lue\r\n"_cp : r.data);
+    writeExchange(exchange::kResultsFile, r.results.empty() ? "Aucun résultat écrit\r\n"_cp : r.results);
     say(con, (r.ok ? "Fin normale de l'algorithme"_cp : "Algorithme arrêté"_cp) + " (" + std::to_string(r.steps) + " pas)\n");
     waitForEnter(con);
     return r.ok ? 0 : 3;

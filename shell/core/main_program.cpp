@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "core/commands.h"
+#include "exchange/exchange.h"
 #include "system/files.h"
 #include "tools/tools.h"
 #include "ui/ui.h"
@@ -20,11 +21,11 @@ struct WindowSetup {
     int x1, y1, x2, y2, contour, fond, texte, barre, frameStyle;
 };
 constexpr WindowSetup kWindows[] = {
-    {"Algorithme.Vlm", "Algorithme", 1, 1, 60, 10, 7, 3, 15, 2, 0},
-    {"Donnees.Vlm", "Données", 61, 1, 79, 10, 8, 4, 15, 2, 0},
-    {"Resultats.Vlm", "Résultats", 61, 11, 79, 23, 9, 5, 15, 2, 0},
-    {"Simulation.Vlm", "Simulation", 1, 11, 60, 23, 10, 9, 15, 2, 0},
-    {"Fichiers.Vlm", "Fichiers", 61, 1, 79, 23, 14, 15, 1, 14, 0},
+    {exchange::kAlgorithmFile, "Algorithme", 1, 1, 60, 10, 7, 3, 15, 2, 0},
+    {exchange::kDataFile, "Données", 61, 1, 79, 10, 8, 4, 15, 2, 0},
+    {exchange::kResultsFile, "Résultats", 61, 11, 79, 23, 9, 5, 15, 2, 0},
+    {exchange::kTraceFile, "Simulation", 1, 11, 60, 23, 10, 9, 15, 2, 0},
+    {exchange::kFileListFile, "Fichiers", 61, 1, 79, 23, 14, 15, 1, 14, 0},
     {"EnvQ22.Txt", "VELMORANT II", 18, 5, 70, 20, 11, 4, 14, 0, 1},
 };
 
@@ -172,7 +173,7 @@ void KeyLoop() {
 }
 
 void ExitShell() {
-    if (!sys::removeFile("Algorithme.Vlm")) FailOnFile("Algorithme.Vlm", errno);
+    if (!sys::removeFile(exchange::kAlgorithmFile)) FailOnFile(exchange::kAlgorithmFile, errno);
     SelectWholeScreen();
     ExitAnimation();
     con().textBackground(0);

@@ -5,6 +5,7 @@
 
 #include "tools/ask_file_name.h"
 #include "core/commands.h"
+#include "exchange/exchange.h"
 #include "system/files.h"
 #include "tools/run_program.h"
 #include "tools/tools.h"
@@ -19,7 +20,7 @@ bool needsPrompt(bool fromMenu) { return fromMenu || g.noFile || g.currentFile.e
 
 // The integer at the start of "Erreur.Vlm", after blanks and line ends; an empty file is 0.
 int ReadErrorValue() {
-    const char* name = "Erreur.Vlm";
+    const char* name = exchange::kIndentResultFile;
     auto path = sys::findExisting(name);
     if (!path) FailOnFile(name, ENOENT);
     auto bytes = sys::readFile(*path);
@@ -42,10 +43,10 @@ int ReadErrorValue() {
 }
 
 void reloadAfterCalvex(bool withTrace) {
-    LoadWindow(1, "Fcompil.Vlm", g.currentFile, false);
-    LoadWindow(2, "Donnees.Vlm", T("Données"), false);
-    LoadWindow(3, "Resultats.Vlm", T("Résultats"), false);
-    if (withTrace) LoadWindow(4, "Simulation.Vlm", "Simulation", false);
+    LoadWindow(1, exchange::kListingFile, g.currentFile, false);
+    LoadWindow(2, exchange::kDataFile, T("Données"), false);
+    LoadWindow(3, exchange::kResultsFile, T("Résultats"), false);
+    if (withTrace) LoadWindow(4, exchange::kTraceFile, "Simulation", false);
 }
 
 std::string traceOptions() { return g.options.fullTrace + " " + g.options.loopLimit; }
@@ -60,24 +61,24 @@ void LoadAlgorithmFile() {
 
 void EditCommand(bool fromMenu) {
     std::string argument = !g.noFile && !g.currentFile.empty() ? g.currentFile : std::string();
-    RunProgram("Scrivel.Exe", argument);
+    RunProgram(exchange::kEditorProgram, argument);
     WritePlaceholders();
-    LoadWindow(1, "Algorithme.Vlm", "Algorithme", false);
-    LoadWindow(2, "Donnees.Vlm", T("Données"), false);
-    LoadWindow(3, "Resultats.Vlm", fromMenu ? T("résultats") : T("Résultats"), false);
-    LoadWindow(4, "Simulation.Vlm", "Simulation", false);
+    LoadWindow(1, exchange::kAlgorithmFile, "Algorithme", false);
+    LoadWindow(2, exchange::kDataFile, T("Données"), false);
+    LoadWindow(3, exchange::kResultsFile, fromMenu ? T("résultats") : T("Résultats"), false);
+    LoadWindow(4, exchange::kTraceFile, "Simulation", false);
     g.lastCommand = 'E';
 }
 
 void IndentCommand(bool fromMenu) {
     if (needsPrompt(fromMenu)) AskFileName('A', g.currentFile, g.noFile);
     if (g.noFile) return;
-    RunProgram("Alignor.Exe", g.currentFile + " " + g.options.indentWidth + " " + g.options.upperKeywords);
+    RunProgram(exchange::kIndenterProgram, g.currentFile + " " + g.options.indentWidth + " " + g.options.upperKeywords);
     WritePlaceholders();
-    LoadWindow(2, "Donnees.Vlm", T("Données"), false);
-    LoadWindow(3, "Resultats.Vlm", T("Résultats"), false);
-    if (g.win(4).isOpen) LoadWindow(4, "Simulation.Vlm", "Simulation", false);
-    if (ReadErrorValue() == 0) LoadWindow(1, "Fcompil.Vlm", g.currentFile, false);
+    LoadWindow(2, exchange::kDataFile, T("Données"), false);
+    LoadWindow(3, exchange::kResultsFile, T("Résultats"), false);
+    if (g.win(4).isOpen) LoadWindow(4, exchange::kTraceFile, "Simulation", false);
+    if (ReadErrorValue() == 0) LoadWindow(1, exchange::kListingFile, g.currentFile, false);
     else LoadAlgorithmFile();
     g.lastCommand = 'A';
 }
@@ -86,7 +87,7 @@ void SimulateCommand(bool fromMenu) {
     if (needsPrompt(fromMenu)) AskFileName('S', g.currentFile, g.noFile);
     if (g.noFile) return;
     g.win(4).isOpen = true;
-    RunProgram("Calvex.Exe", g.currentFile + " S " + traceOptions());
+    RunProgram(exchange::kRunnerProgram, g.currentFile + " S " + traceOptions());
     reloadAfterCalvex(true);
     ActivateWindow(1);   // drawn by the redraw that follows every command
     g.lastCommand = 'S';
@@ -95,7 +96,7 @@ void SimulateCommand(bool fromMenu) {
 void ExecuteCommand(bool fromMenu) {
     if (needsPrompt(fromMenu)) AskFileName('X', g.currentFile, g.noFile);
     if (g.noFile) return;
-    RunProgram("Calvex.Exe", g.currentFile + " N " + traceOptions());
+    RunProgram(exchange::kRunnerProgram, g.currentFile + " N " + traceOptions());
     reloadAfterCalvex(false);
     g.win(4).isOpen = false;
     g.win(4).frameStyle = 0;

@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "system/files.h"
+#include "exchange/exchange.h"
 #include "tools/tools.h"
 
 namespace shell {
@@ -35,7 +36,7 @@ void BuildFileList(const std::string& mask, bool& nothing, std::string& dir, boo
     if (names.size() > kMaxNames) names.resize(kMaxNames);
     std::string bytes;
     for (const std::string& name : names) bytes += name + "\r\n";
-    if (!sys::writeFile("Fichiers.Vlm", bytes)) FailOnFile("Fichiers.Vlm", errno);
+    if (!sys::writeFile(exchange::kFileListFile, bytes)) FailOnFile(exchange::kFileListFile, errno);
 }
 
 }  // namespace shell

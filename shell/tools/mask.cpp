@@ -1,5 +1,6 @@
 // The mask prompt and the Alt+M command: a new mask rebuilds the file list of window 5.
 #include "core/commands.h"
+#include "exchange/exchange.h"
 #include "tools/file_mask.h"
 #include "tools/tools.h"
 #include "ui/ui.h"
@@ -32,7 +33,7 @@ void MaskCommand() {
         } else {
             g.listDir = dir;
             g.currentFile.clear();
-            LoadWindow(5, "Fichiers.Vlm", T("Fichiers"), false);
+            LoadWindow(5, exchange::kFileListFile, T("Fichiers"), false);
         }
     }
     ShowStatusLine(1);

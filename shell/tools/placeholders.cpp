@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "system/files.h"
+#include "exchange/exchange.h"
 #include "tools/tools.h"
 
 namespace shell {
@@ -21,14 +22,14 @@ void writePlaceholder(const char* name, std::initializer_list<const char*> lines
 }  // namespace
 
 void WritePlaceholders() {
-    writePlaceholder("Algorithme.Vlm", {"Cette fenêtre contiendra", "l'algorithme si l'option \"Exécuter\",",
+    writePlaceholder(exchange::kAlgorithmFile, {"Cette fenêtre contiendra", "l'algorithme si l'option \"Exécuter\",",
                                         "\"Simuler\" ou \"Arranger\" du menu (F10) est activée"});
-    writePlaceholder("Resultats.Vlm", {"Cette fenêtre contiendra", "tous les résultats (écritures) ",
+    writePlaceholder(exchange::kResultsFile, {"Cette fenêtre contiendra", "tous les résultats (écritures) ",
                                        "si l'option \"Exécuter\" ou \"Simuler\" ", "du menu (F10) est activée"});
-    writePlaceholder("Simulation.Vlm",
+    writePlaceholder(exchange::kTraceFile,
                      {"000Cette fenêtre contiendra", "000tous les changements des objets ",
                       "000si l'option \"Trace\" du menu (F10) ", "000est activée aprés une simulation"});
-    writePlaceholder("Donnees.Vlm", {"Cette fenêtre contiendra", "toutes les données (lectures) ",
+    writePlaceholder(exchange::kDataFile, {"Cette fenêtre contiendra", "toutes les données (lectures) ",
                                      "si l'option \"Exécuter\" ou \"Simuler\" ", "du menu (F10) est activée"});
 }
 

@@ -1,46 +1,22 @@
-// Trace lines and the "Sim.Vlm" file of the replay.
+// The "Sim.Vlm" file of the replay.
 #include "trace/trace_file.h"
-
 
 #include <cerrno>
 
-#include "system/files.h"
 #include "core/state.h"
+#include "exchange/exchange.h"
+#include "system/files.h"
 #include "windows/windows.h"
 
 namespace shell {
 
 namespace {
 constexpr int32_t kBlock = 50;
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
-int32_t TraceLineNumber(std::string_view line) {
-    std::string_view field = line.substr(0, 3);
-    size_t i = 0;
-    while (i < field.size() && field[i] == ' ') ++i;
-    if (i == field.size()) return 0;
-    int32_t value = 0;
-    for (; i < field.size(); ++i) {
-        if (!isDigit(field[i])) return 0;
-        value = value * 10 + (field[i] - '0');
-    }
-    return value;
-}
-
-std::string_view TraceText(std::string_view line) { return line.size() > 3 ? line.substr(3) : std::string_view(); }
-
-bool HasLoopExitMarker(std::string_view line) {
-    return line.find("+++ Sortie boucle \"POUR\"") != std::string_view::npos ||
-           line.find("+++ Sortie boucle \"TANTQUE\"") != std::string_view::npos;
-}
-
-bool HasModuleEndMarker(std::string_view line) { return line.find("<<< Fin module") != std::string_view::npos; }
-
 void SimFile::create() {
-    path_ = sys::pathForCreate(kName);
-    if (!sys::writeFile(path_, "")) FailOnFile(kName, errno);
+    path_ = sys::pathForCreate(exchange::kReplayFile);
+    if (!sys::writeFile(path_, "")) FailOnFile(exchange::kReplayFile, errno);
     lines_ = 0;
     size_ = 0;
     blockStart_.assign(1, 0);
@@ -54,12 +30,12 @@ void SimFile::append(const std::vector<std::string_view>& lines) {
         bytes.append("\r\n");
         ++lines_;
     }
-    if (!sys::appendFile(path_, bytes)) FailOnFile(kName, errno);
+    if (!sys::appendFile(path_, bytes)) FailOnFile(exchange::kReplayFile, errno);
     size_ += bytes.size();
 }
 
 void ShowSimFileEnd(int n, const SimFile& sim) {
-    LoadWindow(n, SimFile::kName, "Simulation", false);
+    LoadWindow(n, exchange::kReplayFile, "Simulation", false);
     ShellWindow& w = g.win(n);
     // The stretch that the End key keeps: the last 50 + N mod 50 lines, or the last 100.
     const int32_t total = sim.lineCount();
@@ -67,7 +43,7 @@ void ShowSimFileEnd(int n, const SimFile& sim) {
                                                  : kBlock * (total / kBlock) - 2 * kBlock,
                              0);
     sys::LineReader in;
-    if (!in.open(sim.path()) || !in.seek(sim.blockStart(skip / kBlock))) FailOnFile(SimFile::kName, errno);
+    if (!in.open(sim.path()) || !in.seek(sim.blockStart(skip / kBlock))) FailOnFile(exchange::kReplayFile, errno);
     w.lineCount = 0;
     std::string line;
     while (w.lineCount < kTextSlots && in.readLine(line, kLineLength)) {
@@ -75,7 +51,7 @@ void ShowSimFileEnd(int n, const SimFile& sim) {
             if (c == '\t') c = ' ';
         w.text->slot[static_cast<size_t>(++w.lineCount)] = line;
     }
-    if (in.failed()) FailOnFile(SimFile::kName, errno);
+    if (in.failed()) FailOnFile(exchange::kReplayFile, errno);
     for (int32_t k = w.lineCount + 1; k <= kTextSlots; ++k) w.text->slot[static_cast<size_t>(k)].clear();
     w.atEnd = true;
     w.linesRead = skip + w.lineCount;

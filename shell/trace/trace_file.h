@@ -1,5 +1,4 @@
-// The layout of the simulation trace: a three-character line number in front of each trace text,
-// and the marker texts of loop exits and module ends.
+// The trace text shown so far during a replay, and showing its end in a window.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -8,19 +7,10 @@
 
 namespace shell {
 
-// The algorithm line of a trace line: its first three characters as a decimal number after
-// leading blanks; anything else (a trailing blank, a letter, an empty line) gives 0.
-int32_t TraceLineNumber(std::string_view line);
-// The trace text of a trace line: the line without its first three characters.
-std::string_view TraceText(std::string_view line);
-bool HasLoopExitMarker(std::string_view line);
-bool HasModuleEndMarker(std::string_view line);
-
 // "Sim.Vlm", the trace text shown so far, written by the replay only. It keeps the number of its
 // lines and where every 50-line block starts, so that showing its end costs the same at every step.
 class SimFile {
 public:
-    static constexpr const char* kName = "Sim.Vlm";
     // Creates the file empty.
     void create();
     // Appends lines (each ended by CR LF): opened for appending and closed again, so that the file

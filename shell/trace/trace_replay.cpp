@@ -6,13 +6,13 @@
 
 #include "core/commands.h"
 #include "core/state.h"
+#include "exchange/exchange.h"
 #include "ui/ui.h"
 #include "windows/windows.h"
 
 namespace shell {
 
 namespace {
-constexpr const char* kTraceName = "Simulation.Vlm";
 constexpr size_t kTraceLineLength = 255;
 
 // The end and stop boxes: blinking red on light grey, then wait for Esc. A byte other than Esc is
@@ -59,14 +59,14 @@ void DrawWithBar(int n, Draw draw) {
 
 void TraceSession::readTraceLine() {
     if (!trace_.readLine(traceLine_, kTraceLineLength)) {
-        if (trace_.failed()) FailOnFile(kTraceName, errno);
+        if (trace_.failed()) FailOnFile(exchange::kTraceFile, errno);
         traceLine_.clear();
     }
-    currentStep_ = TraceLineNumber(traceLine_);
+    currentStep_ = exchange::traceLineNumber(traceLine_);
 }
 
 void TraceSession::start() {
-    if (!trace_.open(kTraceName)) FailOnFile(kTraceName, errno);
+    if (!trace_.open(exchange::kTraceFile)) FailOnFile(exchange::kTraceFile, errno);
     readTraceLine();
     shownStep_ = currentStep_;
     traceEnded_ = false;
@@ -76,7 +76,7 @@ void TraceSession::start() {
     con().textBackground(0);
     con().textColor(15);
     con().clrScr();
-    LoadWindow(4, SimFile::kName, "Simulation", false);
+    LoadWindow(4, exchange::kReplayFile, "Simulation", false);
     ShellWindow& w1 = g.win(1);
     DrawWindow(1, 1, 1, 79, 10, 0, w1.contour, w1.fond, w1.texte, w1.barre);
     ShellWindow& w4 = g.win(4);
@@ -98,7 +98,7 @@ void TraceSession::step() {
     // each one is copied out first.
     std::vector<std::string> texts;
     while (currentStep_ == shownStep_ && !trace_.atEnd()) {
-        texts.emplace_back(TraceText(traceLine_));
+        texts.emplace_back(exchange::traceText(traceLine_));
         readTraceLine();
     }
     sim_.append({texts.begin(), texts.end()});
@@ -111,12 +111,12 @@ void TraceSession::runToMarker(bool (*isMarker)(std::string_view line)) {
     std::vector<std::string> texts;
     bool found = false;
     while (!found && !trace_.atEnd()) {
-        texts.emplace_back(TraceText(traceLine_));
+        texts.emplace_back(exchange::traceText(traceLine_));
         readTraceLine();
         found = isMarker(traceLine_);
     }
     if (found) {
-        texts.emplace_back(TraceText(traceLine_));
+        texts.emplace_back(exchange::traceText(traceLine_));
         shownStep_ = currentStep_;
     }
     sim_.append({texts.begin(), texts.end()});
@@ -151,8 +151,8 @@ void TraceReplay() {
         if (ch != 0) continue;
         switch (uint8_t scan = con().readByte()) {
             case 67: session.step(); break;
-            case 102: session.runToMarker(HasLoopExitMarker); break;
-            case 100: session.runToMarker(HasModuleEndMarker); break;
+            case 102: session.runToMarker(exchange::hasLoopExitMarker); break;
+            case 100: session.runToMarker(exchange::hasModuleEndMarker); break;
             case 63: ZoomWindow(); break;
             case 64: CycleActiveWindow(1); break;
             case 89: CycleActiveWindow(-1); break;

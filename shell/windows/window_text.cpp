@@ -4,6 +4,7 @@
 // so that reaching a stretch far into a long file does not read every line before it.
 #include <cerrno>
 
+#include "exchange/exchange.h"
 #include "system/files.h"
 #include "windows/windows.h"
 
@@ -54,7 +55,7 @@ public:
         advanced();
         for (char& c : slot)
             if (c == '\t') c = ' ';
-        if (w_.fileName == "Simulation.Vlm") slot.erase(0, std::min<size_t>(3, slot.size()));
+        if (w_.fileName == exchange::kTraceFile) slot.erase(0, std::min(exchange::kStepWidth, slot.size()));
     }
 
     // Counts the lines of the whole file.

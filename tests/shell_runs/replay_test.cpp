@@ -1,5 +1,6 @@
 // The trace replay: trace lines, steps, runs to a marker, the boxes, and the return to the
 // normal layout.
+#include "exchange/exchange.h"
 #include "tests/shell_runs/runs_fixture.h"
 #include "trace/trace_replay.h"
 #include "windows/windows.h"
@@ -27,17 +28,17 @@ TEST(TraceLines, NumberFieldAndMarkers) {
         int32_t number;
     } cases[] = {{"  7x", 7}, {"7  x", 0}, {"007", 7}, {"123abc", 123}, {"", 0}, {"ab", 0},
                  {" 7", 7}, {"   x", 0}, {" 1 ", 0}, {"-12", 0}, {"999", 999}};
-    for (const Case& c : cases) EXPECT_EQ(shell::TraceLineNumber(c.line), c.number) << '"' << c.line << '"';
-    EXPECT_EQ(shell::TraceText("  7abc"), "abc");
-    EXPECT_EQ(shell::TraceText("  7"), "");
-    EXPECT_EQ(shell::TraceText("ab"), "");
-    EXPECT_TRUE(shell::HasLoopExitMarker("  4+++ Sortie boucle \"POUR\" i=3"));
-    EXPECT_TRUE(shell::HasLoopExitMarker("  4x := 1 +++ Sortie boucle \"TANTQUE\""));
-    EXPECT_FALSE(shell::HasLoopExitMarker("  4+++ sortie boucle \"POUR\""));
-    EXPECT_FALSE(shell::HasLoopExitMarker("  4+++ Sortie boucle POUR"));
-    EXPECT_TRUE(shell::HasModuleEndMarker("<<< Fin module"));
-    EXPECT_TRUE(shell::HasModuleEndMarker(" 12 fin <<< Fin module P"));
-    EXPECT_FALSE(shell::HasModuleEndMarker("  3<< Fin module"));
+    for (const Case& c : cases) EXPECT_EQ(exchange::traceLineNumber(c.line), c.number) << '"' << c.line << '"';
+    EXPECT_EQ(exchange::traceText("  7abc"), "abc");
+    EXPECT_EQ(exchange::traceText("  7"), "");
+    EXPECT_EQ(exchange::traceText("ab"), "");
+    EXPECT_TRUE(exchange::hasLoopExitMarker("  4+++ Sortie boucle \"POUR\" i=3"));
+    EXPECT_TRUE(exchange::hasLoopExitMarker("  4x := 1 +++ Sortie boucle \"TANTQUE\""));
+    EXPECT_FALSE(exchange::hasLoopExitMarker("  4+++ sortie boucle \"POUR\""));
+    EXPECT_FALSE(exchange::hasLoopExitMarker("  4+++ Sortie boucle POUR"));
+    EXPECT_TRUE(exchange::hasModuleEndMarker("<<< Fin module"));
+    EXPECT_TRUE(exchange::hasModuleEndMarker(" 12 fin <<< Fin module P"));
+    EXPECT_FALSE(exchange::hasModuleEndMarker("  3<< Fin module"));
 }
 
 class Replay : public RunsTest {
@@ -96,7 +97,7 @@ TEST_F(Replay, StepsOfThreeThreeFiveFiveFiveSeven) {
 TEST_F(Replay, RunToALoopExit) {
     for (const char* marker : {"+++ Sortie boucle \"POUR\"", "i := 2 +++ Sortie boucle \"TANTQUE\""}) {
         startSession(trace({{"  1", "a"}, {"  2", "b"}, {"  2", marker}, {"  4", "c"}, {"  5", "d"}}));
-        session.runToMarker(shell::HasLoopExitMarker);
+        session.runToMarker(exchange::hasLoopExitMarker);
         EXPECT_EQ(sim(), crlf({"a", "b", marker}));
         EXPECT_EQ(g.win(1).lineNumber, 2);
         EXPECT_FALSE(session.ended());
@@ -112,7 +113,7 @@ TEST_F(Replay, RunToALoopExit) {
 TEST_F(Replay, RunWithoutAMarkerStopsAtTheEnd) {
     startSession(trace({{"  1", "a"}, {"  2", "b"}, {"  3", "c"}, {"  4", "d"}}));
     session.step();
-    session.runToMarker(shell::HasLoopExitMarker);
+    session.runToMarker(exchange::hasLoopExitMarker);
     EXPECT_EQ(sim(), crlf({"a", "b", "c"})) << "all lines but the last";
     EXPECT_EQ(g.win(1).lineNumber, 2) << "the step that was to be shown next";
     EXPECT_TRUE(session.ended());
@@ -120,7 +121,7 @@ TEST_F(Replay, RunWithoutAMarkerStopsAtTheEnd) {
 
 TEST_F(Replay, ModuleEndOnTheLastLine) {
     startSession(trace({{"  1", "a"}, {"  2", "b"}, {"  3", "<<< Fin module"}}));
-    session.runToMarker(shell::HasModuleEndMarker);
+    session.runToMarker(exchange::hasModuleEndMarker);
     EXPECT_EQ(sim(), crlf({"a", "b", "<<< Fin module"}));
     EXPECT_EQ(g.win(1).lineNumber, 3);
     EXPECT_TRUE(session.ended());

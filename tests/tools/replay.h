@@ -6,22 +6,9 @@
 #include <string_view>
 #include <vector>
 
-namespace qt {
+#include "exchange/exchange.h"
 
-// The number of a trace line: its first three characters as a decimal after leading blanks;
-// anything else gives 0.
-inline int traceNumber(std::string_view line) {
-    if (line.size() < 3) return 0;
-    size_t i = 0;
-    while (i < 3 && line[i] == ' ') ++i;
-    if (i == 3) return 0;
-    int n = 0;
-    for (; i < 3; ++i) {
-        if (line[i] < '0' || line[i] > '9') return 0;
-        n = n * 10 + (line[i] - '0');
-    }
-    return n;
-}
+namespace qt {
 
 struct ReplayStep {
     int bar = 0;                       // the algorithm line under window 1's bar
@@ -31,7 +18,7 @@ struct ReplayStep {
 class Replay {
 public:
     explicit Replay(std::vector<std::string> lines) : lines_(std::move(lines)) {
-        current_ = hand().empty() ? 0 : traceNumber(hand());
+        current_ = hand().empty() ? 0 : exchange::traceLineNumber(hand());
         shown_ = current_;
         next_ = 1;
     }
@@ -73,10 +60,7 @@ public:
     }
 
     static bool isMarker(std::string_view line, bool loops) {
-        if (loops)
-            return line.find("+++ Sortie boucle \"POUR\"") != std::string_view::npos ||
-                   line.find("+++ Sortie boucle \"TANTQUE\"") != std::string_view::npos;
-        return line.find("<<< Fin module") != std::string_view::npos;
+        return loops ? exchange::hasLoopExitMarker(line) : exchange::hasModuleEndMarker(line);
     }
 
 private:
@@ -87,7 +71,7 @@ private:
     bool atEnd() const { return next_ >= lines_.size(); }
     void advance() {
         held_ = next_++;
-        current_ = traceNumber(hand());
+        current_ = exchange::traceLineNumber(hand());
     }
     static std::string text(const std::string& line) { return line.size() > 3 ? line.substr(3) : std::string(); }
 

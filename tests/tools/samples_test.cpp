@@ -135,7 +135,7 @@ TEST_P(Sample, TraceReplaysStepByStep) {
         for (size_t i = 0; i < lines.size(); ++i) {
             if (!qt::Replay::isMarker(lines[i], true) && !qt::Replay::isMarker(lines[i], false)) continue;
             ASSERT_GT(i, 0u);
-            EXPECT_EQ(qt::traceNumber(lines[i - 1]), qt::traceNumber(lines[i])) << lines[i];
+            EXPECT_EQ(exchange::traceLineNumber(lines[i - 1]), exchange::traceLineNumber(lines[i])) << lines[i];
             EXPECT_FALSE(qt::Replay::isMarker(lines[i - 1], true) || qt::Replay::isMarker(lines[i - 1], false))
                 << lines[i - 1] << " / " << lines[i];
         }

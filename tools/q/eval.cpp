@@ -311,7 +311,7 @@ Value Interp::call(const Expr& e, std::vector<Value*>* refs) {
     // The marker after a line of its own step, for the shell's runs to a marker (see the loops).
     if (tracing()) {
         traceLine(m.endLine, "Fin de " + m.name + (m.isFunction ? " : résultat "_cp + show(r, m.resultType) : std::string()));
-        traceLine(m.endLine, std::string(kModuleEnd) + m.name);
+        traceLine(m.endLine, std::string(kModuleEnd) + " " + m.name);
     }
     frame_ = saved;
     curLine_ = callLine;

@@ -6,11 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "exchange/exchange.h"
+
 namespace q {
 
-inline constexpr std::string_view kLoopExitFor = "+++ Sortie boucle \"POUR\"";
-inline constexpr std::string_view kLoopExitWhile = "+++ Sortie boucle \"TANTQUE\"";
-inline constexpr std::string_view kModuleEnd = "<<< Fin module ";
+using exchange::kLoopExitFor;
+using exchange::kLoopExitWhile;
+using exchange::kModuleEnd;
 // The last line of every trace. The shell's replay never shows the line it holds when the file
 // ends, so this closing line is the one left out, and every line before it is shown.
 inline constexpr std::string_view kTraceEnd = "=== Fin de la simulation";
