@@ -1,10 +1,9 @@
 #include "app/editorapp.h"
 
-#include <fstream>
-
 #include "dialogs/asciichart.h"
 #include "views/button.h"
 #include "dialogs/clock.h"
+#include "dialogs/helpview.h"
 #include "app/commands.h"
 #include "console/cp437.h"
 #include "views/desktop.h"
@@ -93,10 +92,7 @@ void EditorApplication::getEvent(Event& event) {
     if (event.what == views::evCommand && event.message.command == cmHelp && !HelpShowing && !mouseButtons()) {
         HelpShowing = true;
         struct Reset { ~Reset() { HelpShowing = false; } } reset;
-        std::string path = LocateHelpFile();
-        std::ifstream probe(path, std::ios::binary);
-        views::Window* w = nullptr;
-        if (!path.empty() && probe && hooks().makeHelpWindow) w = hooks().makeHelpWindow(path, getHelpCtx());
+        views::Window* w = OpenHelpWindow(LocateHelpFile(), getHelpCtx());
         // From an open menu, the box goes in front of the menu's box, not under it on the desktop.
         bool overMenu = activeMenu != nullptr;
         if (!w) {
@@ -178,10 +174,7 @@ void EditorApplication::ChooseAndOpenFile(const std::string& wildcard) {
 }
 
 void EditorApplication::ShowHelpTopic(uint16_t helpCtx) {
-    std::string path = LocateHelpFile();
-    std::ifstream probe(path, std::ios::binary);
-    views::Window* w = nullptr;
-    if (!path.empty() && probe && hooks().makeHelpWindow) w = hooks().makeHelpWindow(path, helpCtx);
+    views::Window* w = OpenHelpWindow(LocateHelpFile(), helpCtx);
     if (!w) {
         ShowMessage("Ouverture de fichier d'aide impossible."_cp, {}, mfError | mfOKButton);
         return;

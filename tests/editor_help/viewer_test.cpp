@@ -1,0 +1,183 @@
+// The help window on screen: its place and colours, Tab and Shift+Tab between the cross
+// references, Enter and the double click to follow one, Esc to close, the reflow on resize.
+#include "tests/editor/support.h"
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "app/commands.h"
+#include "dialogs/helpview.h"
+
+using namespace editor;
+
+namespace {
+
+// The window (50 x 18) is centred on the desktop: screen rows 3 to 20, columns 15 to 64; its
+// text view starts at screen column 17, row 4, and is 46 x 16.
+constexpr int kX = 17, kY = 4, kW = 46, kH = 16;
+constexpr uint8_t kNormal = 0x30, kRef = 0x3E, kSelected = 0x1E;
+
+struct Viewer : ::testing::Test {
+    std::filesystem::path old = std::filesystem::current_path();
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("scrivel_viewer_" + std::to_string(getpid()));
+    std::vector<std::pair<uint16_t, TopicRecord>> topics;
+
+    static int16_t offsetOf(const TopicRecord& t, const std::string& word) {
+        std::string all;
+        for (const auto& p : t.paragraphs) all += p.text;
+        return static_cast<int16_t>(all.find(word) + 1);
+    }
+    void add(uint16_t ctx, std::vector<HelpParagraph> paras, std::vector<std::pair<std::string, uint16_t>> refs = {}) {
+        TopicRecord t;
+        t.paragraphs = std::move(paras);
+        for (const auto& [word, target] : refs)
+            t.refs.push_back({target, offsetOf(t, word), static_cast<uint8_t>(word.size())});
+        topics.emplace_back(ctx, std::move(t));
+    }
+    void SetUp() override {
+        add(1, {{"Voir Langage et Pascal.", true}}, {{"Langage", 42}, {"Pascal", 78}});
+        add(42, {{"Sujet 42", false}});
+        add(78, {{"Sujet 78", false}});
+        std::string longText;
+        for (int i = 1; i <= 40; ++i) longText += "ligne " + std::to_string(i) + (i == 30 ? " Retour" : "") + "\r";
+        add(101, {{longText, false}}, {{"Retour", 1}});
+        std::string para;
+        for (int i = 0; i < 30; ++i) para += "mot ";
+        add(200, {{para, true}});
+        std::filesystem::create_directories(dir);
+        std::vector<std::pair<uint16_t, const TopicRecord*>> index;
+        for (const auto& [ctx, t] : topics) index.emplace_back(ctx, &t);
+        std::ofstream(dir / "Manuel22.HLP", std::ios::binary) << WriteHelpFile(index);
+        std::filesystem::current_path(dir);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(old);
+        std::filesystem::remove_all(dir);
+    }
+    static uint8_t attr(et::Editor& e, int x, int y) { return static_cast<uint8_t>(e.dev.rowAttrs(y)[static_cast<size_t>(x)]); }
+    static HelpWindow* window(et::Editor& e) {
+        for (views::View* v : e.app->desktop->children())
+            if (auto* w = dynamic_cast<HelpWindow*>(v)) return w;
+        return nullptr;
+    }
+    static void click(et::Editor& e, int x, int y) {
+        e.dev.pushEvent(console::InputEvent::ofMouse({console::MouseEvent::Press, x, y, 1, 1, 0}));
+        e.dev.pushEvent(console::InputEvent::ofMouse({console::MouseEvent::Release, x, y, 0, 1, 0}));
+    }
+};
+
+TEST_F(Viewer, ShowsTheTopicInItsWindowAndColours) {
+    et::Editor e;
+    e.steps({"<Alt+A>e", "<Esc>"}, [&](size_t i) {
+        if (i == 0) {
+            EXPECT_EQ(e.cells(3, 15 + 22, 6), " Help ") << e.row(3);   // the title, centred
+            EXPECT_EQ(e.cells(kY, kX, kW), "Voir Langage et Pascal." + std::string(kW - 23, ' '));
+            EXPECT_EQ(attr(e, kX, kY), kNormal);
+            EXPECT_EQ(attr(e, kX + 5, kY), kSelected);       // the first cross reference is selected
+            EXPECT_EQ(attr(e, kX + 11, kY), kSelected);
+            EXPECT_EQ(attr(e, kX + 12, kY), kNormal);
+            EXPECT_EQ(attr(e, kX + 16, kY), kRef);
+            EXPECT_EQ(attr(e, kX + 21, kY), kRef);
+            EXPECT_EQ(attr(e, kX + 22, kY), kNormal);
+            EXPECT_EQ(attr(e, 15, 3), 0x3F);                  // active frame
+            EXPECT_NE(window(e), nullptr);
+        } else {
+            EXPECT_EQ(window(e), nullptr);                    // Esc closed it
+            EXPECT_EQ(e.row(3).find("Help"), std::string::npos);
+        }
+    });
+}
+
+TEST_F(Viewer, TabAndShiftTabWrapAround) {
+    struct Case { std::string keys; int selected; };
+    const std::vector<Case> cases = {
+        {"", 1}, {"<Tab>", 2}, {"<Tab><Tab>", 1}, {"<Shift+Tab>", 2}, {"<Tab><Shift+Tab>", 1},
+        {"<Shift+Tab><Shift+Tab>", 1},
+    };
+    for (const auto& c : cases) {
+        et::Editor e;
+        e.steps({"<Alt+A>e" + c.keys, "<Esc>"}, [&](size_t i) {
+            if (i != 0) return;
+            ASSERT_NE(window(e), nullptr);
+            EXPECT_EQ(window(e)->view->selected, c.selected) << c.keys;
+            EXPECT_EQ(attr(e, kX + 5, kY), c.selected == 1 ? kSelected : kRef) << c.keys;
+            EXPECT_EQ(attr(e, kX + 16, kY), c.selected == 2 ? kSelected : kRef) << c.keys;
+        });
+    }
+}
+
+TEST_F(Viewer, EnterFollowsTheSelectedReference) {
+    et::Editor e;
+    e.steps({"<Alt+A>e<Tab><Enter>", "<Tab><Enter>", "<Esc>"}, [&](size_t i) {
+        if (i == 0) {
+            EXPECT_EQ(e.cells(kY, kX, 8), "Sujet 78");
+            EXPECT_EQ(window(e)->view->selected, 1);
+        }
+        if (i == 1) {
+            EXPECT_EQ(e.cells(kY, kX, 8), "Sujet 78");   // no cross references: Tab and Enter do nothing
+            EXPECT_EQ(window(e)->view->selected, 1);
+        }
+        if (i == 2) {
+            EXPECT_EQ(window(e), nullptr);
+        }
+    });
+}
+
+TEST_F(Viewer, ClickSelectsAndDoubleClickFollows) {
+    et::Editor e;
+    e.steps({"<Alt+A>e", "", "", "<Esc>"}, [&](size_t i) {
+        if (i == 0) click(e, kX + 18, kY);                // on "Pascal"
+        if (i == 1) {
+            EXPECT_EQ(window(e)->view->selected, 2);
+            EXPECT_EQ(attr(e, kX + 18, kY), kSelected);
+            click(e, kX + 30, kY + 3);                    // on no reference: nothing changes
+            click(e, kX + 6, kY);                         // a double click on "Langage"
+            click(e, kX + 6, kY);
+        }
+        if (i == 2) {
+            EXPECT_EQ(e.cells(kY, kX, 8), "Sujet 42");
+        }
+    });
+}
+
+TEST_F(Viewer, TabScrollsTheSelectionIntoView) {
+    et::Editor e;
+    e.steps({"<Alt+A>c", "<Tab>", "<Enter>", "<Esc>"}, [&](size_t i) {
+        if (i == 0) {
+            EXPECT_EQ(e.cells(kY, kX, 7), "ligne 1");
+            EXPECT_EQ(window(e)->view->delta.y, 0);
+        }
+        if (i == 1) {
+            // line 30 on the bottom row of the view
+            EXPECT_EQ(window(e)->view->delta.y, 30 - kH);
+            EXPECT_EQ(e.cells(kY + kH - 1, kX, 15), "ligne 30 Retour");
+            EXPECT_EQ(attr(e, kX + 9, kY + kH - 1), kSelected);
+        }
+        if (i == 2) {
+            EXPECT_EQ(window(e)->view->delta.y, 0);
+            EXPECT_EQ(e.cells(kY, kX, 4), "Voir");
+        }
+    });
+}
+
+TEST_F(Viewer, ArrowsScrollAndResizingReflows) {
+    et::Editor e;
+    e.app->desktop->insert(new HelpWindow(std::make_unique<HelpFileReader>((dir / "Manuel22.HLP").string()), 200));
+    e.steps({"<Down>", "<Right><Right>", ""}, [&](size_t i) {
+        HelpTextView* v = window(e)->view;
+        if (i == 0) {
+            // 30 words of 4 at 46 columns: 11 words a line and the blank after the last
+            EXPECT_EQ(v->topic().CountLines(), 3);
+            EXPECT_EQ(v->delta.y, 0);   // three lines fit: nothing to scroll
+            window(e)->locate(views::Rect(0, 0, 20, 8));   // the view becomes 16 x 6
+        }
+        if (i == 1) {
+            EXPECT_EQ(v->size.x, 16);
+            EXPECT_EQ(v->topic().CountLines(), 8);
+            EXPECT_EQ(v->delta.x, 2);
+            EXPECT_EQ(e.cells(2, 2, 16), "t mot mot mot   ");
+        }
+    });
+}
+
+}  // namespace
