@@ -11,12 +11,13 @@
 #include "q/front.h"
 #include "q/indenter.h"
 #include "q/paths.h"
+#include "system/files.h"
 
 namespace {
 
 // The listing's lines longer than the shell's windows (120 characters) go on under their text.
 void writeExchange(const char* name, const std::string& text) {
-    if (!q::writeWhole(q::pathForCreate(name), q::fitLines(text, q::kWindowWidth, "     ")))
+    if (!sys::writeFile(q::pathForCreate(name), q::fitLines(text, q::kWindowWidth, "     ")))
         fprintf(stderr, "%s\n", cp437::toUtf8("alignor : écriture impossible de "_cp + name).c_str());
 }
 
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
     if (file.empty()) return refuse("aucun fichier algorithme indiqué (alignor FICHIER LARGEUR OUI|NON)"_cp);
     auto path = q::findFile(file);
     if (!path) return refuse("fichier introuvable : "_cp + file);
-    auto bytes = q::readWhole(*path);
+    auto bytes = sys::readFile(*path);
     if (!bytes) return refuse("lecture impossible du fichier "_cp + file);
 
     q::IndentResult r = q::indent(*bytes, width, upper);
@@ -54,9 +55,9 @@ int main(int argc, char** argv) {
     }
     // The copy holds the text as it was before this run, even when nothing changes, so that an
     // older copy never stands for it.
-    if (!q::writeWhole(q::pathForCreate(q::backupName(*path)), *bytes))
+    if (!sys::writeFile(q::pathForCreate(q::backupName(*path)), *bytes))
         return refuse("écriture impossible de la copie "_cp + q::backupName(*path));
-    if (r.text != *bytes && !q::writeWhole(*path, r.text)) return refuse("écriture impossible du fichier "_cp + file);
+    if (r.text != *bytes && !sys::writeFile(*path, r.text)) return refuse("écriture impossible du fichier "_cp + file);
     writeExchange(exchange::kListingFile, q::listing(r.text, r.diags));
     writeExchange(exchange::kIndentResultFile, "1\r\n");
     printf("%s\n", cp437::toUtf8("alignor : "_cp + file + " arrangé"_cp).c_str());

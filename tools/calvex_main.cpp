@@ -1,6 +1,5 @@
 // calvex FILE S|N TRACE LIMIT: compiles a Q algorithm, writes its listing, and executes (N) or
 // simulates (S) it in the terminal, writing the data read, the results and the trace.
-#include <termios.h>
 #include <unistd.h>
 
 #include <signal.h>
@@ -13,12 +12,14 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/line_mode.h"
 #include "exchange/exchange.h"
 #include "q/front.h"
 #include "q/interp.h"
 #include "q/paths.h"
 #include "q/terminal_console.h"
 #include "q/trace.h"
+#include "system/files.h"
 
 namespace {
 
@@ -36,32 +37,11 @@ void writeExchange(const std::string& name, const std::string& text) {
     std::string fitted = name == exchange::kTraceFile ? q::fitLines(text, q::kWindowWidth + exchange::kStepWidth, exchange::kNoStep)
                          : name == exchange::kListingFile  ? q::fitLines(text, q::kWindowWidth, "     ")
                                                   : q::fitLines(text);
-    if (!q::writeWhole(path, fitted)) cannotWrite(name);
+    if (!sys::writeFile(path, fitted)) cannotWrite(name);
 }
 
 // LIRE reads whole typed lines: the terminal is put in line mode with echo while calvex runs
-// (as a shell leaves it), and given back as it was found.
-class LineMode {
-public:
-    LineMode() {
-        if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved_) != 0) return;
-        termios t = saved_;
-        t.c_lflag |= ICANON | ECHO | ECHOE | ISIG;
-        t.c_iflag |= ICRNL;
-        t.c_oflag |= OPOST | ONLCR;
-        if (t.c_lflag != saved_.c_lflag || t.c_iflag != saved_.c_iflag || t.c_oflag != saved_.c_oflag)
-            changed_ = tcsetattr(STDIN_FILENO, TCSANOW, &t) == 0;
-    }
-    ~LineMode() {
-        if (changed_) tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
-    }
-    LineMode(const LineMode&) = delete;
-    LineMode& operator=(const LineMode&) = delete;
-
-private:
-    termios saved_{};
-    bool changed_ = false;
-};
+// (as a shell leaves it), and given back as it was found (console::LineMode).
 
 void say(q::TerminalConsole& con, const std::string& cp437Text) { con.write(cp437Text); }
 
@@ -126,7 +106,7 @@ int main(int argc, char** argv) {
     sigaction(SIGQUIT, &sa, nullptr);   // Ctrl+\ as Ctrl+C: never a silent end without the files
     // Ctrl+Z would stop calvex while the shell waits for it, with the terminal in between.
     signal(SIGTSTP, SIG_IGN);
-    LineMode lineMode;
+    console::LineMode lineMode;
     q::TerminalConsole con(stdin, stdout, !isatty(STDIN_FILENO));
     std::vector<std::string> args = q::joinNameArguments(argc, argv, 3);
     std::string file = args.size() > 0 ? args[0] : "";
@@ -145,7 +125,7 @@ int main(int argc, char** argv) {
     }
     auto path = q::findFile(file);
     std::optional<std::string> bytes;
-    if (path) bytes = q::readWhole(*path);
+    if (path) bytes = sys::readFile(*path);
     if (!bytes) {
         std::string msg = (path ? "lecture impossible du fichier "_cp : "fichier introuvable : "_cp) + file;
         writeExchange(exchange::kListingFile, "*** Erreur : " + msg + "\r\nNombre d'erreurs : 1\r\n");

@@ -1,5 +1,5 @@
-// Files and names: names matched without regard to letter case, files delivered with the system,
-// text lines ended by CR LF, LF or CR.
+// Files: files delivered with the system, text lines ended by CR LF, LF or CR, whole-file reads
+// and writes. Every file is found by its name ignoring letter case (system/names.h).
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -8,41 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "system/names.h"
+
 namespace sys {
 
-// Equality of two names ignoring ASCII letter case.
-bool equalsIgnoreCase(std::string_view a, std::string_view b);
-
-// The existing path that names the file: the path itself, else the one entry of its directory
-// that matches its last component ignoring case. Nothing when there is none.
-std::optional<std::string> findExisting(const std::string& path);
-// The path to create a file under: an existing entry matching it ignoring case, else the path.
-std::string pathForCreate(const std::string& path);
-
-// A "\" typed by the user is taken as "/".
-std::string slashes(std::string path);
-// Absolute, normalised path ("." and ".." resolved), letter case kept.
-std::string expandPath(const std::string& path);
-// Splits a path into its directory (with a trailing "/"), name and extension (with its dot).
-struct PathParts {
-    std::string dir, name, ext;
-};
-PathParts splitPath(const std::string& path);
-
-// Whether a name matches a mask of "*" and "?" ignoring case; a mask "*.*" matches every name.
-bool matchMask(std::string_view name, std::string_view mask);
-
-// Ordinary, non-hidden files of a directory whose names match the mask, in directory order.
-std::vector<std::string> listFiles(const std::string& dir, std::string_view mask);
-
-// Directory of the running program.
-std::string programDirectory();
 // A file delivered with the system: the current directory, then next to the program, then
 // ../share/velmorant relative to it. Nothing when it is nowhere.
 std::optional<std::string> findDataFile(const std::string& name);
-
-// Whether a file exists (ignoring case).
-bool fileExists(const std::string& path);
 
 // Reads text lines from a file, buffered. A line ends at CR LF, LF or CR.
 class LineReader {

@@ -3,7 +3,7 @@
 
 #include "core/commands.h"
 #include "system/files.h"
-#include "tools/printer_channel.h"
+#include "system/printer.h"
 #include "tools/printing.h"
 #include "ui/ui.h"
 #include "windows/windows.h"
@@ -50,7 +50,7 @@ void AskWindowNumber(std::string& name, bool& failed) {
 void PrintFile(const std::string& name) {
     sys::LineReader file;
     if (!file.open(PrintPath(name))) FailOnFile(name, errno);
-    PrinterChannel printer;
+    sys::Printer printer;
     bool ready = printer.open();
     std::string line;
     while (ready && file.readLine(line, kPrintLine)) ready = printer.write(line + "\r\n");

@@ -1,5 +1,5 @@
-// Starting the outside programs: lookup along the current directory and PATH, fork/exec with the
-// argument string split at blanks, the terminal handed to the child while it runs.
+// Starting the outside programs: lookup in the current directory, the shell's own directory and
+// PATH, the argument string split at blanks, the terminal handed to the child while it runs.
 #pragma once
 #include <optional>
 #include <string>
@@ -7,8 +7,7 @@
 
 namespace shell {
 
-// Where a program file is: the current directory, then each directory of PATH; the name matched
-// ignoring case, with or without its ".Exe" ending. Nothing when it is nowhere.
+// Where a program file is (sys::findProgram; names longer than 79 characters are cut).
 std::optional<std::string> FindProgram(const std::string& program);
 
 // The argument vector of an argument string: cut to 126 characters, split at blanks.

@@ -42,7 +42,10 @@ class TraceReplay(unittest.TestCase):
         for name, lines in exchange.items():
             with open(os.path.join(files, name), "wb") as out:
                 out.write(crlf(lines))
-        self.term = Term([VELMORANT], cwd=self.dir, path=STANDINS + ":/usr/bin:/bin",
+        # The shell looks in the current directory before its own (where the real tools are built).
+        for tool in ("Calvex.Exe", "Alignor.Exe", "Scrivel.Exe"):
+            shutil.copy(os.path.join(STANDINS, tool), self.dir)
+        self.term = Term([VELMORANT], cwd=self.dir, path="/usr/bin:/bin",
                          env={"STANDIN_FILES": files})
 
     def tearDown(self):

@@ -4,7 +4,7 @@
 
 #include <csignal>
 
-#include "tools/printer_channel.h"
+#include "system/printer.h"
 #include "tools/printing.h"
 #include "tests/shell_views/views_fixture.h"
 
@@ -164,9 +164,9 @@ TEST_F(Print, UnsetPrinterIsLpWhenOnPath) {
     const char* oldPath = std::getenv("PATH");
     std::string saved = oldPath ? oldPath : "";
     setenv("PATH", dir_.c_str(), 1);
-    EXPECT_EQ(shell::PrinterChannel::configured(), "");
+    EXPECT_EQ(sys::Printer::configured(), "");
     script("lp", "/bin/cat > " + out() + "\n");
-    EXPECT_EQ(shell::PrinterChannel::configured(), "|lp");
+    EXPECT_EQ(sys::Printer::configured(), "|lp");
     writeFile("prog.alg", "par lp\r\n");
     shell::PrintFile("prog.alg");
     setenv("PATH", saved.c_str(), 1);

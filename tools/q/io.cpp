@@ -14,6 +14,7 @@
 #include "console/cp437.h"
 #include "q/paths.h"
 #include "q/runtime.h"
+#include "system/files.h"
 
 namespace q {
 
@@ -253,7 +254,7 @@ void Interp::open(const Stmt& s) {
     if (s.mode == T::Lecture) {
         auto found = findFile(f.name);
         if (!found) fail("fichier introuvable : '"_cp + f.name + "'");
-        auto bytes = readWhole(*found);
+        auto bytes = sys::readFile(*found);
         if (!bytes) fail("lecture impossible du fichier '"_cp + f.name + "' : " + std::strerror(errno));
         f.lines = splitLines(*bytes);
         f.mode = FileState::Reading;

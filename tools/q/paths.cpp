@@ -1,53 +1,20 @@
 #include "q/paths.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cstdio>
 
 #include "system/files.h"
 
 namespace q {
 
-namespace {
-
-bool isRegular(const std::string& p) {
-    struct stat st;
-    return stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-}  // namespace
-
 std::string slashes(std::string name) { return sys::slashes(std::move(name)); }
 
 std::optional<std::string> findFile(const std::string& name) {
     auto p = sys::findExisting(slashes(name));
-    if (p && isRegular(*p)) return p;
+    if (p && sys::isRegularFile(*p)) return p;
     return std::nullopt;
 }
 
 std::string pathForCreate(const std::string& name) { return sys::pathForCreate(slashes(name)); }
-
-std::optional<std::string> readWhole(const std::string& path) {
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return std::nullopt;
-    std::string out;
-    char buf[1 << 16];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    bool bad = ferror(f);
-    fclose(f);
-    if (bad) return std::nullopt;
-    return out;
-}
-
-bool writeWhole(const std::string& path, std::string_view bytes) {
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = fclose(f) == 0 && ok;
-    return ok;
-}
 
 std::string fitLines(std::string_view text, size_t width, std::string_view indent) {
     std::string out;

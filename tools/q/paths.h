@@ -13,10 +13,6 @@ std::string slashes(std::string name);
 std::optional<std::string> findFile(const std::string& name);
 // The path to create a file under: an existing entry that matches ignoring case, else the name.
 std::string pathForCreate(const std::string& name);
-// Reads a whole file; nothing when it cannot be read.
-std::optional<std::string> readWhole(const std::string& path);
-// Writes a whole file (created or emptied); false on failure.
-bool writeWhole(const std::string& path, std::string_view bytes);
 // The shell's windows keep the first 120 characters of a line.
 inline constexpr size_t kWindowWidth = 120;
 // CR LF text with every line longer than width split into lines of at most width characters;

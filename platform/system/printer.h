@@ -4,16 +4,17 @@
 #pragma once
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
-namespace shell {
+#include "system/process.h"
 
-class PrinterChannel {
+namespace sys {
+
+class Printer {
 public:
-    PrinterChannel() = default;
-    ~PrinterChannel() { close(); }
-    PrinterChannel(const PrinterChannel&) = delete;
-    PrinterChannel& operator=(const PrinterChannel&) = delete;
+    Printer() = default;
+    ~Printer() { close(); }
+    Printer(const Printer&) = delete;
+    Printer& operator=(const Printer&) = delete;
 
     // Opens the printer for one job; false when there is none or it cannot be opened.
     bool open();
@@ -26,9 +27,9 @@ public:
     static std::string configured();
 
 private:
-    bool openCommand(const std::string& command);
+    bool openCommand(std::string_view command);
     int fd_ = -1;
-    pid_t child_ = -1;
+    PipedChild command_;
 };
 
-}  // namespace shell
+}  // namespace sys
