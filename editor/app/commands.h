@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/editcommands.h"
 #include "views/event.h"
 
 namespace editor {
@@ -31,9 +32,6 @@ enum : uint16_t {
     cmOpen = 31,
     cmSave = 32,
     cmSaveAs = 33,
-    cmFind = 82,
-    cmReplace = 83,
-    cmSearchAgain = 84,
     cmStatusLabel = 120,
     cmHelpEditor = 200,
     cmHelpLanguage = 201,
