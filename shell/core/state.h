@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/text_console.h"
+#include "system/files.h"
 
 namespace shell {
 
@@ -82,6 +83,9 @@ struct ShellState {
     bool replayRunning = false;    // the trace replay is on: the menu runs no tool (see OptionMenu)
     int searchWindow = 0;
     int32_t searchLine = 0;
+    // The file of the last Alt+R, left open at its reading position for Ctrl+L.
+    std::unique_ptr<sys::LineReader> searchReader = std::make_unique<sys::LineReader>();
+    std::string searchFileName;
 
     ShellWindow& win(int n) { return windows[static_cast<size_t>(n)]; }
 };

@@ -1,7 +1,7 @@
 // The mask prompt and the Alt+M command: a new mask rebuilds the file list of window 5.
 #include "core/commands.h"
 #include "exchange/exchange.h"
-#include "tools/file_mask.h"
+#include "tools/mask.h"
 #include "tools/tools.h"
 #include "ui/ui.h"
 #include "windows/windows.h"

@@ -4,7 +4,7 @@
 #include "core/commands.h"
 #include "system/files.h"
 #include "system/printer.h"
-#include "tools/printing.h"
+#include "tools/print.h"
 #include "ui/ui.h"
 #include "windows/windows.h"
 

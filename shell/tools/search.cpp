@@ -4,7 +4,7 @@
 
 #include "core/commands.h"
 #include "system/files.h"
-#include "tools/searching.h"
+#include "tools/search.h"
 #include "ui/ui.h"
 #include "windows/windows.h"
 
@@ -14,24 +14,9 @@ namespace {
 
 constexpr size_t kSearchLine = 255;
 
-// The file of the last Alt+R, left open at its reading position for Ctrl+L.
-struct SearchFile {
-    sys::LineReader reader;
-    std::string name;
-};
-SearchFile& searchFile() {
-    static SearchFile file;
-    return file;
-}
-
 bool SearchChar(uint8_t ch) { return ch != 0 && ch != 8 && ch != 13 && ch != 27; }
 
 }  // namespace
-
-void CloseSearchFile() {
-    searchFile().reader.close();
-    searchFile().name.clear();
-}
 
 void AskSearchText(std::string& text, bool& cancelled) {
     cancelled = true;
@@ -44,24 +29,24 @@ void AskSearchText(std::string& text, bool& cancelled) {
 }
 
 void SearchNext(bool first, const std::string& text, int32_t& line, bool& found) {
-    SearchFile& f = searchFile();
+    sys::LineReader& reader = *g.searchReader;
     if (first) {
         const ShellWindow& w = g.win(g.activeWindow);
-        f.reader.close();
-        f.name = w.fileName;
+        reader.close();
+        g.searchFileName = w.fileName;
         // The file where the window found it (a delivered text may lie in the data directory).
         const std::string& path = w.path.empty() ? w.fileName : w.path;
-        if (!f.reader.open(path)) FailOnFile(w.fileName, errno);
+        if (!reader.open(path)) FailOnFile(w.fileName, errno);
     }
     found = false;
-    if (!f.reader.isOpen()) return;
+    if (!reader.isOpen()) return;
     std::string s;
     while (!found) {
-        if (!f.reader.readLine(s, kSearchLine)) break;
+        if (!reader.readLine(s, kSearchLine)) break;
         ++line;
         found = !text.empty() && s.find(text) != std::string::npos;
     }
-    if (f.reader.failed()) FailOnFile(f.name, EIO);
+    if (reader.failed()) FailOnFile(g.searchFileName, EIO);
 }
 
 void SearchCommand() {
@@ -72,7 +57,7 @@ void SearchCommand() {
     bool found = false;
     SearchNext(true, g.searchText, g.searchLine, found);
     if (!found) ShowError(10);
-    GoToLine(g.searchLine, g.activeWindow);
+    GoToLine(g.activeWindow, g.searchLine);
 }
 
 void SearchNext() {
@@ -84,10 +69,10 @@ void SearchNext() {
     bool found = false;
     SearchNext(false, g.searchText, g.searchLine, found);
     if (found) {
-        GoToLine(g.searchLine, g.activeWindow);
+        GoToLine(g.activeWindow, g.searchLine);
     } else {
         ShowError(10);
-        GoToLine(kept, g.activeWindow);
+        GoToLine(g.activeWindow, kept);
         g.searchLine = kept;
     }
 }

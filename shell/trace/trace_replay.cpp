@@ -89,7 +89,7 @@ void TraceSession::showTrace() {
 }
 
 void TraceSession::showStep() {
-    DrawWithBar(1, [this] { GoToLine(shownStep_, 1); });
+    DrawWithBar(1, [this] { GoToLine(1, shownStep_); });
 }
 
 void TraceSession::step() {

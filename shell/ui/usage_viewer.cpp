@@ -1,7 +1,7 @@
 // The usage viewer (Alt+U, menu U): "demo2.txt" in window 7 over the whole work area, browsed
 // like any window and printed with Alt+I.
 #include "core/commands.h"
-#include "tools/printing.h"
+#include "tools/print.h"
 #include "ui/ui.h"
 #include "windows/windows.h"
 

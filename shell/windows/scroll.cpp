@@ -129,7 +129,7 @@ void GoToLastLine(int n) {
     PageDown(n, false);
 }
 
-void GoToLine(int32_t line, int n) {
+void GoToLine(int n, int32_t line) {
     ShellWindow& w = g.win(n);
     int height = w.height();
     w.lineNumber = line;

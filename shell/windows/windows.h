@@ -51,7 +51,7 @@ void ScrollLeft(int n);
 void ColumnHome(int n);
 void GoToFirstLine(int n);
 void GoToLastLine(int n);
-void GoToLine(int32_t line, int n);
+void GoToLine(int n, int32_t line);
 // The browsing key of a scan code (Home, Up, PgUp, Left, Right, End, Down, PgDn, Ctrl+Home) on
 // window n; false when the scan code is not one of them.
 bool BrowseKey(int n, int scan);

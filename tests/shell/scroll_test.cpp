@@ -113,14 +113,14 @@ TEST_F(Scroll, GoToLineAlignsPagesOnTheHeight) {
     } cases[] = {{40, 20, 17, 4}, {40, 16, 9, 8}, {40, 1, 1, 1}, {300, 250, 47, 4}, {300, 120, 65, 6}};
     for (const Case& c : cases) {
         auto& w = open(c.lines);
-        shell::GoToLine(c.target, 1);
+        shell::GoToLine(1, c.target);
         EXPECT_EQ(w.lineNumber, c.target);
         EXPECT_EQ(w.topLine, c.topLine) << c.target;
         EXPECT_EQ(w.barRow, c.barRow) << c.target;
         expectBarOnItsNumber(w);
     }
     auto& w = open(40);
-    shell::GoToLine(0, 1);   // the replay may ask for line 0: nothing outside the buffer is read
+    shell::GoToLine(1, 0);   // the replay may ask for line 0: nothing outside the buffer is read
     EXPECT_EQ(w.lineNumber, 0);
 }
 
@@ -158,7 +158,7 @@ TEST_F(Scroll, HugeFileShowsItsTrueLineNumbers) {
     EXPECT_EQ(numberField(), "1000000");   // six digits or more: no "═" left
     shell::LineUp(1);
     EXPECT_EQ(w.lineNumber, 999'999);
-    shell::GoToLine(500'001, 1);
+    shell::GoToLine(1, 500'001);
     expectBarOnItsNumber(w);
     int32_t bar = w.barRow;
     shell::PageUp(1);

@@ -5,7 +5,7 @@
 #include <csignal>
 
 #include "system/printer.h"
-#include "tools/printing.h"
+#include "tools/print.h"
 #include "tests/shell_views/views_fixture.h"
 
 using namespace viewstest;

@@ -1,5 +1,5 @@
 // Alt+R and Ctrl+L: the search prompt, found, not found, continued, refused in another window.
-#include "tools/searching.h"
+#include "tools/search.h"
 #include "tests/shell_views/views_fixture.h"
 
 using namespace viewstest;
@@ -9,7 +9,6 @@ class Search : public Views {
 protected:
     void SetUp() override {
         Views::SetUp();
-        shell::CloseSearchFile();
         // 150 lines; "cible" on lines 20 (twice), 120 and 140, "Cible" on line 30.
         std::string s;
         for (int i = 1; i <= 150; ++i) {
@@ -24,10 +23,6 @@ protected:
         shell::LoadWindow(2, "texte.txt", "Texte", false);
         shell::ActivateWindow(2);
         shell::RedrawWorkArea();
-    }
-    void TearDown() override {
-        shell::CloseSearchFile();
-        Views::TearDown();
     }
     int32_t line() { return g.win(2).lineNumber; }
 };
@@ -133,4 +128,19 @@ TEST_F(Search, TheFileOnDiskIsSearchedWithTheStepNumbersOfATrace) {
     EXPECT_EQ(g.searchWindow, 4);
     keys("<Ctrl+L>", [&] { EXPECT_TRUE(statusStartsWith(" Erreur : Recherche sans succès")); }, "<Enter>");
     EXPECT_EQ(g.win(4).lineNumber, 2);
+}
+
+TEST_F(Search, ANewStartForgetsTheSearch) {
+    keys("<Alt+R>cible<Enter>");
+    EXPECT_EQ(line(), 20);
+    ASSERT_TRUE(g.searchReader->isOpen());
+    reset();
+    EXPECT_FALSE(g.searchReader->isOpen());
+    EXPECT_TRUE(g.searchFileName.empty());
+    start();
+    shell::LoadWindow(2, "texte.txt", "Texte", false);
+    shell::ActivateWindow(2);
+    keys("<Ctrl+L>", [&] { EXPECT_TRUE(statusStartsWith(" Erreur : Utiliser préalablement Alt-R   ")); },
+         "<Enter>");
+    EXPECT_EQ(line(), 1);
 }

@@ -14,7 +14,7 @@
 
 #include "tests/support/watchdog.h"
 #include "core/main_program.h"
-#include "tools/searching.h"
+#include "tools/search.h"
 #include "core/state.h"
 
 namespace soakshell {
@@ -246,7 +246,6 @@ void drive(const std::function<std::optional<std::string>(const console::Headles
     for (;;) {
         ++res.seen.sessions;
         shell::ResetShell(dev);
-        shell::CloseSearchFile();
         try {
             shell::RunShell();
             ++res.seen.quits;
@@ -261,7 +260,6 @@ void drive(const std::function<std::optional<std::string>(const console::Headles
         break;
     }
     dev.onWait = nullptr;
-    shell::CloseSearchFile();
     res.seen.toolRuns = dev.suspends();
     res.seen.printed = ws.printed();
 }

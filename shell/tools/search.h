@@ -11,7 +11,5 @@ void AskSearchText(std::string& text, bool& cancelled);
 // opening it from the active window's file) up to a line that holds text; line counts the lines
 // read. An empty text never matches.
 void SearchNext(bool first, const std::string& text, int32_t& line, bool& found);
-// Closes the search file (tests, and a new start of the shell).
-void CloseSearchFile();
 
 }  // namespace shell
