@@ -6,6 +6,7 @@
 
 #include "core/commands.h"
 #include "exchange/exchange.h"
+#include "core/keys.h"
 #include "system/files.h"
 #include "tools/tools.h"
 #include "ui/ui.h"
@@ -21,68 +22,92 @@ struct WindowSetup {
     int x1, y1, x2, y2, contour, fond, texte, barre, frameStyle;
 };
 constexpr WindowSetup kWindows[] = {
-    {exchange::kAlgorithmFile, "Algorithme", 1, 1, 60, 10, 7, 3, 15, 2, 0},
-    {exchange::kDataFile, "Données", 61, 1, 79, 10, 8, 4, 15, 2, 0},
-    {exchange::kResultsFile, "Résultats", 61, 11, 79, 23, 9, 5, 15, 2, 0},
-    {exchange::kTraceFile, "Simulation", 1, 11, 60, 23, 10, 9, 15, 2, 0},
-    {exchange::kFileListFile, "Fichiers", 61, 1, 79, 23, 14, 15, 1, 14, 0},
-    {"EnvQ22.Txt", "VELMORANT II", 18, 5, 70, 20, 11, 4, 14, 0, 1},
+    {exchange::kAlgorithmFile, "Algorithme", 1, 1, 60, 10, kLightGrey, kCyan, kWhite, kGreen, 0},
+    {exchange::kDataFile, "Données", 61, 1, 79, 10, kDarkGrey, kRed, kWhite, kGreen, 0},
+    {exchange::kResultsFile, "Résultats", 61, 11, 79, 23, kLightBlue, kMagenta, kWhite, kGreen, 0},
+    {exchange::kTraceFile, "Simulation", 1, 11, 60, 23, kLightGreen, kLightBlue, kWhite, kGreen, 0},
+    {exchange::kFileListFile, "Fichiers", 61, 1, 79, 23, kYellow, kWhite, kBlue, kYellow, 0},
+    {"EnvQ22.Txt", "VELMORANT II", 18, 5, 70, 20, kLightCyan, kRed, kYellow, kBlack, 1},
 };
 
-void afterCommand(bool redraw) {
-    if (redraw) RedrawWorkArea();
-    ShowStatusLine(1);
+// What the key loop redraws after a command of its table, in this order.
+enum Redraw : unsigned {
+    kRedrawNothing = 0,
+    kRedrawBanner = 1,       // the banner line
+    kRedrawWorkArea = 2,     // RedrawWorkArea
+    kRedrawStatus = 4,       // status line of the main loop
+};
+
+struct KeyCommand {
+    ScanCode scan;
+    void (*run)();
+    unsigned after;          // Redraw flags
+};
+
+// Alt+T replays only the trace of a simulation; anything else is refused on the error line.
+void traceKey() {
+    if (g.lastCommand == 'S') {
+        TraceCommand(false);
+        RedrawWorkArea();
+    } else {
+        ShowError(kErrorForbidden);
+    }
 }
 
-// Dispatches the scan code of an extended key of the main screen.
+// The usage viewer shows window 7 as the active window; the window active before comes back.
+void usageKey() {
+    int saved = g.activeWindow;
+    UsageViewer();
+    g.activeWindow = saved;
+}
+
+void menuKey() {
+    ShowStatusLine(kStatusMenu);
+    OptionMenu();
+}
+
+// The main screen's extended keys. Commands marked "inside" redraw what they change themselves.
+constexpr KeyCommand kKeyTable[] = {
+    {kScanAltE, [] { EditCommand(false); }, kRedrawBanner | kRedrawWorkArea | kRedrawStatus},
+    {kScanAltR, SearchCommand, kRedrawWorkArea | kRedrawStatus},
+    {kScanAltT, traceKey, kRedrawStatus},
+    {kScanAltU, usageKey, kRedrawWorkArea | kRedrawStatus},
+    {kScanAltI, [] { PrintCommand(false); }, kRedrawWorkArea | kRedrawStatus},
+    {kScanAltO, OptionsDialog, kRedrawWorkArea | kRedrawStatus},
+    {kScanAltA, [] { IndentCommand(false); }, kRedrawWorkArea | kRedrawStatus},
+    {kScanAltS, [] { SimulateCommand(false); }, kRedrawWorkArea | kRedrawStatus},
+    {kScanAltX, [] { ExecuteCommand(false); }, kRedrawWorkArea | kRedrawStatus},
+    {kScanAltM, MaskCommand, kRedrawNothing},   // inside: status line, then the work area
+    {kScanF1, HelpScreens, kRedrawWorkArea | kRedrawStatus},
+    {kScanF3, ReopenPresentation, kRedrawNothing},   // inside
+    {kScanF5, ZoomWindow, kRedrawNothing},           // inside
+    {kScanF6, [] { CycleActiveWindow(+1); }, kRedrawNothing},
+    {kScanF7, ShowClock, kRedrawNothing},            // inside
+    {kScanF8, ColourMode, kRedrawStatus},
+    {kScanF10, menuKey, kRedrawBanner | kRedrawWorkArea | kRedrawStatus},
+    {kScanHome, [] { GoToFirstLine(g.activeWindow); }, kRedrawNothing},
+    {kScanUp, [] { LineUp(g.activeWindow); }, kRedrawNothing},
+    {kScanPgUp, [] { PageUp(g.activeWindow); }, kRedrawNothing},
+    {kScanLeft, [] { ScrollLeft(g.activeWindow); }, kRedrawNothing},
+    {kScanRight, [] { ScrollRight(g.activeWindow); }, kRedrawNothing},
+    {kScanEnd, [] { GoToLastLine(g.activeWindow); }, kRedrawNothing},
+    {kScanDown, [] { LineDown(g.activeWindow); }, kRedrawNothing},
+    {kScanPgDn, [] { PageDown(g.activeWindow, false); }, kRedrawNothing},
+    {kScanShiftF6, [] { CycleActiveWindow(-1); }, kRedrawNothing},
+    {kScanCtrlF5, MoveResizeMode, kRedrawStatus},
+    {kScanAltF3, ClosePresentation, kRedrawNothing},  // inside
+    {kScanCtrlHome, [] { ColumnHome(g.activeWindow); }, kRedrawNothing},
+};
+
+// Runs the command of an extended key of the main screen; other scan codes are ignored.
 void dispatchExtended(uint8_t scan) {
-    int n = g.activeWindow;
-    switch (scan) {
-        case 18:
-            EditCommand(false);
-            WriteBanner();
-            afterCommand(true);
-            break;
-        case 19: SearchCommand(); afterCommand(true); break;
-        case 20:
-            if (g.lastCommand == 'S') {
-                TraceCommand(false);
-                afterCommand(true);
-            } else {
-                ShowError(1);
-                ShowStatusLine(1);
-            }
-            break;
-        case 22: {
-            int saved = g.activeWindow;
-            UsageViewer();
-            g.activeWindow = saved;
-            afterCommand(true);
-            break;
-        }
-        case 23: PrintCommand(false); afterCommand(true); break;
-        case 24: OptionsDialog(); afterCommand(true); break;
-        case 30: IndentCommand(false); afterCommand(true); break;
-        case 31: SimulateCommand(false); afterCommand(true); break;
-        case 45: ExecuteCommand(false); afterCommand(true); break;
-        case 50: MaskCommand(); break;   // shows status line 1 and redraws itself
-        case 59: HelpScreens(); afterCommand(true); break;
-        case 61: ReopenPresentation(); break;
-        case 63: ZoomWindow(); break;   // redraws the work area itself
-        case 64: CycleActiveWindow(+1); break;
-        case 65: ShowClock(); break;
-        case 66: ColourMode(); ShowStatusLine(1); break;
-        case 68:
-            ShowStatusLine(6);
-            OptionMenu();
-            WriteBanner();
-            RedrawWorkArea();
-            ShowStatusLine(1);
-            break;
-        case 89: CycleActiveWindow(-1); break;
-        case 98: MoveResizeMode(); ShowStatusLine(1); break;
-        case 106: ClosePresentation(); break;
-        default: BrowseKey(n, scan); break;
+    for (const KeyCommand& k : kKeyTable) {
+        if (k.scan != scan) continue;
+        k.run();
+        if (k.after & kRedrawBanner) WriteBanner();
+        if (k.after & kRedrawWorkArea) RedrawWorkArea();
+        if (k.after & kRedrawStatus) ShowStatusLine(kStatusMain);
+        return;
     }
 }
 
@@ -113,8 +138,8 @@ void StartUp() {
     TitleScreen();
     WritePlaceholders();
     WriteBanner();
-    ShowStatusLine(1);
-    con().textBackground(0);
+    ShowStatusLine(kStatusMain);
+    con().textBackground(kBlack);
     con().clrScr();
     for (int n = 1; n <= 6; ++n) LoadWindow(n, kWindows[n - 1].file, T(kWindows[n - 1].title), true);
     for (int n = 1; n <= 6; ++n) g.win(n).isOpen = true;
@@ -129,9 +154,9 @@ void StartUp() {
 }
 
 void QuitConfirmation() {
-    SelectScreenArea(2);
-    con().textBackground(1);
-    con().textColor(15);
+    SelectScreenArea(kWorkArea);
+    con().textBackground(kBlue);
+    con().textColor(kWhite);
     const std::string bar(54, '\xCD'), blank(54, ' ');
     const std::string lines[] = {
         "\xC9" + bar + "\xBB",
@@ -152,7 +177,7 @@ void QuitConfirmation() {
         }
         if (b == 'N' || b == 'n') {
             RedrawWorkArea();
-            ShowStatusLine(1);
+            ShowStatusLine(kStatusMain);
             return;
         }
     }
@@ -161,12 +186,12 @@ void QuitConfirmation() {
 void KeyLoop() {
     while (!g.quitRequested) {
         uint8_t b = con().readByte();
-        if (b == 12) {
+        if (b == kKeyCtrlL) {
             SearchNext();
-            ShowStatusLine(1);
-        } else if (b == 27) {
+            ShowStatusLine(kStatusMain);
+        } else if (b == kKeyEsc) {
             QuitConfirmation();
-        } else if (b == 0) {
+        } else if (b == kKeyExtended) {
             dispatchExtended(con().readByte());
         }
     }
@@ -176,8 +201,8 @@ void ExitShell() {
     if (!sys::removeFile(exchange::kAlgorithmFile)) FailOnFile(exchange::kAlgorithmFile, errno);
     SelectWholeScreen();
     ExitAnimation();
-    con().textBackground(0);
-    con().textColor(15);
+    con().textBackground(kBlack);
+    con().textColor(kWhite);
     con().clrScr();
     con().flush();
 }

@@ -52,8 +52,8 @@ void showChoice(LineEdit& edit) {
     edit.pos = edit.text.size();
     std::string shown = edit.text.size() > kChoiceWidth ? edit.text.substr(edit.text.size() - kChoiceWidth)
                                                           : edit.text;
-    con().textBackground(1);
-    con().textColor(15);
+    con().textBackground(kBlue);
+    con().textColor(kWhite);
     con().gotoXY(kFieldColumn, kFieldRow);
     con().write(std::string(kChoiceWidth, ' '));
     con().gotoXY(kFieldColumn, kFieldRow);
@@ -76,15 +76,15 @@ uint8_t chooseFromList(LineEdit& edit) {
     uint8_t ch;
     for (;;) {
         ch = con().readByte();
-        if (ch == 13 || ch == 27) break;
-        if (ch == 0) {
+        if (ch == kKeyEnter || ch == kKeyEsc) break;
+        if (ch == kKeyExtended) {
             switch (con().readByte()) {
-                case 81: PageDown(5, false); break;
-                case 73: PageUp(5); break;
-                case 80: LineDown(5); break;
-                case 72: LineUp(5); break;
-                case 71: GoToFirstLine(5); break;
-                case 79: GoToLastLine(5); break;
+                case kScanPgDn: PageDown(5, false); break;
+                case kScanPgUp: PageUp(5); break;
+                case kScanDown: LineDown(5); break;
+                case kScanUp: LineUp(5); break;
+                case kScanHome: GoToFirstLine(5); break;
+                case kScanEnd: GoToLastLine(5); break;
                 default: break;
             }
         }
@@ -96,14 +96,14 @@ uint8_t chooseFromList(LineEdit& edit) {
 }
 
 int promptKeys(LineEdit& edit, uint8_t ch, uint8_t scan, void*) {
-    if (ch != 0) return -1;
-    if (scan == 72 || scan == 80) {
+    if (ch != kKeyExtended) return -1;
+    if (scan == kScanUp || scan == kScanDown) {
         edit.text = g.lastName;
         edit.pos = edit.text.size();
         RewriteField(edit, 26);
         return 0;
     }
-    if (scan == 61) return chooseFromList(edit);
+    if (scan == kScanF3) return chooseFromList(edit);
     return -1;
 }
 }  // namespace
@@ -111,19 +111,19 @@ int promptKeys(LineEdit& edit, uint8_t ch, uint8_t scan, void*) {
 void AskFileName(char kind, std::string& name, bool& failed) {
     failed = true;
     DrawPromptTitle(titleBar(kind));
-    ShowStatusLine(5);
+    ShowStatusLine(kStatusFileName);
     drawPromptBox();
     name.clear();
     LineEdit edit{name, kFieldColumn, FileNameChar};
     con().gotoXY(kFieldColumn, kFieldRow);
-    if (RunLineEditor(edit, promptKeys, nullptr) != 13) return;
+    if (RunLineEditor(edit, promptKeys, nullptr) != kKeyEnter) return;
     g.lastName = name;
     failed = false;
     if (name.find('.') == std::string::npos) name += ".ALG";
     name = sys::slashes(name);   // a "\" typed by the user is a "/"
     if (!FindFileName(name)) {
         failed = true;
-        ShowError(4);
+        ShowError(kErrorNoSuchFile);
     }
 }
 

@@ -106,7 +106,7 @@ void ExecuteCommand(bool fromMenu) {
 
 void TraceCommand(bool fromMenu) {
     if (g.lastCommand != 'S') {
-        if (!fromMenu) ShowError(1);
+        if (!fromMenu) ShowError(kErrorForbidden);
         return;
     }
     if (g.noFile || g.currentFile.empty()) return;

@@ -10,13 +10,13 @@ namespace shell {
 
 void AskMask(std::string& mask, bool& failed) {
     failed = true;
-    ShowStatusLine(7);
+    ShowStatusLine(kStatusMask);
     DrawPromptTitle("[           F  I  C  H  I  E  R  S           ]");
     DrawPromptBox("M a s q u e    : ?                          ");
     mask.clear();
     con().gotoXY(39, 11);
     LineEdit edit{mask, 39, MaskChar};
-    if (RunLineEditor(edit) == 13) failed = false;
+    if (RunLineEditor(edit) == kKeyEnter) failed = false;
 }
 
 void MaskCommand() {
@@ -29,14 +29,14 @@ void MaskCommand() {
         BuildFileList(g.maskText, nothing, dir, true);
         if (nothing) {
             g.maskFailed = true;
-            ShowError(9);
+            ShowError(kErrorNoFileMatched);
         } else {
             g.listDir = dir;
             g.currentFile.clear();
             LoadWindow(5, exchange::kFileListFile, T("Fichiers"), false);
         }
     }
-    ShowStatusLine(1);
+    ShowStatusLine(kStatusMain);
     RedrawWorkArea();
 }
 

@@ -26,22 +26,22 @@ std::string PrintPath(const std::string& name) {
 void AskWindowNumber(std::string& name, bool& failed) {
     failed = true;
     DrawPromptTitle("[        I  M  P  R  E  S  S  I  O  N        ]");
-    ShowStatusLine(11);
+    ShowStatusLine(kStatusWindowNumber);
     DrawPromptBox(T("Numéro de la fenêtre : ?                    "));
     for (;;) {
         con().gotoXY(45, 11);
         uint8_t b = con().readByte();
-        if (b == 0) {   // an extended key: its scan code is not a choice
+        if (b == kKeyExtended) {   // an extended key: its scan code is not a choice
             con().readByte();
             continue;
         }
         if (b >= '1' && b <= '6') {
             con().write(static_cast<char>(b));
             name = g.win(b - '0').fileName;
-        } else if (b == 13) {
+        } else if (b == kKeyEnter) {
             failed = false;
             return;
-        } else if (b == 27) {
+        } else if (b == kKeyEsc) {
             return;
         }
     }
@@ -57,7 +57,7 @@ void PrintFile(const std::string& name) {
     if (file.failed()) FailOnFile(name, EIO);
     file.close();
     if (!printer.close()) ready = false;
-    if (!ready) ShowError(7);
+    if (!ready) ShowError(kErrorPrinterNotReady);
 }
 
 void PrintCommand(bool fromMenu) {
@@ -71,7 +71,7 @@ void PrintCommand(bool fromMenu) {
     // found nowhere: reported as that prompt reports it, instead of a run-time error.
     if (asked && !sys::findExisting(PrintPath(g.currentFile))) {
         g.noFile = true;
-        ShowError(4);
+        ShowError(kErrorNoSuchFile);
         return;
     }
     PrintFile(g.currentFile);

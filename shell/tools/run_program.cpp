@@ -51,7 +51,7 @@ void RunProgram(const std::string& program, const std::string& arguments) {
     int result = StartAndWait(program, arguments);
     if (result == 0) return;
     // The table's entries 10 and 11 belong to the search; a bad format gets the general text.
-    ShowError(result == 10 || result == 11 ? kOtherStartError : result);
+    ShowError(result == kErrorSearchFailed || result == kErrorSearchFirst ? kOtherStartError : result);
 }
 
 std::optional<std::string> FindFileName(const std::string& name) {

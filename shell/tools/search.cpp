@@ -14,18 +14,18 @@ namespace {
 
 constexpr size_t kSearchLine = 255;
 
-bool SearchChar(uint8_t ch) { return ch != 0 && ch != 8 && ch != 13 && ch != 27; }
+bool SearchChar(uint8_t ch) { return ch != kKeyExtended && ch != kKeyBackspace && ch != kKeyEnter && ch != kKeyEsc; }
 
 }  // namespace
 
 void AskSearchText(std::string& text, bool& cancelled) {
     cancelled = true;
-    ShowStatusLine(9);
+    ShowStatusLine(kStatusSearch);
     DrawPromptTitle("[             R e c h e r c h e r            ]");
     DrawPromptBox(T("Chaine à rechercher ?                           "));
     text.clear();
     LineEdit edit{text, 42, SearchChar};
-    if (RunLineEditor(edit) == 13) cancelled = false;
+    if (RunLineEditor(edit) == kKeyEnter) cancelled = false;
 }
 
 void SearchNext(bool first, const std::string& text, int32_t& line, bool& found) {
@@ -56,13 +56,13 @@ void SearchCommand() {
     g.searchLine = 0;
     bool found = false;
     SearchNext(true, g.searchText, g.searchLine, found);
-    if (!found) ShowError(10);
+    if (!found) ShowError(kErrorSearchFailed);
     GoToLine(g.activeWindow, g.searchLine);
 }
 
 void SearchNext() {
     if (g.searchWindow != g.activeWindow || g.searchText.empty()) {
-        ShowError(11);
+        ShowError(kErrorSearchFirst);
         return;
     }
     int32_t kept = g.searchLine;
@@ -71,7 +71,7 @@ void SearchNext() {
     if (found) {
         GoToLine(g.activeWindow, g.searchLine);
     } else {
-        ShowError(10);
+        ShowError(kErrorSearchFailed);
         GoToLine(g.activeWindow, kept);
         g.searchLine = kept;
     }

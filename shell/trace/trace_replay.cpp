@@ -18,9 +18,9 @@ constexpr size_t kTraceLineLength = 255;
 // The end and stop boxes: blinking red on light grey, then wait for Esc. A byte other than Esc is
 // taken as the first of an extended key, whose second byte is read and ignored.
 void ShowTraceBox(const std::string& message, const std::string& prompt) {
-    SelectScreenArea(2);
-    con().textBackground(15);
-    con().textColor(132);
+    SelectScreenArea(kWorkArea);
+    con().textBackground(kWhite);
+    con().textColor(kRed | kBlink);
     const std::string rule(44, static_cast<char>(0xCD));
     con().gotoXY(20, 10);
     con().write("\xC9" + rule + "\xBB");
@@ -30,10 +30,10 @@ void ShowTraceBox(const std::string& message, const std::string& prompt) {
     con().write("\xBA" + std::string(44, ' ') + "\xBA");
     con().gotoXY(20, 13);
     con().write("\xC8" + rule + "\xBC");
-    con().textColor(4);
+    con().textColor(kRed);
     con().gotoXY(32, 12);
     con().write(prompt);
-    while (con().readByte() != 27) con().readByte();
+    while (con().readByte() != kKeyEsc) con().readByte();
 }
 
 void ShowEndBox() {
@@ -71,10 +71,10 @@ void TraceSession::start() {
     shownStep_ = currentStep_;
     traceEnded_ = false;
     sim_.create();
-    ShowStatusLine(4);
-    SelectScreenArea(2);
-    con().textBackground(0);
-    con().textColor(15);
+    ShowStatusLine(kStatusReplay);
+    SelectScreenArea(kWorkArea);
+    con().textBackground(kBlack);
+    con().textColor(kWhite);
     con().clrScr();
     LoadWindow(4, exchange::kReplayFile, "Simulation", false);
     ShellWindow& w1 = g.win(1);
@@ -144,21 +144,21 @@ void TraceReplay() {
     session.start();
     for (;;) {
         uint8_t ch = con().readByte();
-        if (ch == 27) {
+        if (ch == kKeyEsc) {
             ShowStopBox();
             break;
         }
-        if (ch != 0) continue;
+        if (ch != kKeyExtended) continue;
         switch (uint8_t scan = con().readByte()) {
-            case 67: session.step(); break;
-            case 102: session.runToMarker(exchange::hasLoopExitMarker); break;
-            case 100: session.runToMarker(exchange::hasModuleEndMarker); break;
-            case 63: ZoomWindow(); break;
-            case 64: CycleActiveWindow(1); break;
-            case 89: CycleActiveWindow(-1); break;
-            case 65: ShowClock(); break;
-            case 66: ColourMode(); ShowStatusLine(4); break;
-            case 98: MoveResizeMode(); ShowStatusLine(4); break;
+            case kScanF9: session.step(); break;
+            case kScanCtrlF9: session.runToMarker(exchange::hasLoopExitMarker); break;
+            case kScanCtrlF7: session.runToMarker(exchange::hasModuleEndMarker); break;
+            case kScanF5: ZoomWindow(); break;
+            case kScanF6: CycleActiveWindow(1); break;
+            case kScanShiftF6: CycleActiveWindow(-1); break;
+            case kScanF7: ShowClock(); break;
+            case kScanF8: ColourMode(); ShowStatusLine(kStatusReplay); break;
+            case kScanCtrlF5: MoveResizeMode(); ShowStatusLine(kStatusReplay); break;
             default: BrowseKey(g.activeWindow, scan); break;
         }
         if (session.ended()) {

@@ -63,8 +63,8 @@ constexpr HelpText kScreen2[] = {
 
 void drawFrame() {
     con().window(1, 2, 80, 25);
-    con().textColor(1);
-    con().textBackground(15);
+    con().textColor(kBlue);
+    con().textBackground(kWhite);
     con().clrScr();
     SelectWholeScreen();
     const std::string bar(77, '\xCD');
@@ -86,8 +86,8 @@ template <size_t N>
 void drawScreen(const HelpText (&texts)[N]) {
     drawFrame();
     for (const HelpText& t : texts) {
-        con().textColor(t.ink == kLast ? 1 : 15);
-        con().textBackground(t.ink == kKey ? 1 : 15);
+        con().textColor(t.ink == kLast ? kBlue : kWhite);
+        con().textBackground(t.ink == kKey ? kBlue : kWhite);
         con().gotoXY(t.x, t.y);
         con().write(T(t.text));
     }
@@ -100,7 +100,7 @@ void ShowHelp() {
     int page = 1;
     for (;;) {
         uint8_t b = con().readByte();
-        if (b == 27) break;
+        if (b == kKeyEsc) break;
         if ((b == 'S' || b == 's') && page == 1) {
             drawScreen(kScreen2);
             page = 2;
@@ -109,7 +109,7 @@ void ShowHelp() {
             page = 1;
         }
     }
-    SelectScreenArea(2);
+    SelectScreenArea(kWorkArea);
 }
 
 void HelpScreens() { ShowHelp(); }

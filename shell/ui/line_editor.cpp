@@ -15,21 +15,21 @@ constexpr int kRow = 11;
 bool alnum(uint8_t ch) { return ch < 0x80 && std::isalnum(ch); }
 }  // namespace
 
-bool FileNameChar(uint8_t ch) { return alnum(ch) || (ch != 0 && std::strchr("-.:\\_", ch)); }
-bool MaskChar(uint8_t ch) { return alnum(ch) || (ch != 0 && std::strchr("*-.:\\_", ch)); }
+bool FileNameChar(uint8_t ch) { return alnum(ch) || (ch != kKeyExtended && std::strchr("-.:\\_", ch)); }
+bool MaskChar(uint8_t ch) { return alnum(ch) || (ch != kKeyExtended && std::strchr("*-.:\\_", ch)); }
 
 void DrawPromptTitle(const std::string& title) {
-    SelectScreenArea(2);
-    con().textBackground(15);
-    con().textColor(0);
+    SelectScreenArea(kWorkArea);
+    con().textBackground(kWhite);
+    con().textColor(kBlack);
     con().gotoXY(20, 9);
     con().write(title);
 }
 
 void DrawPromptBox(const std::string& middle) {
-    SelectScreenArea(2);
-    con().textBackground(1);
-    con().textColor(15);
+    SelectScreenArea(kWorkArea);
+    con().textBackground(kBlue);
+    con().textColor(kWhite);
     const std::string rule(middle.size(), '\xCD');
     con().gotoXY(20, 10);
     con().write("\xC9" + rule + "\xBB");
@@ -53,26 +53,26 @@ uint8_t RunLineEditor(LineEdit& edit, LineEditExtra extra, void* context) {
     for (;;) {
         con().gotoXY(edit.field + static_cast<int>(std::min(edit.pos, kMaxTyped)), kRow);
         uint8_t ch = con().readByte();
-        uint8_t scan = ch == 0 ? con().readByte() : 0;
+        uint8_t scan = ch == kKeyExtended ? con().readByte() : 0;
         if (extra) {
             int r = extra(edit, ch, scan, context);
             if (r > 0) return static_cast<uint8_t>(r);
             if (r == 0) continue;
         }
-        if (ch == 13 || ch == 27) return ch;
-        if (ch == 8) {
+        if (ch == kKeyEnter || ch == kKeyEsc) return ch;
+        if (ch == kKeyBackspace) {
             if (edit.pos > 0) {
                 text.erase(edit.pos - 1, 1);
                 RewriteField(edit);
                 --edit.pos;
             }
-        } else if (ch == 0) {
+        } else if (ch == kKeyExtended) {
             switch (scan) {
-                case 71: edit.pos = 0; break;
-                case 79: edit.pos = text.size(); break;
-                case 75: if (edit.pos > 0) --edit.pos; break;
-                case 77: if (edit.pos < text.size()) ++edit.pos; break;
-                case 83:
+                case kScanHome: edit.pos = 0; break;
+                case kScanEnd: edit.pos = text.size(); break;
+                case kScanLeft: if (edit.pos > 0) --edit.pos; break;
+                case kScanRight: if (edit.pos < text.size()) ++edit.pos; break;
+                case kScanDel:
                     if (edit.pos < text.size()) text.erase(edit.pos, 1);
                     RewriteField(edit);
                     break;

@@ -9,7 +9,7 @@
 namespace shell {
 
 const std::string& ErrorText(int code) {
-    static const std::array<std::string, 13> texts = {
+    static const std::array<std::string, 12> texts = {
         T("Erreur d'exécution"),
         T("Opération interdite"),
         T("Fichier non trouvé"),
@@ -23,26 +23,26 @@ const std::string& ErrorText(int code) {
         T("Recherche sans succès"),
         T("Utiliser préalablement Alt-R  "),
     };
-    return texts[code >= 1 && code <= 11 ? static_cast<size_t>(code) : 0];
+    return texts[code >= kErrorForbidden && code <= kErrorSearchFirst ? static_cast<size_t>(code) : size_t{kErrorRunTime}];
 }
 
 void ShowError(int code) {
-    SelectScreenArea(3);
-    con().textBackground(15);
-    con().textColor(132);
+    SelectScreenArea(kStatusArea);
+    con().textBackground(kWhite);
+    con().textColor(kRed | kBlink);
     con().clrScr();
     con().write(T(" Erreur : ") + ErrorText(code));
-    con().textColor(4);
+    con().textColor(kRed);
     con().gotoXY(57, 1);
     con().write(T("Appuyer sur \"Entrée\""));
-    while (con().readByte() != 13) {
+    while (con().readByte() != kKeyEnter) {
     }
 }
 
 void WriteBanner() {
-    SelectScreenArea(1);
-    con().textBackground(1);
-    con().textColor(15);
+    SelectScreenArea(kBannerLine);
+    con().textBackground(kBlue);
+    con().textColor(kWhite);
     con().clrScr();
     con().gotoXY(1, 1);
     con().write(T("R.M TALBEN     //   V  E  L  M  O  R  A  N  T  (Niveau 2)   //    O R V, Dastra"));
@@ -68,13 +68,13 @@ void DrawBox(int x1, int y1, int x2, int y2, int foreground, int frameBackground
 }
 
 void TitleScreen() {
-    con().textBackground(0);
+    con().textBackground(kBlack);
     con().clrScr();
     for (int i = 1; i <= 5; ++i) {
         DrawBox(40 - 7 * i, 12 - 2 * i, 40 + 7 * i, 12 + 2 * i, i + 3, i + 5, i);
         con().delay(200);
     }
-    DrawBox(1, 1, 79, 25, 8, 10, 5);
+    DrawBox(1, 1, 79, 25, kDarkGrey, kLightGreen, kMagenta);
     struct Text {
         int x, y;
         const char* text;
@@ -91,36 +91,36 @@ void TitleScreen() {
         con().gotoXY(t.x, t.y);
         con().write(T(t.text));
     }
-    con().textBackground(5);
-    con().textColor(15);
+    con().textBackground(kMagenta);
+    con().textColor(kWhite);
     con().gotoXY(49, 24);
     con().write(T(" << Appuyer sur une touche >>"));
     con().readByte();
 }
 
 void ExitAnimation() {
-    con().textBackground(0);
+    con().textBackground(kBlack);
     con().clrScr();
-    DrawBox(1, 1, 79, 25, 6, 7, 5);
+    DrawBox(1, 1, 79, 25, kBrown, kLightGrey, kMagenta);
     for (int i = 1; i <= 4; ++i) {
         DrawBox(7 * i + 1, 2 * i + 1, 80 - 7 * i, 25 - 2 * i, i + 3, i + 5, i);
         con().delay(200);
         if (i < 4) {
-            con().textBackground(0);
+            con().textBackground(kBlack);
             con().clrScr();
         }
     }
-    con().textBackground(4);
-    con().textColor(15);
+    con().textBackground(kRed);
+    con().textColor(kWhite);
     con().gotoXY(32, 13);
     con().write("         Q         ");
     con().delay(1000);
 }
 
 void ShowClock() {
-    SelectScreenArea(2);
-    con().textBackground(1);
-    con().textColor(15);
+    SelectScreenArea(kWorkArea);
+    con().textBackground(kBlue);
+    con().textColor(kWhite);
     con().gotoXY(58, 1);
     con().write(T("╔═════════════════════╗"));
     con().gotoXY(58, 2);

@@ -24,18 +24,18 @@ bool toolLetter(char letter) { return letter == 'E' || letter == 'A' || letter =
 
 void DrawOptionMenu() {
     con().window(1, 2, 23, traceAllowed() ? 12 : 11);
-    con().textBackground(3);
-    con().textColor(9);
+    con().textBackground(kCyan);
+    con().textColor(kLightBlue);
     con().clrScr();
     con().write("\x10" + std::string(20, '\x1F') + "\x11");
     con().writeLn();
     for (const MenuItem& item : kItems) {
         if (item.letter == 'T' && !traceAllowed()) continue;
-        con().textColor(9);
+        con().textColor(kLightBlue);
         con().write("\x10  ");
-        con().textColor(1);
+        con().textColor(kBlue);
         con().write(item.letter);
-        con().textColor(9);
+        con().textColor(kLightBlue);
         con().write(item.rest);
         con().writeLn();
     }
@@ -46,14 +46,14 @@ char upper(uint8_t ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 
 
 // Runs the command of a letter; false when the letter means nothing here and the menu stays.
 bool RunMenuLetter(char letter) {
-    SelectScreenArea(2);
+    SelectScreenArea(kWorkArea);
     switch (letter) {
         case 'E': EditCommand(true); return true;
         case 'A': IndentCommand(true); return true;
         case 'S': SimulateCommand(true); return true;
         case 'X': ExecuteCommand(true); return true;
         case 'I': PrintCommand(true); return true;
-        case 'M': MaskCommand(); ShowStatusLine(1); return true;
+        case 'M': MaskCommand(); ShowStatusLine(kStatusMain); return true;
         case 'O': OptionsDialog(); return true;
         case 'U': {
             int saved = g.activeWindow;
@@ -70,9 +70,9 @@ void OptionMenu() {
     DrawOptionMenu();
     for (;;) {
         uint8_t ch = con().readByte();
-        if (ch == 27) break;
+        if (ch == kKeyEsc) break;
         // An extended key leaves the menu open: its scan code is not taken for a letter.
-        if (ch == 0) {
+        if (ch == kKeyExtended) {
             con().readByte();
             continue;
         }
@@ -80,13 +80,13 @@ void OptionMenu() {
         if (g.replayRunning && toolLetter(letter)) continue;
         if (letter == 'T') {
             if (!traceAllowed()) continue;
-            SelectScreenArea(2);
+            SelectScreenArea(kWorkArea);
             TraceCommand(true);
             break;
         }
         if (RunMenuLetter(letter)) break;
     }
-    SelectScreenArea(2);
+    SelectScreenArea(kWorkArea);
 }
 
 }  // namespace shell

@@ -54,8 +54,8 @@ void drawDialog() {
         "\xC8" + bar + "\xBC",
     };
     con().window(18, 10, 70, 22);
-    con().textBackground(3);
-    con().textColor(1);
+    con().textBackground(kCyan);
+    con().textColor(kBlue);
     con().clrScr();
     for (int r = 0; r < 13; ++r) {
         con().gotoXY(1, r + 1);
@@ -67,15 +67,15 @@ void writeValue(int option, int index) {
     const OptionRow& o = kRows[static_cast<size_t>(option)];
     std::string v = o.values[static_cast<size_t>(index)];
     if (o.rightAligned) v = std::string(3 - v.size(), ' ') + v;
-    con().textBackground(15);
-    con().textColor(1);
+    con().textBackground(kWhite);
+    con().textColor(kBlue);
     con().gotoXY(kValueColumn, o.row);
     con().write(v);
 }
 
 void blankLimit() {
-    con().textBackground(15);
-    con().textColor(1);
+    con().textBackground(kWhite);
+    con().textColor(kBlue);
     con().gotoXY(kValueColumn, kLimitRow);
     con().write("   ");
 }
@@ -89,7 +89,7 @@ int optionOfRow(int row) {
 }  // namespace
 
 void OptionsDialog() {
-    ShowStatusLine(8);
+    ShowStatusLine(kStatusOptions);
     drawDialog();
     std::array<int, 4> index{};
     for (int k = 0; k < 4; ++k) index[static_cast<size_t>(k)] = kRows[static_cast<size_t>(k)].defaultIndex;
@@ -103,17 +103,17 @@ void OptionsDialog() {
         uint8_t b = con().readByte();
         bool traceOn = index[kTrace] == 0;
         switch (b) {
-            case 80:   // Down's scan code, and the letter P
+            case kScanDown:   // Down's scan code, and the letter P
                 if (row == kTraceRow) row = traceOn ? kCapitalsRow : kLimitRow;
                 else if (row == kLimitRow) row = kCapitalsRow;
                 else row = kIndentRow;
                 break;
-            case 72:   // Up's scan code, and the letter H
+            case kScanUp:   // Up's scan code, and the letter H
                 if (row == kIndentRow) row = kCapitalsRow;
                 else if (row == kCapitalsRow) row = traceOn ? kTraceRow : kLimitRow;
                 else row = kTraceRow;
                 break;
-            case 32: {
+            case kKeySpace: {
                 int k = optionOfRow(row);
                 auto& i = index[static_cast<size_t>(k)];
                 i = (i + 1) % static_cast<int>(kRows[static_cast<size_t>(k)].values.size());
@@ -128,13 +128,13 @@ void OptionsDialog() {
                 }
                 break;
             }
-            case 13:
+            case kKeyEnter:
                 g.options.fullTrace = kRows[kTrace].values[static_cast<size_t>(index[kTrace])];
                 g.options.indentWidth = kRows[kIndent].values[static_cast<size_t>(index[kIndent])];
                 g.options.loopLimit = kRows[kLimit].values[static_cast<size_t>(index[kLimit])];
                 g.options.upperKeywords = kRows[kCapitals].values[static_cast<size_t>(index[kCapitals])];
                 return;
-            case 27: return;
+            case kKeyEsc: return;
             default: break;   // the 0 before a scan code, and every other byte
         }
     }

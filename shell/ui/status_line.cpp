@@ -16,43 +16,43 @@ struct Piece {
 const std::vector<std::vector<Piece>>& contexts() {
     static const std::vector<std::vector<Piece>> table = {
         {},
-        {{12, "F1"}, {15, ":Aide   "}, {12, "F8"}, {15, ":Personaliser   "}, {12, "Ctrl-F5"},
-         {15, ":Fenêtre   "}, {12, "F6"}, {15, ":Suiv   "}, {12, "↑-F6"}, {15, ":Prec   "}, {12, "Esc"},
-         {15, ":Quitter"}},
-        {{12, "↑↓↔"}, {15, ":Tailler   "}, {12, "Ctrl ↑↓↔"}, {15, ":Déplacer    "}, {12, "F6"},
-         {15, ":Suiv        "}, {12, "↑-F6"}, {15, ":Prec        "}, {12, "Esc"}, {15, ":Quitter"}},
-        {{12, "C"}, {15, ":Contour "}, {12, "F"}, {15, ":Fond "}, {12, "T"}, {15, ":Texte "}, {12, "B"},
-         {15, ":Barre [Utiliser"}, {12, "↑↓"}, {15, "]   "}, {12, "F6"}, {15, ":Suiv "}, {12, "↑-F6"},
-         {15, ":Prec  "}, {12, "Esc"}, {15, ":Quitter"}},
-        {{12, "F9"}, {15, ":Pas "}, {12, "Ctrl-F9"}, {15, ":Sortie boucle "}, {12, "Ctrl-F7"},
-         {15, ":Sortie module "}, {12, "Esc"}, {15, ":Fin //Autres F6, Ect..."}},
-        {{12, "F3"}, {15, ":Selectionner      "}, {12, "↑↓"}, {15, ":Dernier      "}, {12, "Entrée"},
-         {15, ":Valider          "}, {12, "Esc"}, {15, ":Quitter"}},
-        {{15, "Choisir une option avec la lettre en majuscule"}},
-        {{15, "Donner un masque ( Exemple '*.Alg' "}},
-        {{15, "Déplacement avec les touches "}, {12, "↑↓"}, {15, "             Selection avec la barre d'espace"}},
-        {{15, "Introduire la chaine à rechercher"}},
-        {{15, "Vous pouvez imprimer ce fichier avec la commande "}, {12, "ALT-I"}, {15, "           Quitter:"},
-         {12, "Esc"}},
-        {{15, "Donner un numéro de fenêtre entre 1 et 6  ou Esc pour annuler"}},
+        {{kLightRed, "F1"}, {kWhite, ":Aide   "}, {kLightRed, "F8"}, {kWhite, ":Personaliser   "}, {kLightRed, "Ctrl-F5"},
+         {kWhite, ":Fenêtre   "}, {kLightRed, "F6"}, {kWhite, ":Suiv   "}, {kLightRed, "↑-F6"}, {kWhite, ":Prec   "}, {kLightRed, "Esc"},
+         {kWhite, ":Quitter"}},
+        {{kLightRed, "↑↓↔"}, {kWhite, ":Tailler   "}, {kLightRed, "Ctrl ↑↓↔"}, {kWhite, ":Déplacer    "}, {kLightRed, "F6"},
+         {kWhite, ":Suiv        "}, {kLightRed, "↑-F6"}, {kWhite, ":Prec        "}, {kLightRed, "Esc"}, {kWhite, ":Quitter"}},
+        {{kLightRed, "C"}, {kWhite, ":Contour "}, {kLightRed, "F"}, {kWhite, ":Fond "}, {kLightRed, "T"}, {kWhite, ":Texte "}, {kLightRed, "B"},
+         {kWhite, ":Barre [Utiliser"}, {kLightRed, "↑↓"}, {kWhite, "]   "}, {kLightRed, "F6"}, {kWhite, ":Suiv "}, {kLightRed, "↑-F6"},
+         {kWhite, ":Prec  "}, {kLightRed, "Esc"}, {kWhite, ":Quitter"}},
+        {{kLightRed, "F9"}, {kWhite, ":Pas "}, {kLightRed, "Ctrl-F9"}, {kWhite, ":Sortie boucle "}, {kLightRed, "Ctrl-F7"},
+         {kWhite, ":Sortie module "}, {kLightRed, "Esc"}, {kWhite, ":Fin //Autres F6, Ect..."}},
+        {{kLightRed, "F3"}, {kWhite, ":Selectionner      "}, {kLightRed, "↑↓"}, {kWhite, ":Dernier      "}, {kLightRed, "Entrée"},
+         {kWhite, ":Valider          "}, {kLightRed, "Esc"}, {kWhite, ":Quitter"}},
+        {{kWhite, "Choisir une option avec la lettre en majuscule"}},
+        {{kWhite, "Donner un masque ( Exemple '*.Alg' "}},
+        {{kWhite, "Déplacement avec les touches "}, {kLightRed, "↑↓"}, {kWhite, "             Selection avec la barre d'espace"}},
+        {{kWhite, "Introduire la chaine à rechercher"}},
+        {{kWhite, "Vous pouvez imprimer ce fichier avec la commande "}, {kLightRed, "ALT-I"}, {kWhite, "           Quitter:"},
+         {kLightRed, "Esc"}},
+        {{kWhite, "Donner un numéro de fenêtre entre 1 et 6  ou Esc pour annuler"}},
     };
     return table;
 }
 
 }  // namespace
 
-void ShowStatusLine(int context) {
-    SelectScreenArea(3);
-    con().textBackground(1);
-    con().textColor(15);
+void ShowStatusLine(StatusContext context) {
+    SelectScreenArea(kStatusArea);
+    con().textBackground(kBlue);
+    con().textColor(kWhite);
     con().clrScr();
-    if (context >= 1 && context <= 11) {
+    if (context >= kStatusMain && context <= kStatusContexts) {
         for (const Piece& p : contexts()[static_cast<size_t>(context)]) {
             con().textColor(p.colour);
             con().write(T(p.text));
         }
     }
-    SelectScreenArea(2);
+    SelectScreenArea(kWorkArea);
 }
 
 }  // namespace shell

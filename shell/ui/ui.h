@@ -3,12 +3,45 @@
 #pragma once
 #include <string>
 
+#include "core/colours.h"
+#include "core/keys.h"
 #include "core/state.h"
 
 namespace shell {
 
-// Status line of a context 1..11; afterwards the work area is the selected area.
-void ShowStatusLine(int context);
+// The contexts of the status line, one per mode of the shell.
+enum StatusContext {
+    kStatusNone = 0,            // blank
+    kStatusMain = 1,            // the main key loop
+    kStatusMoveResize = 2,
+    kStatusColours = 3,
+    kStatusReplay = 4,
+    kStatusFileName = 5,        // the file-name prompt
+    kStatusMenu = 6,            // the F10 menu
+    kStatusMask = 7,
+    kStatusOptions = 8,
+    kStatusSearch = 9,
+    kStatusUsage = 10,
+    kStatusWindowNumber = 11,   // the printer's window-number prompt
+};
+inline constexpr int kStatusContexts = 11;
+// Status line of a context; afterwards the work area is the selected area.
+void ShowStatusLine(StatusContext context);
+// The codes of the error line; a code outside 1..11 shows the text of 0.
+enum ErrorCode {
+    kErrorRunTime = 0,          // "Erreur d'exécution"
+    kErrorForbidden = 1,        // "Opération interdite"
+    kErrorNotFound = 2,
+    kErrorPathNotFound = 3,
+    kErrorNoSuchFile = 4,       // "Fichier inexistant"
+    kErrorAccessDenied = 5,
+    kErrorBadHandle = 6,
+    kErrorPrinterNotReady = 7,
+    kErrorNoMemory = 8,
+    kErrorNoFileMatched = 9,    // the mask matched nothing
+    kErrorSearchFailed = 10,
+    kErrorSearchFirst = 11,     // Ctrl+L without an Alt+R in the window
+};
 // Error line of a code, waits for Enter; the status line stays the selected area.
 void ShowError(int code);
 const std::string& ErrorText(int code);

@@ -16,17 +16,17 @@ void UsageViewer() {
     g.activeWindow = kViewer;   // the caller restores the window that was active
     LoadWindow(kViewer, kUsageFile, T("Utilisation"), true);
     g.win(kViewer).lineNumber = 1;
-    DrawWindow(kViewer, 1, 1, 79, 23, 1, 4, 15, 1, 15);
-    ShowStatusLine(10);
+    DrawWindow(kViewer, 1, 1, 79, 23, 1, kRed, kWhite, kBlue, kWhite);
+    ShowStatusLine(kStatusUsage);
     for (;;) {
         uint8_t b = con().readByte();
-        if (b == 27) break;
-        if (b != 0) continue;
+        if (b == kKeyEsc) break;
+        if (b != kKeyExtended) continue;
         uint8_t scan = con().readByte();
-        if (scan == 27) break;
-        if (scan == 23) {
+        if (scan == kScanAltCloseBracket) break;
+        if (scan == kScanAltI) {
             PrintFile(kUsageFile);
-            ShowStatusLine(10);   // after an error line, the viewer's own keys again
+            ShowStatusLine(kStatusUsage);   // after an error line, the viewer's own keys again
         } else {
             BrowseKey(kViewer, scan);
         }

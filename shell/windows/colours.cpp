@@ -33,7 +33,7 @@ int& colourOf(ShellWindow& w, int letter) {
 bool endsEditing(uint8_t code, int letter) {
     int up = std::toupper(code);
     if (isColourLetter(code) && up != letter) return true;
-    return code == 27 || code == 64 || code == 89 || code == 59 || code == 68;
+    return code == kKeyEsc || code == kScanF6 || code == kScanShiftF6 || code == kScanF1 || code == kScanF10;
 }
 
 void stepColour(int letter, int delta) {
@@ -46,9 +46,9 @@ void stepColour(int letter, int delta) {
 // Keys that act the same in the editing and in the dispatcher.
 bool windowSixOrClock(uint8_t scan) {
     switch (scan) {
-        case 61: ReopenPresentation(); return true;
-        case 106: ClosePresentation(); return true;
-        case 65: ShowClock(); return true;
+        case kScanF3: ReopenPresentation(); return true;
+        case kScanAltF3: ClosePresentation(); return true;
+        case kScanF7: ShowClock(); return true;
         default: return false;
     }
 }
@@ -59,11 +59,11 @@ uint8_t EditColour(int letter) {
         uint8_t code = con().readByte();
         if (code == 0) {
             code = con().readByte();
-            if (code == 72) {
+            if (code == kScanUp) {
                 stepColour(letter, +1);
                 continue;
             }
-            if (code == 80) {
+            if (code == kScanDown) {
                 stepColour(letter, -1);
                 continue;
             }
@@ -76,14 +76,14 @@ uint8_t EditColour(int letter) {
 // The keys of the dispatcher that arrive as scan codes (or are handed over as such).
 bool modeKey(uint8_t scan) {
     switch (scan) {
-        case 64: CycleActiveWindow(+1); return true;
-        case 89: CycleActiveWindow(-1); return true;
-        case 59:
+        case kScanF6: CycleActiveWindow(+1); return true;
+        case kScanShiftF6: CycleActiveWindow(-1); return true;
+        case kScanF1:
             ShowHelp();
-            ShowStatusLine(3);
+            ShowStatusLine(kStatusColours);
             RedrawWorkArea();
             return true;
-        case 68: OptionMenuInMode(3); return true;
+        case kScanF10: OptionMenuInMode(kStatusColours); return true;
         default: return windowSixOrClock(scan);
     }
 }
@@ -91,7 +91,7 @@ bool modeKey(uint8_t scan) {
 }  // namespace
 
 void ColourMode() {
-    ShowStatusLine(3);
+    ShowStatusLine(kStatusColours);
     std::optional<uint8_t> handed;
     for (;;) {
         uint8_t code;
@@ -106,7 +106,7 @@ void ColourMode() {
             if (extended) code = con().readByte();
         }
         if (extended && modeKey(code)) continue;
-        if (code == 27) return;
+        if (code == kKeyEsc) return;
         if (isColourLetter(code)) handed = EditColour(std::toupper(code));
     }
 }

@@ -38,11 +38,11 @@ std::string rowText(const ShellWindow& w, int32_t k) {
 
 }  // namespace
 
-void SelectScreenArea(int area) {
+void SelectScreenArea(ScreenArea area) {
     switch (area) {
-        case 1: con().window(1, 1, 80, 1); break;
-        case 2: con().window(1, 2, 80, 24); break;
-        case 3: con().window(1, 25, 80, 25); break;
+        case kBannerLine: con().window(1, 1, 80, 1); break;
+        case kWorkArea: con().window(1, 2, 80, 24); break;
+        case kStatusArea: con().window(1, 25, 80, 25); break;
         default: break;
     }
 }
@@ -94,7 +94,7 @@ void DrawWindow(int n, int x1, int y1, int x2, int y2, int frameStyle, int conto
     w.contour = contour, w.fond = fond, w.texte = texte, w.barre = barre;
     w.overrun = 0;   // the frame is drawn whole
     const FrameChars& f = frameStyle == 0 ? kSingle : kDouble;
-    SelectScreenArea(2);
+    SelectScreenArea(kWorkArea);
     con().textColor(texte);
     con().textBackground(contour);
     writeBorder(x1, y1, x2 - x1 - 1, f.ul, f.h, f.ur);
@@ -123,9 +123,9 @@ void SetWindowFrame(int n, int frameStyle) {
 }
 
 void RedrawWorkArea() {
-    SelectScreenArea(2);
-    con().textBackground(0);
-    con().textColor(15);
+    SelectScreenArea(kWorkArea);
+    con().textBackground(kBlack);
+    con().textColor(kWhite);
     con().clrScr();
     for (int i = 0; i < g.windowCount; ++i) {
         g.activeWindow = g.activeWindow % 6 + 1;

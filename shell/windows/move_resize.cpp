@@ -30,7 +30,7 @@ void putCell(int x, int y, char ch, uint8_t attr) {
 }
 
 void blankCells(int x1, int y1, int x2, int y2) {
-    SelectScreenArea(2);
+    SelectScreenArea(kWorkArea);
     for (int y = y1; y <= y2; ++y)
         for (int x = x1; x <= x2; ++x) putCell(x, y, ' ', attrOf(15, 0));
 }
@@ -81,7 +81,7 @@ char rightBorder(const ShellWindow& w, int y) {
 }
 
 void writeBottomBorder(const ShellWindow& w, int y) {
-    SelectScreenArea(2);
+    SelectScreenArea(kWorkArea);
     con().textColor(w.texte);
     con().textBackground(w.contour);
     con().gotoXY(w.x1, y);
@@ -157,7 +157,7 @@ void MoveWindowDown() {
 void GrowWidth() {
     ShellWindow& w = active();
     if (w.x2 > 78) return;
-    SelectScreenArea(2);
+    SelectScreenArea(kWorkArea);
     const uint8_t frame = attrOf(w.texte, w.contour);
     putCell(w.x2, w.y1, kDoubleH, frame);
     putCell(w.x2 + 1, w.y1, kDoubleUR, frame);
@@ -181,7 +181,7 @@ void ShrinkWidth() {
         MoveWindowLeft();
         return;
     }
-    SelectScreenArea(2);
+    SelectScreenArea(kWorkArea);
     const uint8_t frame = attrOf(w.texte, w.contour);
     for (int y = w.y1; y <= w.y2; ++y) {
         putCell(w.x2 - 1, y, ' ', attrOf(15, 0));
@@ -196,7 +196,7 @@ void ShrinkWidth() {
 void GrowHeight() {
     ShellWindow& w = active();
     if (w.y2 > 22) return;
-    SelectScreenArea(2);
+    SelectScreenArea(kWorkArea);
     const uint8_t frame = attrOf(w.texte, w.contour);
     int i = w.y2 - w.y1;   // the new interior row
     putCell(w.x1, w.y2, kDoubleV, frame);
@@ -225,8 +225,8 @@ void ShrinkHeight() {
     if (w.frameStyle == 1) DrawLineNumber(g.activeWindow);
 }
 
-void OptionMenuInMode(int context) {
-    ShowStatusLine(6);
+void OptionMenuInMode(StatusContext context) {
+    ShowStatusLine(kStatusMenu);
     OptionMenu();
     WriteBanner();
     RedrawWorkArea();
@@ -234,32 +234,32 @@ void OptionMenuInMode(int context) {
 }
 
 void MoveResizeMode() {
-    ShowStatusLine(2);
+    ShowStatusLine(kStatusMoveResize);
     for (;;) {
         uint8_t b = con().readByte();
-        if (b == 27) return;
-        if (b != 0) continue;
+        if (b == kKeyEsc) return;
+        if (b != kKeyExtended) continue;
         switch (con().readByte()) {
-            case 72: ShrinkHeight(); break;
-            case 80: GrowHeight(); break;
-            case 75: ShrinkWidth(); break;
-            case 77: GrowWidth(); break;
-            case 132: MoveWindowUp(); break;
-            case 118: MoveWindowDown(); break;
-            case 115: MoveWindowLeft(); break;
-            case 116: MoveWindowRight(); break;
-            case 63: ZoomWindow(); break;
-            case 64: CycleActiveWindow(+1); break;
-            case 89: CycleActiveWindow(-1); break;
-            case 59:
+            case kScanUp: ShrinkHeight(); break;
+            case kScanDown: GrowHeight(); break;
+            case kScanLeft: ShrinkWidth(); break;
+            case kScanRight: GrowWidth(); break;
+            case kScanCtrlPgUp: MoveWindowUp(); break;
+            case kScanCtrlPgDn: MoveWindowDown(); break;
+            case kScanCtrlLeft: MoveWindowLeft(); break;
+            case kScanCtrlRight: MoveWindowRight(); break;
+            case kScanF5: ZoomWindow(); break;
+            case kScanF6: CycleActiveWindow(+1); break;
+            case kScanShiftF6: CycleActiveWindow(-1); break;
+            case kScanF1:
                 ShowHelp();
-                ShowStatusLine(2);
+                ShowStatusLine(kStatusMoveResize);
                 RedrawWorkArea();
                 break;
-            case 61: ReopenPresentation(); break;
-            case 106: ClosePresentation(); break;
-            case 65: ShowClock(); break;
-            case 68: OptionMenuInMode(2); break;
+            case kScanF3: ReopenPresentation(); break;
+            case kScanAltF3: ClosePresentation(); break;
+            case kScanF7: ShowClock(); break;
+            case kScanF10: OptionMenuInMode(kStatusMoveResize); break;
             default: break;
         }
     }

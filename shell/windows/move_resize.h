@@ -1,5 +1,6 @@
 // Moving, resizing and zooming the active window, drawn incrementally.
 #pragma once
+#include "ui/ui.h"
 
 namespace shell {
 
@@ -10,7 +11,7 @@ void RepaintUncovered(int x1, int y1, int x2, int y2);
 
 // F10 inside a mode: the menu with its status line, then the banner line and the work area
 // painted over the menu box, and the mode's status line (context) again.
-void OptionMenuInMode(int context);
+void OptionMenuInMode(StatusContext context);
 
 // The operations of the move/resize mode, on the active window.
 void MoveWindowRight();

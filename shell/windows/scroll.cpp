@@ -23,7 +23,7 @@ void moveBar(int n, int delta) {
 
 void LineDown(int n) {
     ShellWindow& w = g.win(n);
-    SelectScreenArea(2);
+    SelectScreenArea(kWorkArea);
     if (!w.atEnd && w.topLine + w.barRow > w.lineCount) ShiftTextForward(n);
     if (w.topLine + w.barRow <= w.lineCount) {
         if (w.barRow + 1 <= w.height()) {
@@ -39,7 +39,7 @@ void LineDown(int n) {
 
 void LineUp(int n) {
     ShellWindow& w = g.win(n);
-    SelectScreenArea(2);
+    SelectScreenArea(kWorkArea);
     if (w.topLine == 1 && w.barRow == 1) {
         if (w.linesRead > w.lineCount) ShiftTextBack(n);
         else w.topLine = 1;
@@ -58,7 +58,7 @@ void LineUp(int n) {
 
 void PageDown(int n, bool keepBar) {
     ShellWindow& w = g.win(n);
-    SelectScreenArea(2);
+    SelectScreenArea(kWorkArea);
     int height = w.height();
     if (!w.atEnd && w.lineCount < w.topLine + 2 * height) ShiftTextForward(n);
     if (w.topLine + height <= w.lineCount) w.topLine += height;
@@ -72,7 +72,7 @@ void PageDown(int n, bool keepBar) {
 
 void PageUp(int n) {
     ShellWindow& w = g.win(n);
-    SelectScreenArea(2);
+    SelectScreenArea(kWorkArea);
     int height = w.height();
     if (height < w.topLine) {
         w.topLine -= height;
@@ -92,7 +92,7 @@ void ScrollRight(int n) {
     ShellWindow& w = g.win(n);
     if (w.firstColumn >= 255) return;
     ++w.firstColumn;
-    SelectScreenArea(2);
+    SelectScreenArea(kWorkArea);
     DrawInterior(n);
 }
 
@@ -100,7 +100,7 @@ void ScrollLeft(int n) {
     ShellWindow& w = g.win(n);
     if (w.firstColumn <= 1) return;
     --w.firstColumn;
-    SelectScreenArea(2);
+    SelectScreenArea(kWorkArea);
     DrawInterior(n);
 }
 
@@ -108,7 +108,7 @@ void ColumnHome(int n) {
     ShellWindow& w = g.win(n);
     if (w.firstColumn == 1) return;
     w.firstColumn = 1;
-    SelectScreenArea(2);
+    SelectScreenArea(kWorkArea);
     DrawInterior(n);
 }
 
@@ -156,15 +156,15 @@ void GoToLine(int n, int32_t line) {
 
 bool BrowseKey(int n, int scan) {
     switch (scan) {
-        case 71: GoToFirstLine(n); return true;
-        case 72: LineUp(n); return true;
-        case 73: PageUp(n); return true;
-        case 75: ScrollLeft(n); return true;
-        case 77: ScrollRight(n); return true;
-        case 79: GoToLastLine(n); return true;
-        case 80: LineDown(n); return true;
-        case 81: PageDown(n, false); return true;
-        case 119: ColumnHome(n); return true;
+        case kScanHome: GoToFirstLine(n); return true;
+        case kScanUp: LineUp(n); return true;
+        case kScanPgUp: PageUp(n); return true;
+        case kScanLeft: ScrollLeft(n); return true;
+        case kScanRight: ScrollRight(n); return true;
+        case kScanEnd: GoToLastLine(n); return true;
+        case kScanDown: LineDown(n); return true;
+        case kScanPgDn: PageDown(n, false); return true;
+        case kScanCtrlHome: ColumnHome(n); return true;
         default: return false;
     }
 }

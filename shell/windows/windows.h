@@ -3,12 +3,19 @@
 #include <cstdint>
 #include <string>
 
+#include "core/colours.h"
+#include "core/keys.h"
 #include "core/state.h"
 
 namespace shell {
 
-// Output areas: 1 banner line (row 1), 2 work area (rows 2-24), 3 status line (row 25).
-void SelectScreenArea(int area);
+// The output areas of the screen.
+enum ScreenArea {
+    kBannerLine = 1,   // row 1
+    kWorkArea = 2,     // rows 2 to 24, where the windows lie
+    kStatusArea = 3,   // row 25
+};
+void SelectScreenArea(ScreenArea area);
 // The whole screen as output area.
 void SelectWholeScreen();
 

@@ -203,14 +203,14 @@ TEST_F(ErrorLine, ShowsTheTextBlinkingAndWaitsForEnter) {
 
 TEST_F(ErrorLine, StatusLinesAreNeverLongerThan79) {
     for (int c = 0; c <= 12; ++c) {
-        shell::ShowStatusLine(c);
+        shell::ShowStatusLine(static_cast<shell::StatusContext>(c));
         shell::con().flush();
         EXPECT_EQ(cells(80, 25, 1), " ") << c;
     }
-    shell::ShowStatusLine(1);
+    shell::ShowStatusLine(shell::kStatusMain);
     shell::con().flush();
     EXPECT_EQ(row(25), "F1:Aide   F8:Personaliser   Ctrl-F5:Fenêtre   F6:Suiv   ↑-F6:Prec   Esc:Quitter ");
-    shell::ShowStatusLine(4);
+    shell::ShowStatusLine(shell::kStatusReplay);
     shell::con().flush();
     EXPECT_EQ(cells(1, 25, 70), "F9:Pas Ctrl-F9:Sortie boucle Ctrl-F7:Sortie module Esc:Fin //Autres F6");
     EXPECT_EQ(attrAt(1, 25), 0x1C);

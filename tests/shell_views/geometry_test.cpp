@@ -168,7 +168,7 @@ TEST_F(Geometry, WorksOnTheTwoWindowsOfTheTraceReplay) {
     for (int n : {2, 3, 5, 6}) g.win(n).isOpen = false;
     auto& w1 = g.win(1);
     auto& w4 = g.win(4);
-    shell::SelectScreenArea(2);
+    shell::SelectScreenArea(shell::kWorkArea);
     shell::con().textBackground(0);
     shell::con().clrScr();
     shell::DrawWindow(1, 1, 1, 79, 10, 0, w1.contour, w1.fond, w1.texte, w1.barre);
