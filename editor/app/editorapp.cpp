@@ -3,6 +3,7 @@
 #include "dialogs/asciichart.h"
 #include "views/button.h"
 #include "dialogs/clock.h"
+#include "dialogs/filedialog.h"
 #include "dialogs/helpview.h"
 #include "app/commands.h"
 #include "console/cp437.h"
@@ -168,8 +169,7 @@ views::Window* EditorApplication::OpenEditWindow(const std::string& fileName, bo
 
 void EditorApplication::ChooseAndOpenFile(const std::string& wildcard) {
     std::string fileName = "*.Alg";
-    if (!hooks().fileDialog) return;
-    if (hooks().fileDialog(wildcard, "Ouvrir un fichier", "~N~om", 100, fileName) != cmCancel)
+    if (ExecuteFileDialog(wildcard, "Ouvrir un fichier", "~N~om", fdOpen | 0x0010, 100, fileName) != cmCancel)
         OpenEditWindow(fileName, true);
 }
 

@@ -1,5 +1,5 @@
 // Places where the later parts of the editor plug in: edit windows and the clipboard, the
-// desktop file, the file dialog, the colour dialog, the engine's dialogs and
+// desktop file, the colour dialog, the engine's dialogs and
 // the stream types of those parts. Each one is empty until its part is written.
 #pragma once
 #include <functional>
@@ -17,10 +17,6 @@ struct EditorHooks {
     // The desktop file.
     std::function<void()> readDesktopFile;
     std::function<void()> writeDesktopFile;
-    // The file dialog: wildcard, title, input label, history list, the name in and out;
-    // returns the command that ended it.
-    std::function<uint16_t(const std::string& wildcard, const std::string& title, const std::string& label,
-                           int historyId, std::string& fileName)> fileDialog;
     // The colour dialog on the application palette.
     std::function<void()> colorsDialog;
     // Installs the engine's dialog callback.
