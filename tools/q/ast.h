@@ -73,21 +73,21 @@ struct Expr {
 
 // ---- type descriptions as written ----------------------------------------------------------
 
-struct TypeSpec;
-using TypeSpecP = std::unique_ptr<TypeSpec>;
-struct FieldSpec {
+struct TypeExpr;
+using TypeExprP = std::unique_ptr<TypeExpr>;
+struct FieldExpr {
     std::vector<std::string> names;
     std::vector<std::pair<int, int>> pos;
-    TypeSpecP type;
+    TypeExprP type;
 };
-struct TypeSpec {
+struct TypeExpr {
     enum Form : uint8_t { Named, Basic, Array, Record, File } form = Basic;
     K basic = K::Error;
     int line = 0, col = 0;
     std::string name;
     std::vector<std::pair<ExprP, ExprP>> bounds;
-    TypeSpecP elem;
-    std::vector<FieldSpec> fields;
+    TypeExprP elem;
+    std::vector<FieldExpr> fields;
 };
 
 // ---- declarations --------------------------------------------------------------------------
@@ -97,7 +97,7 @@ struct Decl {
     std::vector<std::string> names;   // Var may declare several
     std::vector<std::pair<int, int>> pos;
     ExprP value;      // Const
-    TypeSpecP type;   // TypeDef, Var
+    TypeExprP type;   // TypeDef, Var
 };
 
 // ---- statements ----------------------------------------------------------------------------
@@ -135,7 +135,7 @@ struct Param {
     std::string name;
     int line = 0, col = 0;
     bool byRef = false;
-    TypeSpecP spec;
+    TypeExprP typeExpr;
     const Type* type = nullptr;
 };
 
@@ -144,7 +144,7 @@ struct Module {
     bool isFunction = false;
     int line = 0, col = 0, endLine = 0;
     std::vector<Param> params;
-    TypeSpecP result;
+    TypeExprP result;
     std::vector<Decl> decls;
     Block body;
     // Filled in by the checker.

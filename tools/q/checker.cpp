@@ -98,10 +98,10 @@ bool Checker::isLiteral(const Expr& e) {
            e.kind == EK::Bool;
 }
 
-const Type* Checker::makeType(TypeSpec& ts) {
+const Type* Checker::makeType(TypeExpr& ts) {
     switch (ts.form) {
-    case TypeSpec::Basic: return basicType(ts.basic);
-    case TypeSpec::Named: {
+    case TypeExpr::Basic: return basicType(ts.basic);
+    case TypeExpr::Named: {
         const Symbol* s = lookup(ts.name);
         if (!s) {
             err(ts.line, ts.col, "type non déclaré : "_cp + ts.name);
@@ -113,7 +113,7 @@ const Type* Checker::makeType(TypeSpec& ts) {
         }
         return s->type;
     }
-    case TypeSpec::Array: {
+    case TypeExpr::Array: {
         Type t;
         t.kind = K::Array;
         t.elem = makeType(*ts.elem);
@@ -144,7 +144,7 @@ const Type* Checker::makeType(TypeSpec& ts) {
         prog_.types.push_back(std::move(t));
         return &prog_.types.back();
     }
-    case TypeSpec::Record: {
+    case TypeExpr::Record: {
         Type t;
         t.kind = K::Record;
         bool ok = true;
@@ -169,7 +169,7 @@ const Type* Checker::makeType(TypeSpec& ts) {
         prog_.types.push_back(std::move(t));
         return &prog_.types.back();
     }
-    case TypeSpec::File: {
+    case TypeExpr::File: {
         Type t;
         t.kind = K::File;
         t.elem = makeType(*ts.elem);
@@ -205,7 +205,7 @@ int64_t Checker::bound(Expr& e) {
 
 void Checker::signature(Module& m) {
     for (auto& p : m.params) {
-        p.type = p.spec ? makeType(*p.spec) : kErr;
+        p.type = p.typeExpr ? makeType(*p.typeExpr) : kErr;
         if (p.byRef || p.type->kind == K::File) {
             m.paramSlot.push_back(m.refCount++);
             p.byRef = true;   // a file is always passed by reference

@@ -44,7 +44,7 @@ private:
     bool fresh(Scope& scope, const std::string& name, int line, int col);
     void declare(std::vector<Decl>& decls, Scope& scope, bool global);
     static bool isLiteral(const Expr& e);
-    const Type* makeType(TypeSpec& ts);
+    const Type* makeType(TypeExpr& ts);
     static constexpr int64_t kMaxElements = 2'000'000;
     static bool containsFile(const Type* t);
     int64_t bound(Expr& e);

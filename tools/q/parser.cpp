@@ -93,13 +93,13 @@ void Parser::nameList(const char* what, std::vector<std::string>& names, std::ve
 Decl Parser::varDecl() {
     Decl d{Decl::Var, {}, {}, nullptr, nullptr};
     nameList("identificateur", d.names, d.pos);
-    d.type = typeSpec();
+    d.type = typeExpr();
     return d;
 }
 
-TypeSpecP Parser::typeSpec() {
+TypeExprP Parser::typeExpr() {
     DepthGuard g(*this);
-    auto ts = std::make_unique<TypeSpec>();
+    auto ts = std::make_unique<TypeExpr>();
     ts->line = cur().line;
     ts->col = cur().col;
     switch (cur().kind) {
@@ -109,12 +109,12 @@ TypeSpecP Parser::typeSpec() {
     case T::Caractere: next(); ts->basic = K::Char; return ts;
     case T::Chaine: next(); ts->basic = K::Str; return ts;
     case T::Ident:
-        ts->form = TypeSpec::Named;
+        ts->form = TypeExpr::Named;
         ts->name = next().text;
         return ts;
     case T::Tableau:
         next();
-        ts->form = TypeSpec::Array;
+        ts->form = TypeExpr::Array;
         expectHard(T::LBrack);
         for (;;) {
             ExprP lo = expr();
@@ -125,15 +125,15 @@ TypeSpecP Parser::typeSpec() {
         }
         expectHard(T::RBrack);
         expectHard(T::De);
-        ts->elem = typeSpec();
+        ts->elem = typeExpr();
         return ts;
     case T::Enregistrement:
         next();
-        ts->form = TypeSpec::Record;
+        ts->form = TypeExpr::Record;
         while (cur().kind == T::Ident) {
-            FieldSpec f;
+            FieldExpr f;
             nameList("nom de champ", f.names, f.pos);
-            f.type = typeSpec();
+            f.type = typeExpr();
             ts->fields.push_back(std::move(f));
             if (!accept(T::Semi) && cur().kind != T::Fin) missing(T::Semi);
         }
@@ -142,9 +142,9 @@ TypeSpecP Parser::typeSpec() {
         return ts;
     case T::Fichier:
         next();
-        ts->form = TypeSpec::File;
+        ts->form = TypeExpr::File;
         expectHard(T::De);
-        ts->elem = typeSpec();
+        ts->elem = typeExpr();
         return ts;
     default:
         report(cur(), "type attendu");
@@ -171,7 +171,7 @@ std::unique_ptr<Module> Parser::module() {
         }
         if (m->isFunction) {
             expectHard(T::Colon);
-            m->result = typeSpec();
+            m->result = typeExpr();
         }
         expectSoft(T::Semi);
     } catch (SyntaxError&) {
@@ -207,9 +207,9 @@ void Parser::paramGroup(Module& m) {
         if (!accept(T::Comma)) break;
     }
     expectHard(T::Colon);
-    TypeSpecP spec = typeSpec();
+    TypeExprP written = typeExpr();
     // Each parameter of the group gets its own copy of the description.
-    for (size_t i = first; i < m.params.size(); ++i) m.params[i].spec = cloneSpec(*spec);
+    for (size_t i = first; i < m.params.size(); ++i) m.params[i].typeExpr = cloneTypeExpr(*written);
 }
 
 ExprP Parser::cloneExpr(const Expr& e) {
@@ -228,20 +228,20 @@ ExprP Parser::cloneExpr(const Expr& e) {
     return c;
 }
 
-TypeSpecP Parser::cloneSpec(const TypeSpec& s) {
-    auto c = std::make_unique<TypeSpec>();
+TypeExprP Parser::cloneTypeExpr(const TypeExpr& s) {
+    auto c = std::make_unique<TypeExpr>();
     c->form = s.form;
     c->basic = s.basic;
     c->line = s.line;
     c->col = s.col;
     c->name = s.name;
     for (const auto& [lo, hi] : s.bounds) c->bounds.emplace_back(cloneExpr(*lo), cloneExpr(*hi));
-    if (s.elem) c->elem = cloneSpec(*s.elem);
+    if (s.elem) c->elem = cloneTypeExpr(*s.elem);
     for (const auto& f : s.fields) {
-        FieldSpec fc;
+        FieldExpr fc;
         fc.names = f.names;
         fc.pos = f.pos;
-        fc.type = cloneSpec(*f.type);
+        fc.type = cloneTypeExpr(*f.type);
         c->fields.push_back(std::move(fc));
     }
     return c;

@@ -141,16 +141,16 @@ private:
         d.pos.push_back({cur().line, cur().col});
         d.names.push_back(next().text);
         expectHard(T::Eq);
-        d.type = typeSpec();
+        d.type = typeExpr();
         return d;
     }
     Decl varDecl();
     void nameList(const char* what, std::vector<std::string>& names, std::vector<std::pair<int, int>>& pos);
-    TypeSpecP typeSpec();
+    TypeExprP typeExpr();
     std::unique_ptr<Module> module();
     void paramGroup(Module& m);
     static ExprP cloneExpr(const Expr& e);
-    static TypeSpecP cloneSpec(const TypeSpec& s);
+    static TypeExprP cloneTypeExpr(const TypeExpr& s);
 
     // ---- statements ---------------------------------------------------------------------
     bool startsCaseLabel() const {
