@@ -164,7 +164,7 @@ TEST(Indent, IdempotentAndTokenPreservingOnEverySample) {
                 for (size_t i = 0; i < a->lexed.tokens.size(); ++i) {
                     EXPECT_EQ(a->lexed.tokens[i].upper, b->lexed.tokens[i].upper) << name;
                     EXPECT_EQ(a->lexed.tokens[i].line, b->lexed.tokens[i].line) << name;
-                    if (a->lexed.tokens[i].kind == q::T::Ident && !a->lexed.tokens[i].keywordRole) {
+                    if (a->lexed.tokens[i].kind == q::TokenKind::Ident && !a->lexed.tokens[i].keywordRole) {
                         EXPECT_EQ(a->lexed.tokens[i].text, b->lexed.tokens[i].text) << name;
                     }
                 }

@@ -13,7 +13,7 @@ namespace q {
 
 // ---- types -------------------------------------------------------------------------------
 
-enum class K : uint8_t { Error, Int, Real, Bool, Char, Str, Array, Record, File };
+enum class TypeKind : uint8_t { Error, Int, Real, Bool, Char, Str, Array, Record, File };
 
 struct Type;
 struct Field {
@@ -25,14 +25,14 @@ struct Dim {
     int64_t size() const { return hi - lo + 1; }
 };
 struct Type {
-    K kind = K::Error;
+    TypeKind kind = TypeKind::Error;
     std::vector<Dim> dims;   // arrays
     int64_t count = 1;       // arrays: number of elements
     int64_t cells = 1;       // values held, nested ones included (bounded, so memory is)
     const Type* elem = nullptr;   // arrays, files
     std::vector<Field> fields;    // records
     std::string name;             // for messages
-    bool scalar() const { return kind >= K::Int && kind <= K::Str; }
+    bool scalar() const { return kind >= TypeKind::Int && kind <= TypeKind::Str; }
 };
 
 // ---- storage -----------------------------------------------------------------------------
@@ -45,7 +45,7 @@ struct Loc {
 
 // ---- expressions -------------------------------------------------------------------------
 
-enum class EK : uint8_t { Int, Real, Str, Char, Bool, Name, Index, Field, Call, Builtin, Unary, Binary };
+enum class ExprKind : uint8_t { Int, Real, Str, Char, Bool, Name, Index, Field, Call, Builtin, Unary, Binary };
 enum class Builtin : uint8_t { None, Longueur, Souschaine, Majuscule, Abs, Racine, Ent, Alea, Fdf };
 
 struct Module;
@@ -53,18 +53,18 @@ struct Expr;
 using ExprP = std::unique_ptr<Expr>;
 
 struct Expr {
-    EK kind;
+    ExprKind kind;
     int line = 0, col = 0;
     uint32_t begin = 0, end = 0;   // source bytes, for the trace
     std::string name;              // names, fields, calls: as written
-    T op = T::End;                 // unary and binary operators
+    TokenKind op = TokenKind::End;                 // unary and binary operators
     int64_t ival = 0;
     double rval = 0;
     std::string sval;
     std::vector<ExprP> args;   // Index: base then indices; Field: base; Unary: operand; Binary: two
     // Filled in by the checker.
     const Type* type = nullptr;
-    K opKind = K::Error;   // operand kind of a binary operator (Int, Real, Str, Char, Bool)
+    TypeKind opKind = TypeKind::Error;   // operand kind of a binary operator (Int, Real, Str, Char, Bool)
     Loc loc;
     int fieldIndex = 0;
     Module* callee = nullptr;
@@ -82,7 +82,7 @@ struct FieldExpr {
 };
 struct TypeExpr {
     enum Form : uint8_t { Named, Basic, Array, Record, File } form = Basic;
-    K basic = K::Error;
+    TypeKind basic = TypeKind::Error;
     int line = 0, col = 0;
     std::string name;
     std::vector<std::pair<ExprP, ExprP>> bounds;
@@ -102,7 +102,7 @@ struct Decl {
 
 // ---- statements ----------------------------------------------------------------------------
 
-enum class SK : uint8_t { Assign, Call, Read, Write, If, For, While, Repeat, Case, Return, Open, Close };
+enum class StmtKind : uint8_t { Assign, Call, Read, Write, If, For, While, Repeat, Case, Return, Open, Close };
 
 struct Stmt;
 using StmtP = std::unique_ptr<Stmt>;
@@ -115,7 +115,7 @@ struct CaseBranch {
 };
 
 struct Stmt {
-    SK kind;
+    StmtKind kind;
     int line = 0, col = 0;
     int endLine = 0;   // line of FPOUR, FTANTQUE, JUSQUA, FCAS, FSI
     ExprP target;      // Assign, For (loop variable), Read/Write/Open/Close (file, or null)
@@ -123,7 +123,7 @@ struct Stmt {
     ExprP limit, step; // For
     std::vector<ExprP> items;   // Read, Write; Open: the name
     bool newline = false;       // ECRIRELN
-    T mode = T::End;            // Open: Lecture, Ecriture, Ajout
+    TokenKind mode = TokenKind::End;            // Open: Lecture, Ecriture, Ajout
     Block body, elseBody;
     bool hasElse = false;
     std::vector<CaseBranch> branches;

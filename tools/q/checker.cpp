@@ -8,11 +8,11 @@ namespace q {
 
 namespace checking {
 
-const Type* basicType(K k) {
+const Type* basicType(TypeKind k) {
     static const Type types[] = {
-        {K::Error, {}, 1, 1, nullptr, {}, "?"},         {K::Int, {}, 1, 1, nullptr, {}, "ENTIER"},
-        {K::Real, {}, 1, 1, nullptr, {}, "REEL"},       {K::Bool, {}, 1, 1, nullptr, {}, "BOOLEEN"},
-        {K::Char, {}, 1, 1, nullptr, {}, "CARACTERE"},  {K::Str, {}, 1, 1, nullptr, {}, "CHAINE"},
+        {TypeKind::Error, {}, 1, 1, nullptr, {}, "?"},         {TypeKind::Int, {}, 1, 1, nullptr, {}, "ENTIER"},
+        {TypeKind::Real, {}, 1, 1, nullptr, {}, "REEL"},       {TypeKind::Bool, {}, 1, 1, nullptr, {}, "BOOLEEN"},
+        {TypeKind::Char, {}, 1, 1, nullptr, {}, "CARACTERE"},  {TypeKind::Str, {}, 1, 1, nullptr, {}, "CHAINE"},
     };
     return &types[static_cast<int>(k) <= 5 ? static_cast<int>(k) : 0];
 }
@@ -68,7 +68,7 @@ void Checker::declare(std::vector<Decl>& decls, Scope& scope, bool global) {
         } else if (d.kind == Decl::TypeDef) {
             const Type* t = makeType(*d.type);
             if (!fresh(scope, d.names[0], d.pos[0].first, d.pos[0].second)) continue;
-            if (t->kind >= K::Array && t->name.empty()) const_cast<Type*>(t)->name = d.names[0];
+            if (t->kind >= TypeKind::Array && t->name.empty()) const_cast<Type*>(t)->name = d.names[0];
             Symbol s;
             s.kind = Symbol::TypeName;
             s.type = t;
@@ -94,8 +94,8 @@ void Checker::declare(std::vector<Decl>& decls, Scope& scope, bool global) {
 }
 
 bool Checker::isLiteral(const Expr& e) {
-    return e.kind == EK::Int || e.kind == EK::Real || e.kind == EK::Str || e.kind == EK::Char ||
-           e.kind == EK::Bool;
+    return e.kind == ExprKind::Int || e.kind == ExprKind::Real || e.kind == ExprKind::Str || e.kind == ExprKind::Char ||
+           e.kind == ExprKind::Bool;
 }
 
 const Type* Checker::makeType(TypeExpr& ts) {
@@ -115,7 +115,7 @@ const Type* Checker::makeType(TypeExpr& ts) {
     }
     case TypeExpr::Array: {
         Type t;
-        t.kind = K::Array;
+        t.kind = TypeKind::Array;
         t.elem = makeType(*ts.elem);
         bool ok = t.elem != kErr;
         for (auto& [lo, hi] : ts.bounds) {
@@ -146,7 +146,7 @@ const Type* Checker::makeType(TypeExpr& ts) {
     }
     case TypeExpr::Record: {
         Type t;
-        t.kind = K::Record;
+        t.kind = TypeKind::Record;
         bool ok = true;
         for (auto& f : ts.fields) {
             const Type* ft = makeType(*f.type);
@@ -171,7 +171,7 @@ const Type* Checker::makeType(TypeExpr& ts) {
     }
     case TypeExpr::File: {
         Type t;
-        t.kind = K::File;
+        t.kind = TypeKind::File;
         t.elem = makeType(*ts.elem);
         if (t.elem == kErr) return kErr;
         if (containsFile(t.elem)) {
@@ -186,8 +186,8 @@ const Type* Checker::makeType(TypeExpr& ts) {
 }
 
 bool Checker::containsFile(const Type* t) {
-    if (t->kind == K::File) return true;
-    if (t->kind == K::Array) return containsFile(t->elem);
+    if (t->kind == TypeKind::File) return true;
+    if (t->kind == TypeKind::Array) return containsFile(t->elem);
     for (const auto& f : t->fields)
         if (containsFile(f.type)) return true;
     return false;
@@ -196,7 +196,7 @@ bool Checker::containsFile(const Type* t) {
 int64_t Checker::bound(Expr& e) {
     const Type* t = expr(e);
     if (t == kErr) return INT64_MIN;
-    if (e.kind != EK::Int) {
+    if (e.kind != ExprKind::Int) {
         err(e, "borne de tableau : constante entière attendue"_cp);
         return INT64_MIN;
     }
@@ -206,7 +206,7 @@ int64_t Checker::bound(Expr& e) {
 void Checker::signature(Module& m) {
     for (auto& p : m.params) {
         p.type = p.typeExpr ? makeType(*p.typeExpr) : kErr;
-        if (p.byRef || p.type->kind == K::File) {
+        if (p.byRef || p.type->kind == TypeKind::File) {
             m.paramSlot.push_back(m.refCount++);
             p.byRef = true;   // a file is always passed by reference
         } else {
@@ -216,7 +216,7 @@ void Checker::signature(Module& m) {
     }
     if (m.isFunction) {
         m.resultType = m.result ? makeType(*m.result) : kErr;
-        if (m.resultType->kind == K::File) {
+        if (m.resultType->kind == TypeKind::File) {
             err(m.result->line, m.result->col, "une fonction ne peut pas rendre un fichier");
             m.resultType = kErr;
         }
@@ -266,51 +266,51 @@ void Checker::block(Block& b) {
 void Checker::condition(Expr* e) {
     if (!e) return;
     const Type* t = expr(*e);
-    if (t != kErr && t->kind != K::Bool)
+    if (t != kErr && t->kind != TypeKind::Bool)
         err(*e, "condition non booléenne ("_cp + typeName(t) + ")");
 }
 
 void Checker::charFromLiteral(const Type* to, const Expr& e) {
-    if (to->kind == K::Char && e.kind == EK::Str && e.sval.size() != 1)
+    if (to->kind == TypeKind::Char && e.kind == ExprKind::Str && e.sval.size() != 1)
         err(e, "un CARACTERE ne peut pas recevoir la chaîne '"_cp + e.sval + "' (" + std::to_string(e.sval.size()) +
                    " caractères)"_cp);
 }
 
 void Checker::stmt(Stmt& s) {
     switch (s.kind) {
-    case SK::Assign: {
+    case StmtKind::Assign: {
         const Type* to = lvalue(*s.target, "affectation");
         const Type* from = expr(*s.expr);
         if (to == kErr || from == kErr) break;
-        if (to->kind == K::File) err(*s.target, "affectation de fichier impossible");
+        if (to->kind == TypeKind::File) err(*s.target, "affectation de fichier impossible");
         else if (!assignable(to, from))
             err(*s.expr, "types incompatibles : "_cp + typeName(to) + " := " + typeName(from));
         else charFromLiteral(to, *s.expr);
         break;
     }
-    case SK::Call: callStatement(s); break;
-    case SK::Read: read(s); break;
-    case SK::Write: write(s); break;
-    case SK::If:
+    case StmtKind::Call: callStatement(s); break;
+    case StmtKind::Read: read(s); break;
+    case StmtKind::Write: write(s); break;
+    case StmtKind::If:
         condition(s.expr.get());
         block(s.body);
         block(s.elseBody);
         break;
-    case SK::While:
-    case SK::Repeat:
+    case StmtKind::While:
+    case StmtKind::Repeat:
         condition(s.expr.get());
         block(s.body);
         break;
-    case SK::For: {
+    case StmtKind::For: {
         const Type* v = lvalue(*s.target, "boucle POUR");
-        if (v != kErr && v->kind != K::Int) err(*s.target, "variable de boucle entière attendue"_cp);
+        if (v != kErr && v->kind != TypeKind::Int) err(*s.target, "variable de boucle entière attendue"_cp);
         integer(s.expr.get(), "début de boucle");
         integer(s.limit.get(), "fin de boucle");
         integer(s.step.get(), "pas de boucle");
         block(s.body);
         break;
     }
-    case SK::Case: {
+    case StmtKind::Case: {
         const Type* sel = expr(*s.expr);
         if (sel != kErr && !sel->scalar()) err(*s.expr, "CAS : valeur simple attendue");
         for (auto& br : s.branches) {
@@ -324,7 +324,7 @@ void Checker::stmt(Stmt& s) {
         block(s.elseBody);
         break;
     }
-    case SK::Return: {
+    case StmtKind::Return: {
         const Type* t = expr(*s.expr);
         if (!module_ || !module_->isFunction) {
             err(s.line, s.col, "RETOURNER hors d'une fonction");
@@ -336,26 +336,26 @@ void Checker::stmt(Stmt& s) {
         }
         break;
     }
-    case SK::Open: {
+    case StmtKind::Open: {
         fileOperand(*s.target);
         const Type* n = expr(*s.items[0]);
         if (n != kErr && !textual(n)) err(*s.items[0], "nom de fichier (CHAINE) attendu");
         break;
     }
-    case SK::Close: fileOperand(*s.target); break;
+    case StmtKind::Close: fileOperand(*s.target); break;
     }
 }
 
 void Checker::integer(Expr* e, const char* what) {
     if (!e) return;
     const Type* t = expr(*e);
-    if (t != kErr && t->kind != K::Int) err(*e, cp437::fromUtf8(what) + " : valeur entière attendue"_cp);
+    if (t != kErr && t->kind != TypeKind::Int) err(*e, cp437::fromUtf8(what) + " : valeur entière attendue"_cp);
 }
 
 const Type* Checker::fileOperand(Expr& e) {
     const Type* t = expr(e);
     if (t == kErr) return nullptr;
-    if (t->kind != K::File || !isPlace(e)) {
+    if (t->kind != TypeKind::File || !isPlace(e)) {
         err(e, "variable fichier attendue");
         return nullptr;
     }
@@ -368,7 +368,7 @@ size_t Checker::fileTarget(Stmt& s, const Type*& file, const std::string& missin
     file = nullptr;
     if (s.items.empty()) return 0;
     const Type* t = expr(*s.items[0]);
-    if (t->kind != K::File) return 0;
+    if (t->kind != TypeKind::File) return 0;
     file = fileOperand(*s.items[0]);
     s.target = std::move(s.items[0]);
     if (s.items.size() < 2) err(s.line, s.col, missing);
@@ -467,9 +467,9 @@ std::string typeName(const Type* t) {
     if (!t) return "?";
     if (!t->name.empty()) return t->name;
     switch (t->kind) {
-    case K::Array: return "tableau";
-    case K::Record: return "enregistrement";
-    case K::File: return "fichier";
+    case TypeKind::Array: return "tableau";
+    case TypeKind::Record: return "enregistrement";
+    case TypeKind::File: return "fichier";
     default: return "?";
     }
 }
@@ -478,27 +478,27 @@ bool sameType(const Type* a, const Type* b) {
     if (a == b) return true;
     if (a->kind != b->kind) return false;
     switch (a->kind) {
-    case K::Array:
+    case TypeKind::Array:
         if (a->dims.size() != b->dims.size()) return false;
         for (size_t i = 0; i < a->dims.size(); ++i)
             if (a->dims[i].size() != b->dims[i].size()) return false;
         return sameType(a->elem, b->elem);
-    case K::Record:
+    case TypeKind::Record:
         if (a->fields.size() != b->fields.size()) return false;
         for (size_t i = 0; i < a->fields.size(); ++i)
             if (a->fields[i].upper != b->fields[i].upper || !sameType(a->fields[i].type, b->fields[i].type))
                 return false;
         return true;
-    case K::File: return sameType(a->elem, b->elem);
+    case TypeKind::File: return sameType(a->elem, b->elem);
     default: return true;
     }
 }
 
 bool assignable(const Type* to, const Type* from) {
-    if (to->kind == K::Real && from->kind == K::Int) return true;
-    if (to->kind == K::Str && from->kind == K::Char) return true;
-    if (to->kind == K::Char && from->kind == K::Str) return true;   // checked when run: one character
-    if (to->kind == K::File) return false;
+    if (to->kind == TypeKind::Real && from->kind == TypeKind::Int) return true;
+    if (to->kind == TypeKind::Str && from->kind == TypeKind::Char) return true;
+    if (to->kind == TypeKind::Char && from->kind == TypeKind::Str) return true;   // checked when run: one character
+    if (to->kind == TypeKind::File) return false;
     return sameType(to, from);
 }
 

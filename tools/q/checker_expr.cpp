@@ -8,8 +8,8 @@ namespace q::checking {
 
 // ---- expressions --------------------------------------------------------------------
 bool Checker::isPlace(const Expr& e) {
-    if (e.kind == EK::Name) return e.loc.store != Store::None;
-    if (e.kind == EK::Index || e.kind == EK::Field) return isPlace(*e.args[0]);
+    if (e.kind == ExprKind::Name) return e.loc.store != Store::None;
+    if (e.kind == ExprKind::Index || e.kind == ExprKind::Field) return isPlace(*e.args[0]);
     return false;
 }
 
@@ -26,7 +26,7 @@ const Type* Checker::lvalue(Expr& e, const char* what) {
 bool Checker::comparable(const Type* a, const Type* b) {
     if (numeric(a) && numeric(b)) return true;
     if (textual(a) && textual(b)) return true;
-    return a->kind == K::Bool && b->kind == K::Bool;
+    return a->kind == TypeKind::Bool && b->kind == TypeKind::Bool;
 }
 
 Builtin Checker::builtinOf(const std::string& name) {
@@ -48,17 +48,17 @@ const Type* Checker::set(Expr& e, const Type* t) {
 
 const Type* Checker::expr(Expr& e) {
     switch (e.kind) {
-    case EK::Int: return set(e, kInt);
-    case EK::Real: return set(e, kReal);
-    case EK::Str: return set(e, kStr);
-    case EK::Char: return set(e, kChar);
-    case EK::Bool: return set(e, kBool);
-    case EK::Name: return name(e);
-    case EK::Index: return index(e);
-    case EK::Field: {
+    case ExprKind::Int: return set(e, kInt);
+    case ExprKind::Real: return set(e, kReal);
+    case ExprKind::Str: return set(e, kStr);
+    case ExprKind::Char: return set(e, kChar);
+    case ExprKind::Bool: return set(e, kBool);
+    case ExprKind::Name: return name(e);
+    case ExprKind::Index: return index(e);
+    case ExprKind::Field: {
         const Type* b = expr(*e.args[0]);
         if (b == kErr) return set(e, kErr);
-        if (b->kind != K::Record) {
+        if (b->kind != TypeKind::Record) {
             err(e, "champ " + e.name + " : enregistrement attendu");
             return set(e, kErr);
         }
@@ -71,10 +71,10 @@ const Type* Checker::expr(Expr& e) {
         err(e, "champ inconnu : " + e.name);
         return set(e, kErr);
     }
-    case EK::Call: return call(e);
-    case EK::Builtin: return builtin(e);
-    case EK::Unary: return unary(e);
-    case EK::Binary: return binary(e);
+    case ExprKind::Call: return call(e);
+    case ExprKind::Builtin: return builtin(e);
+    case ExprKind::Unary: return unary(e);
+    case ExprKind::Binary: return binary(e);
     }
     return set(e, kErr);
 }
@@ -83,7 +83,7 @@ const Type* Checker::name(Expr& e) {
     const Symbol* s = lookup(e.name);
     if (!s) {
         if (builtinOf(e.name) != Builtin::None) {
-            e.kind = EK::Call;
+            e.kind = ExprKind::Call;
             return call(e);
         }
         undeclared(e, e.name);
@@ -101,7 +101,7 @@ const Type* Checker::name(Expr& e) {
     case Symbol::TypeName: err(e, e.name + " est un type, pas une valeur"); return set(e, kErr);
     case Symbol::Var: e.loc = s->loc; return set(e, s->type);
     case Symbol::Mod:
-        e.kind = EK::Call;
+        e.kind = ExprKind::Call;
         return call(e);
     }
     return set(e, kErr);
@@ -111,10 +111,10 @@ const Type* Checker::index(Expr& e) {
     const Type* b = expr(*e.args[0]);
     for (size_t i = 1; i < e.args.size(); ++i) {
         const Type* t = expr(*e.args[i]);
-        if (t != kErr && t->kind != K::Int) err(*e.args[i], "indice entier attendu");
+        if (t != kErr && t->kind != TypeKind::Int) err(*e.args[i], "indice entier attendu");
     }
     if (b == kErr) return set(e, kErr);
-    if (b->kind != K::Array) {
+    if (b->kind != TypeKind::Array) {
         err(e, "indice sur une valeur qui n'est pas un tableau");
         return set(e, kErr);
     }
@@ -125,14 +125,14 @@ const Type* Checker::index(Expr& e) {
         return set(e, kErr);
     }
     if (given > dims) {
-        if (b->elem->kind != K::Array) {
+        if (b->elem->kind != TypeKind::Array) {
             err(e, "nombre d'indices incorrect : "_cp + std::to_string(dims) + " attendu" +
                        (dims > 1 ? "s" : ""));
             return set(e, kErr);
         }
         // t[i, j] on an array of arrays is t[i][j].
         auto inner = std::make_unique<Expr>();
-        inner->kind = EK::Index;
+        inner->kind = ExprKind::Index;
         inner->line = e.line;
         inner->col = e.col;
         inner->begin = e.begin;
@@ -155,7 +155,7 @@ const Type* Checker::call(Expr& e) {
             undeclared(e, e.name);
             return set(e, kErr);
         }
-        e.kind = EK::Builtin;
+        e.kind = ExprKind::Builtin;
         e.builtin = b;
         return builtin(e);
     }
@@ -192,8 +192,8 @@ const Type* Checker::builtin(Expr& e) {
         return set(e, want(0, textual(t[0]), "CHAINE") ? kInt : kErr);
     case Builtin::Souschaine: {
         bool ok = want(0, textual(t[0]), "CHAINE");
-        ok = want(1, t[1]->kind == K::Int, "ENTIER") && ok;
-        ok = want(2, t[2]->kind == K::Int, "ENTIER") && ok;
+        ok = want(1, t[1]->kind == TypeKind::Int, "ENTIER") && ok;
+        ok = want(2, t[2]->kind == TypeKind::Int, "ENTIER") && ok;
         return set(e, ok ? kStr : kErr);
     }
     case Builtin::Majuscule:
@@ -206,7 +206,7 @@ const Type* Checker::builtin(Expr& e) {
         return set(e, want(0, numeric(t[0]), "nombre") ? kInt : kErr);
     case Builtin::Alea:
         if (t.empty()) return set(e, kReal);
-        return set(e, want(0, t[0]->kind == K::Int, "ENTIER") ? kInt : kErr);
+        return set(e, want(0, t[0]->kind == TypeKind::Int, "ENTIER") ? kInt : kErr);
     case Builtin::Fdf:
         if (!fileOperand(*e.args[0])) return set(e, kErr);
         return set(e, kBool);
@@ -219,8 +219,8 @@ const Type* Checker::unary(Expr& e) {
     const Type* t = expr(*e.args[0]);
     if (t == kErr) return set(e, kErr);
     Expr& a = *e.args[0];
-    if (e.op == T::Non) {
-        if (t->kind != K::Bool) {
+    if (e.op == TokenKind::Non) {
+        if (t->kind != TypeKind::Bool) {
             err(e, "NON : valeur booléenne attendue ("_cp + typeName(t) + ")");
             return set(e, kErr);
         }
@@ -230,12 +230,12 @@ const Type* Checker::unary(Expr& e) {
         err(e, "'-' : nombre attendu (" + typeName(t) + ")");
         return set(e, kErr);
     }
-    if (a.kind == EK::Int && a.ival != INT64_MIN) fold(e, EK::Int, -a.ival, 0);
-    else if (a.kind == EK::Real) fold(e, EK::Real, 0, -a.rval);
+    if (a.kind == ExprKind::Int && a.ival != INT64_MIN) fold(e, ExprKind::Int, -a.ival, 0);
+    else if (a.kind == ExprKind::Real) fold(e, ExprKind::Real, 0, -a.rval);
     return set(e, t);
 }
 
-void Checker::fold(Expr& e, EK kind, int64_t i, double r) {
+void Checker::fold(Expr& e, ExprKind kind, int64_t i, double r) {
     e.kind = kind;
     e.ival = i;
     e.rval = r;
@@ -252,38 +252,38 @@ const Type* Checker::binary(Expr& e) {
     const Type* b = expr(*e.args[1]);
     if (a == kErr || b == kErr) return set(e, kErr);
     switch (e.op) {
-    case T::Plus:
+    case TokenKind::Plus:
         if (textual(a) && textual(b)) {
-            e.opKind = K::Str;
+            e.opKind = TypeKind::Str;
             return set(e, kStr);
         }
         [[fallthrough]];
-    case T::Minus:
-    case T::Star:
+    case TokenKind::Minus:
+    case TokenKind::Star:
         if (!numeric(a) || !numeric(b)) return mismatch(e, a, b);
-        e.opKind = a->kind == K::Int && b->kind == K::Int ? K::Int : K::Real;
+        e.opKind = a->kind == TypeKind::Int && b->kind == TypeKind::Int ? TypeKind::Int : TypeKind::Real;
         foldArith(e);
-        return set(e, e.opKind == K::Int ? kInt : kReal);
-    case T::Slash:
+        return set(e, e.opKind == TypeKind::Int ? kInt : kReal);
+    case TokenKind::Slash:
         if (!numeric(a) || !numeric(b)) return mismatch(e, a, b);
-        e.opKind = K::Real;
+        e.opKind = TypeKind::Real;
         return set(e, kReal);
-    case T::Div:
-    case T::Mod:
-        if (a->kind != K::Int || b->kind != K::Int) return mismatch(e, a, b);
-        e.opKind = K::Int;
+    case TokenKind::Div:
+    case TokenKind::Mod:
+        if (a->kind != TypeKind::Int || b->kind != TypeKind::Int) return mismatch(e, a, b);
+        e.opKind = TypeKind::Int;
         foldArith(e);
         return set(e, kInt);
-    case T::Et:
-    case T::Ou:
-        if (a->kind != K::Bool || b->kind != K::Bool) return mismatch(e, a, b);
-        e.opKind = K::Bool;
+    case TokenKind::Et:
+    case TokenKind::Ou:
+        if (a->kind != TypeKind::Bool || b->kind != TypeKind::Bool) return mismatch(e, a, b);
+        e.opKind = TypeKind::Bool;
         return set(e, kBool);
     default:   // comparisons
         if (!comparable(a, b)) return mismatch(e, a, b);
-        if (numeric(a)) e.opKind = a->kind == K::Int && b->kind == K::Int ? K::Int : K::Real;
-        else if (textual(a)) e.opKind = a->kind == K::Char && b->kind == K::Char ? K::Char : K::Str;
-        else e.opKind = K::Bool;
+        if (numeric(a)) e.opKind = a->kind == TypeKind::Int && b->kind == TypeKind::Int ? TypeKind::Int : TypeKind::Real;
+        else if (textual(a)) e.opKind = a->kind == TypeKind::Char && b->kind == TypeKind::Char ? TypeKind::Char : TypeKind::Str;
+        else e.opKind = TypeKind::Bool;
         return set(e, kBool);
     }
 }
@@ -292,24 +292,24 @@ const Type* Checker::binary(Expr& e) {
 void Checker::foldArith(Expr& e) {
     Expr& a = *e.args[0];
     Expr& b = *e.args[1];
-    if (e.opKind == K::Int && a.kind == EK::Int && b.kind == EK::Int) {
+    if (e.opKind == TypeKind::Int && a.kind == ExprKind::Int && b.kind == ExprKind::Int) {
         int64_t r = 0;
         bool ok = true;
         switch (e.op) {
-        case T::Plus: ok = !__builtin_add_overflow(a.ival, b.ival, &r); break;
-        case T::Minus: ok = !__builtin_sub_overflow(a.ival, b.ival, &r); break;
-        case T::Star: ok = !__builtin_mul_overflow(a.ival, b.ival, &r); break;
-        case T::Div: ok = b.ival != 0 && !(b.ival == -1 && a.ival == INT64_MIN); if (ok) r = a.ival / b.ival; break;
-        case T::Mod: ok = b.ival != 0 && b.ival != -1; if (ok) r = a.ival % b.ival; break;
+        case TokenKind::Plus: ok = !__builtin_add_overflow(a.ival, b.ival, &r); break;
+        case TokenKind::Minus: ok = !__builtin_sub_overflow(a.ival, b.ival, &r); break;
+        case TokenKind::Star: ok = !__builtin_mul_overflow(a.ival, b.ival, &r); break;
+        case TokenKind::Div: ok = b.ival != 0 && !(b.ival == -1 && a.ival == INT64_MIN); if (ok) r = a.ival / b.ival; break;
+        case TokenKind::Mod: ok = b.ival != 0 && b.ival != -1; if (ok) r = a.ival % b.ival; break;
         default: ok = false;
         }
-        if (ok) fold(e, EK::Int, r, 0);
-    } else if (e.opKind == K::Real && (a.kind == EK::Int || a.kind == EK::Real) &&
-               (b.kind == EK::Int || b.kind == EK::Real)) {
-        double x = a.kind == EK::Int ? double(a.ival) : a.rval;
-        double y = b.kind == EK::Int ? double(b.ival) : b.rval;
-        double r = e.op == T::Plus ? x + y : e.op == T::Minus ? x - y : x * y;
-        if (std::isfinite(r)) fold(e, EK::Real, 0, r);
+        if (ok) fold(e, ExprKind::Int, r, 0);
+    } else if (e.opKind == TypeKind::Real && (a.kind == ExprKind::Int || a.kind == ExprKind::Real) &&
+               (b.kind == ExprKind::Int || b.kind == ExprKind::Real)) {
+        double x = a.kind == ExprKind::Int ? double(a.ival) : a.rval;
+        double y = b.kind == ExprKind::Int ? double(b.ival) : b.rval;
+        double r = e.op == TokenKind::Plus ? x + y : e.op == TokenKind::Minus ? x - y : x * y;
+        if (std::isfinite(r)) fold(e, ExprKind::Real, 0, r);
     }
 }
 

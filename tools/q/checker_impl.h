@@ -8,16 +8,16 @@
 
 namespace q::checking {
 
-const Type* basicType(K k);
-inline const Type* const kErr = basicType(K::Error);
-inline const Type* const kInt = basicType(K::Int);
-inline const Type* const kReal = basicType(K::Real);
-inline const Type* const kBool = basicType(K::Bool);
-inline const Type* const kChar = basicType(K::Char);
-inline const Type* const kStr = basicType(K::Str);
+const Type* basicType(TypeKind k);
+inline const Type* const kErr = basicType(TypeKind::Error);
+inline const Type* const kInt = basicType(TypeKind::Int);
+inline const Type* const kReal = basicType(TypeKind::Real);
+inline const Type* const kBool = basicType(TypeKind::Bool);
+inline const Type* const kChar = basicType(TypeKind::Char);
+inline const Type* const kStr = basicType(TypeKind::Str);
 
-inline bool numeric(const Type* t) { return t->kind == K::Int || t->kind == K::Real; }
-inline bool textual(const Type* t) { return t->kind == K::Str || t->kind == K::Char; }
+inline bool numeric(const Type* t) { return t->kind == TypeKind::Int || t->kind == TypeKind::Real; }
+inline bool textual(const Type* t) { return t->kind == TypeKind::Str || t->kind == TypeKind::Char; }
 
 struct Symbol {
     enum Kind : uint8_t { Const, TypeName, Var, Mod } kind = Var;
@@ -80,7 +80,7 @@ private:
     const Type* call(Expr& e);
     const Type* builtin(Expr& e);
     const Type* unary(Expr& e);
-    static void fold(Expr& e, EK kind, int64_t i, double r);
+    static void fold(Expr& e, ExprKind kind, int64_t i, double r);
     const Type* mismatch(Expr& e, const Type* a, const Type* b);
     const Type* binary(Expr& e);
     // Constant arithmetic is done here, so that bounds like N+1 are constants.

@@ -21,7 +21,7 @@ uint8_t upperChar(uint8_t c) {
 
 Value* Interp::place(const Expr& e, std::string* path) {
     switch (e.kind) {
-    case EK::Name: {
+    case ExprKind::Name: {
         if (path) *path += e.name;
         switch (e.loc.store) {
         case Store::Global: return &globals_[e.loc.slot];
@@ -31,7 +31,7 @@ Value* Interp::place(const Expr& e, std::string* path) {
         }
         fail("variable inconnue");
     }
-    case EK::Index: {
+    case ExprKind::Index: {
         Value* base = place(*e.args[0], path);
         const Type* t = e.args[0]->type;
         int64_t offset = 0;
@@ -48,7 +48,7 @@ Value* Interp::place(const Expr& e, std::string* path) {
         if (path) *path += ']';
         return &base->items[offset];
     }
-    case EK::Field: {
+    case ExprKind::Field: {
         Value* base = place(*e.args[0], path);
         if (path) *path += "." + e.name;
         return &base->items[e.fieldIndex];
@@ -59,61 +59,61 @@ Value* Interp::place(const Expr& e, std::string* path) {
 
 int64_t Interp::evalI(const Expr& e) {
     switch (e.kind) {
-    case EK::Int:
-    case EK::Char:
-    case EK::Bool: return e.ival;
-    case EK::Name:
+    case ExprKind::Int:
+    case ExprKind::Char:
+    case ExprKind::Bool: return e.ival;
+    case ExprKind::Name:
         switch (e.loc.store) {
         case Store::Global: return globals_[e.loc.slot].i;
         case Store::Local: return frame_->locals[e.loc.slot].i;
         default: return frame_->refs[e.loc.slot]->i;
         }
-    case EK::Index:
-    case EK::Field: return place(e)->i;
-    case EK::Call: return call(e).i;
-    case EK::Builtin: return builtinI(e);
-    case EK::Unary:
-        if (e.op == T::Non) return !evalI(*e.args[0]);
+    case ExprKind::Index:
+    case ExprKind::Field: return place(e)->i;
+    case ExprKind::Call: return call(e).i;
+    case ExprKind::Builtin: return builtinI(e);
+    case ExprKind::Unary:
+        if (e.op == TokenKind::Non) return !evalI(*e.args[0]);
         {
             int64_t v = evalI(*e.args[0]), r;
             if (__builtin_sub_overflow(int64_t{0}, v, &r)) fail("dépassement de capacité des entiers"_cp);
             return r;
         }
-    case EK::Binary: break;
+    case ExprKind::Binary: break;
     default: fail("valeur entière attendue"_cp);
     }
     const Expr& a = *e.args[0];
     const Expr& b = *e.args[1];
     int64_t x, y, r;
     switch (e.op) {
-    case T::Et: return evalI(a) && evalI(b);
-    case T::Ou: return evalI(a) || evalI(b);
-    case T::Plus:
+    case TokenKind::Et: return evalI(a) && evalI(b);
+    case TokenKind::Ou: return evalI(a) || evalI(b);
+    case TokenKind::Plus:
         if (__builtin_add_overflow(evalI(a), evalI(b), &r)) fail("dépassement de capacité des entiers"_cp);
         return r;
-    case T::Minus:
+    case TokenKind::Minus:
         x = evalI(a);
         if (__builtin_sub_overflow(x, evalI(b), &r)) fail("dépassement de capacité des entiers"_cp);
         return r;
-    case T::Star:
+    case TokenKind::Star:
         x = evalI(a);
         if (__builtin_mul_overflow(x, evalI(b), &r)) fail("dépassement de capacité des entiers"_cp);
         return r;
-    case T::Div:
-    case T::Mod:
+    case TokenKind::Div:
+    case TokenKind::Mod:
         x = evalI(a);
         y = evalI(b);
-        if (y == 0) fail(e.op == T::Div ? "division par zéro (DIV)"_cp : "division par zéro (MOD)"_cp);
-        if (y == -1) return e.op == T::Div ? (x == INT64_MIN ? (fail("dépassement de capacité des entiers"_cp), 0) : -x) : 0;
-        return e.op == T::Div ? x / y : x % y;
+        if (y == 0) fail(e.op == TokenKind::Div ? "division par zéro (DIV)"_cp : "division par zéro (MOD)"_cp);
+        if (y == -1) return e.op == TokenKind::Div ? (x == INT64_MIN ? (fail("dépassement de capacité des entiers"_cp), 0) : -x) : 0;
+        return e.op == TokenKind::Div ? x / y : x % y;
     default: {
         int64_t c = compare(e);
         switch (e.op) {
-        case T::Eq: return c == 0;
-        case T::Ne: return c != 0;
-        case T::Lt: return c < 0;
-        case T::Le: return c <= 0;
-        case T::Gt: return c > 0;
+        case TokenKind::Eq: return c == 0;
+        case TokenKind::Ne: return c != 0;
+        case TokenKind::Lt: return c < 0;
+        case TokenKind::Le: return c <= 0;
+        case TokenKind::Gt: return c > 0;
         default: return c >= 0;
         }
     }
@@ -124,13 +124,13 @@ int64_t Interp::compare(const Expr& e) {
     const Expr& a = *e.args[0];
     const Expr& b = *e.args[1];
     switch (e.opKind) {
-    case K::Int:
-    case K::Char:
-    case K::Bool: {
+    case TypeKind::Int:
+    case TypeKind::Char:
+    case TypeKind::Bool: {
         int64_t x = evalI(a), y = evalI(b);
         return x < y ? -1 : x > y;
     }
-    case K::Real: {
+    case TypeKind::Real: {
         double x = evalR(a), y = evalR(b);
         return x < y ? -1 : x > y;
     }
@@ -143,22 +143,22 @@ int64_t Interp::compare(const Expr& e) {
 }
 
 double Interp::evalR(const Expr& e) {
-    if (e.type->kind == K::Int) return static_cast<double>(evalI(e));
+    if (e.type->kind == TypeKind::Int) return static_cast<double>(evalI(e));
     double r = 0;
     switch (e.kind) {
-    case EK::Real: return e.rval;
-    case EK::Name:
-    case EK::Index:
-    case EK::Field: return place(e)->r;
-    case EK::Call: return call(e).r;
-    case EK::Builtin: return builtinR(e);
-    case EK::Unary: return -evalR(*e.args[0]);
-    case EK::Binary: {
+    case ExprKind::Real: return e.rval;
+    case ExprKind::Name:
+    case ExprKind::Index:
+    case ExprKind::Field: return place(e)->r;
+    case ExprKind::Call: return call(e).r;
+    case ExprKind::Builtin: return builtinR(e);
+    case ExprKind::Unary: return -evalR(*e.args[0]);
+    case ExprKind::Binary: {
         double x = evalR(*e.args[0]), y = evalR(*e.args[1]);
         switch (e.op) {
-        case T::Plus: r = x + y; break;
-        case T::Minus: r = x - y; break;
-        case T::Star: r = x * y; break;
+        case TokenKind::Plus: r = x + y; break;
+        case TokenKind::Minus: r = x - y; break;
+        case TokenKind::Star: r = x * y; break;
         default:
             if (y == 0) fail("division par zéro"_cp);
             r = x / y;
@@ -171,15 +171,15 @@ double Interp::evalR(const Expr& e) {
 }
 
 std::string Interp::evalS(const Expr& e) {
-    if (e.type->kind == K::Char) return std::string(1, static_cast<char>(evalI(e)));
+    if (e.type->kind == TypeKind::Char) return std::string(1, static_cast<char>(evalI(e)));
     switch (e.kind) {
-    case EK::Str: return e.sval;
-    case EK::Name:
-    case EK::Index:
-    case EK::Field: return place(e)->s;
-    case EK::Call: return std::move(call(e).s);
-    case EK::Builtin: return builtinS(e);
-    case EK::Binary: {
+    case ExprKind::Str: return e.sval;
+    case ExprKind::Name:
+    case ExprKind::Index:
+    case ExprKind::Field: return place(e)->s;
+    case ExprKind::Call: return std::move(call(e).s);
+    case ExprKind::Builtin: return builtinS(e);
+    case ExprKind::Binary: {
         std::string s = evalS(*e.args[0]);
         s += evalS(*e.args[1]);
         if (s.size() > 1'000'000) fail("chaîne trop longue (plus d'un million de caractères)"_cp);
@@ -192,22 +192,22 @@ std::string Interp::evalS(const Expr& e) {
 Value Interp::eval(const Expr& e) {
     Value v;
     switch (e.type->kind) {
-    case K::Int:
-    case K::Bool:
-    case K::Char: v.i = evalI(e); return v;
-    case K::Real: v.r = evalR(e); return v;
-    case K::Str: v.s = evalS(e); return v;
+    case TypeKind::Int:
+    case TypeKind::Bool:
+    case TypeKind::Char: v.i = evalI(e); return v;
+    case TypeKind::Real: v.r = evalR(e); return v;
+    case TypeKind::Str: v.s = evalS(e); return v;
     default:
-        if (e.kind == EK::Call) return call(e);
+        if (e.kind == ExprKind::Call) return call(e);
         return *place(e);
     }
 }
 
 Value Interp::evalAs(const Expr& e, const Type* to) {
     Value v;
-    if (to->kind == K::Real) v.r = evalR(e);
-    else if (to->kind == K::Str) v.s = evalS(e);
-    else if (to->kind == K::Char && e.type->kind == K::Str) {
+    if (to->kind == TypeKind::Real) v.r = evalR(e);
+    else if (to->kind == TypeKind::Str) v.s = evalS(e);
+    else if (to->kind == TypeKind::Char && e.type->kind == TypeKind::Str) {
         std::string s = evalS(e);
         if (s.size() != 1)
             fail("un CARACTERE ne peut pas recevoir la chaîne '"_cp + s + "' (" + std::to_string(s.size()) +

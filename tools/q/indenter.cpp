@@ -28,20 +28,20 @@ std::vector<Line> splitLines(std::string_view s) {
     return lines;
 }
 
-bool endsSection(T k) {
-    return k == T::Const || k == T::Type || k == T::Var || k == T::Debut || k == T::Procedure ||
-           k == T::Fonction;
+bool endsSection(TokenKind k) {
+    return k == TokenKind::Const || k == TokenKind::Type || k == TokenKind::Var || k == TokenKind::Debut || k == TokenKind::Procedure ||
+           k == TokenKind::Fonction;
 }
-bool closes(T k) {
-    return k == T::Fin || k == T::Fsi || k == T::Fpour || k == T::Ftantque || k == T::Jusqua || k == T::Fcas;
+bool closes(TokenKind k) {
+    return k == TokenKind::Fin || k == TokenKind::Fsi || k == TokenKind::Fpour || k == TokenKind::Ftantque || k == TokenKind::Jusqua || k == TokenKind::Fcas;
 }
 
 // Words after which a new line starts a new statement or declaration, not a continuation.
-bool endsLine(T k) {
+bool endsLine(TokenKind k) {
     switch (k) {
-    case T::Semi: case T::Debut: case T::Alors: case T::Sinon: case T::Faire: case T::Repeter:
-    case T::Enregistrement: case T::Const: case T::Type: case T::Var: case T::Colon: case T::Dot:
-    case T::De:
+    case TokenKind::Semi: case TokenKind::Debut: case TokenKind::Alors: case TokenKind::Sinon: case TokenKind::Faire: case TokenKind::Repeter:
+    case TokenKind::Enregistrement: case TokenKind::Const: case TokenKind::Type: case TokenKind::Var: case TokenKind::Colon: case TokenKind::Dot:
+    case TokenKind::De:
         return true;
     default: return false;
     }
@@ -50,45 +50,45 @@ bool endsLine(T k) {
 bool hasLabelColon(const std::vector<Token>& toks, size_t from, size_t to) {
     int depth = 0;
     for (size_t k = from; k < to; ++k) {
-        T t = toks[k].kind;
-        if (t == T::LParen || t == T::LBrack) ++depth;
-        if ((t == T::RParen || t == T::RBrack) && depth > 0) --depth;
-        if (t == T::Colon && depth == 0) return true;
-        if (t == T::Semi || t == T::Cas || t == T::Si) return false;
+        TokenKind t = toks[k].kind;
+        if (t == TokenKind::LParen || t == TokenKind::LBrack) ++depth;
+        if ((t == TokenKind::RParen || t == TokenKind::RBrack) && depth > 0) --depth;
+        if (t == TokenKind::Colon && depth == 0) return true;
+        if (t == TokenKind::Semi || t == TokenKind::Cas || t == TokenKind::Si) return false;
     }
     return false;
 }
 
-bool startsOwnLine(T k) {
-    return closes(k) || endsSection(k) || k == T::Sinon;
+bool startsOwnLine(TokenKind k) {
+    return closes(k) || endsSection(k) || k == TokenKind::Sinon;
 }
 
 class Levels {
 public:
     // Level of a line whose first token is k, after the words that close something.
-    int lineLevel(T k) {
+    int lineLevel(TokenKind k) {
         if (endsSection(k)) popSection();
-        if (k == T::Sinon) popBranch();
+        if (k == TokenKind::Sinon) popBranch();
         if (closes(k)) close();
         int level = static_cast<int>(stack_.size());
-        if (k == T::Sinon && !stack_.empty() && (stack_.back() == Open::Si || stack_.back() == Open::Cas)) --level;
+        if (k == TokenKind::Sinon && !stack_.empty() && (stack_.back() == Open::Si || stack_.back() == Open::Cas)) --level;
         return level;
     }
     // Effect of a token on the levels of the lines that follow.
     void apply(const Token& t, bool first) {
-        T k = t.kind;
+        TokenKind k = t.kind;
         if (!first) {
             if (endsSection(k)) popSection();
             if (closes(k)) close();
         }
         switch (k) {
-        case T::Debut: case T::Pour: case T::Tantque: case T::Repeter: case T::Enregistrement:
+        case TokenKind::Debut: case TokenKind::Pour: case TokenKind::Tantque: case TokenKind::Repeter: case TokenKind::Enregistrement:
             stack_.push_back(Open::Block);
             break;
-        case T::Si: stack_.push_back(Open::Si); break;
-        case T::Cas: stack_.push_back(Open::Cas); break;
-        case T::Sinon: popBranch(); break;
-        case T::Const: case T::Type: case T::Var: stack_.push_back(Open::Section); break;
+        case TokenKind::Si: stack_.push_back(Open::Si); break;
+        case TokenKind::Cas: stack_.push_back(Open::Cas); break;
+        case TokenKind::Sinon: popBranch(); break;
+        case TokenKind::Const: case TokenKind::Type: case TokenKind::Var: stack_.push_back(Open::Section); break;
         default: break;
         }
     }
@@ -124,7 +124,7 @@ IndentResult indent(std::string_view bytes, int width, bool upperKeywords) {
     std::string src = c->source;
     // Keywords in the chosen case, in place (same length).
     for (const Token& t : c->lexed.tokens) {
-        if (t.kind == T::End || !(isKeyword(t.kind) || t.keywordRole)) continue;
+        if (t.kind == TokenKind::End || !(isKeyword(t.kind) || t.keywordRole)) continue;
         for (uint32_t i = t.offset; i < t.offset + t.length; ++i) {
             char& ch = src[i];
             if (upperKeywords && ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
@@ -140,15 +140,15 @@ IndentResult indent(std::string_view bytes, int width, bool upperKeywords) {
     size_t ti = 0;
     Levels levels;
     int brackets = 0;       // open ( and [ at the start of the line
-    T last = T::End;        // the token before the line
+    TokenKind last = TokenKind::End;        // the token before the line
     for (size_t li = 0; li < lines.size(); ++li) {
         int lineNo = static_cast<int>(li) + 1;
         std::string_view text(src.data() + lines[li].begin, lines[li].end - lines[li].begin);
         size_t first = ti;
-        while (ti < toks.size() && toks[ti].kind != T::End && toks[ti].line == lineNo) ++ti;
+        while (ti < toks.size() && toks[ti].kind != TokenKind::End && toks[ti].line == lineNo) ++ti;
         auto follow = [&](const Token& t) {
-            if (t.kind == T::LParen || t.kind == T::LBrack) ++brackets;
-            if ((t.kind == T::RParen || t.kind == T::RBrack) && brackets > 0) --brackets;
+            if (t.kind == TokenKind::LParen || t.kind == TokenKind::LBrack) ++brackets;
+            if ((t.kind == TokenKind::RParen || t.kind == TokenKind::RBrack) && brackets > 0) --brackets;
             last = t.kind;
         };
         if (insideComment[lineNo]) {
@@ -169,12 +169,12 @@ IndentResult indent(std::string_view bytes, int width, bool upperKeywords) {
             continue;
         }
         bool startsWithToken = first < ti && toks[first].offset == lines[li].begin + a;
-        bool label = startsWithToken && levels.inCas() && !closes(toks[first].kind) && toks[first].kind != T::Sinon &&
+        bool label = startsWithToken && levels.inCas() && !closes(toks[first].kind) && toks[first].kind != TokenKind::Sinon &&
                      hasLabelColon(toks, first, ti);
         if (label) levels.popBranch();
-        int level = startsWithToken ? levels.lineLevel(toks[first].kind) : levels.lineLevel(T::End);
+        int level = startsWithToken ? levels.lineLevel(toks[first].kind) : levels.lineLevel(TokenKind::End);
         // A statement or a declaration that goes on over several lines: one level more.
-        if (startsWithToken && last != T::End &&
+        if (startsWithToken && last != TokenKind::End &&
             (brackets > 0 || (!endsLine(last) && !startsOwnLine(toks[first].kind))))
             ++level;
         if (label) levels.pushBranch();

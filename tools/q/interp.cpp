@@ -40,17 +40,17 @@ void Interp::tooManySteps() const {
 Value Interp::makeDefault(const Type* t) {
     Value v;
     switch (t->kind) {
-    case K::Array: {
+    case TypeKind::Array: {
         Value e = makeDefault(t->elem);
         v.items.assign(t->count, e);
-        if (t->elem->kind == K::File)
+        if (t->elem->kind == TypeKind::File)
             for (auto& item : v.items) item = makeDefault(t->elem);
         break;
     }
-    case K::Record:
+    case TypeKind::Record:
         for (const auto& f : t->fields) v.items.push_back(makeDefault(f.type));
         break;
-    case K::File:
+    case TypeKind::File:
         v.i = static_cast<int64_t>(files_.size());
         files_.emplace_back();
         break;
@@ -61,26 +61,26 @@ Value Interp::makeDefault(const Type* t) {
 
 std::string Interp::plain(const Value& v, const Type* t) const {
     switch (t->kind) {
-    case K::Int: return std::to_string(v.i);
-    case K::Real: return formatReal(v.r);
-    case K::Bool: return v.i ? "VRAI" : "FAUX";
-    case K::Char: return std::string(1, static_cast<char>(v.i));
-    case K::Str: return v.s;
-    case K::Array: return "(tableau)";
-    case K::Record: return "(enregistrement)";
+    case TypeKind::Int: return std::to_string(v.i);
+    case TypeKind::Real: return formatReal(v.r);
+    case TypeKind::Bool: return v.i ? "VRAI" : "FAUX";
+    case TypeKind::Char: return std::string(1, static_cast<char>(v.i));
+    case TypeKind::Str: return v.s;
+    case TypeKind::Array: return "(tableau)";
+    case TypeKind::Record: return "(enregistrement)";
     default: return "(fichier)";
     }
 }
 
 std::string Interp::show(const Value& v, const Type* t) const {
-    if (t->kind == K::Char || t->kind == K::Str) {
-        std::string s = t->kind == K::Char ? std::string(1, static_cast<char>(v.i)) : v.s;
+    if (t->kind == TypeKind::Char || t->kind == TypeKind::Str) {
+        std::string s = t->kind == TypeKind::Char ? std::string(1, static_cast<char>(v.i)) : v.s;
         if (s.size() > 60) s = s.substr(0, 60) + "...";
         return "'" + s + "'";
     }
     // Arrays and records show their first elements: [1, 2, 3, ...], (nom = 'Zoé', note = 12.5).
-    if (t->kind == K::Array || t->kind == K::Record) {
-        bool array = t->kind == K::Array;
+    if (t->kind == TypeKind::Array || t->kind == TypeKind::Record) {
+        bool array = t->kind == TypeKind::Array;
         std::string out = array ? "[" : "(";
         for (size_t i = 0; i < v.items.size(); ++i) {
             if (i) out += ", ";
@@ -127,21 +127,21 @@ void Interp::exec(const Stmt& s) {
     curLine_ = s.line;
     step();
     switch (s.kind) {
-    case SK::Assign: assign(s); break;
-    case SK::Call: callStatement(s); break;
-    case SK::Read: read(s); break;
-    case SK::Write: write(s); break;
-    case SK::If: {
+    case StmtKind::Assign: assign(s); break;
+    case StmtKind::Call: callStatement(s); break;
+    case StmtKind::Read: read(s); break;
+    case StmtKind::Write: write(s); break;
+    case StmtKind::If: {
         bool c = evalB(*s.expr);
         if (tracing()) traceLine(s.line, "Si " + source(*s.expr) + " : " + (c ? "VRAI" : "FAUX"));
         block(c ? s.body : s.elseBody);
         break;
     }
-    case SK::For: forLoop(s); break;
-    case SK::While: whileLoop(s); break;
-    case SK::Repeat: repeatLoop(s); break;
-    case SK::Case: caseStmt(s); break;
-    case SK::Return: {
+    case StmtKind::For: forLoop(s); break;
+    case StmtKind::While: whileLoop(s); break;
+    case StmtKind::Repeat: repeatLoop(s); break;
+    case StmtKind::Case: caseStmt(s); break;
+    case StmtKind::Return: {
         // The function's own type decides the conversion (an ENTIER returned as REEL).
         const Type* rt = frame_ && frame_->module ? frame_->module->resultType : s.expr->type;
         result_ = evalAs(*s.expr, rt);
@@ -149,8 +149,8 @@ void Interp::exec(const Stmt& s) {
         if (tracing()) traceLine(s.line, "Retourner " + show(result_, rt));
         break;
     }
-    case SK::Open: open(s); break;
-    case SK::Close: close(s); break;
+    case StmtKind::Open: open(s); break;
+    case StmtKind::Close: close(s); break;
     }
 }
 
@@ -162,20 +162,20 @@ void Interp::assign(const Stmt& s) {
     Value* p;
     // Scalars are computed straight into place, without a temporary value.
     switch (t->kind) {
-    case K::Int:
-    case K::Bool: {
+    case TypeKind::Int:
+    case TypeKind::Bool: {
         int64_t x = evalI(e);
         p = place(*s.target, tr ? &path : nullptr);
         p->i = x;
         break;
     }
-    case K::Real: {
+    case TypeKind::Real: {
         double x = evalR(e);
         p = place(*s.target, tr ? &path : nullptr);
         p->r = x;
         break;
     }
-    case K::Str: {
+    case TypeKind::Str: {
         std::string x = evalS(e);
         p = place(*s.target, tr ? &path : nullptr);
         p->s = std::move(x);
@@ -184,7 +184,7 @@ void Interp::assign(const Stmt& s) {
     default: {
         Value v = evalAs(e, t);
         p = place(*s.target, tr ? &path : nullptr);
-        if (t->kind == K::Char) p->i = v.i;
+        if (t->kind == TypeKind::Char) p->i = v.i;
         else *p = std::move(v);
     }
     }
@@ -311,10 +311,10 @@ void Interp::caseStmt(const Stmt& s) {
     for (const auto& br : s.branches) {
         for (const auto& l : br.labels) {
             bool match;
-            K k = sel.type->kind;
-            if (k == K::Str) match = v.s == evalS(*l);
-            else if (k == K::Char && l->type->kind == K::Str) match = std::string(1, char(v.i)) == evalS(*l);
-            else if (k == K::Real || l->type->kind == K::Real) match = (k == K::Real ? v.r : double(v.i)) == evalR(*l);
+            TypeKind k = sel.type->kind;
+            if (k == TypeKind::Str) match = v.s == evalS(*l);
+            else if (k == TypeKind::Char && l->type->kind == TypeKind::Str) match = std::string(1, char(v.i)) == evalS(*l);
+            else if (k == TypeKind::Real || l->type->kind == TypeKind::Real) match = (k == TypeKind::Real ? v.r : double(v.i)) == evalR(*l);
             else match = v.i == evalI(*l);
             if (match) {
                 block(br.body);

@@ -69,8 +69,8 @@ void Interp::endOutputLine() {
 // The text of the next item typed for a variable of type t: numbers and booleans are words
 // (several may be typed on one line), characters one character, strings the rest of the line.
 std::string Interp::nextItem(const Type* t, const std::string& name) {
-    bool word = t->kind == K::Int || t->kind == K::Real || t->kind == K::Bool;
-    if (havePending_ && (t->kind == K::Str || t->kind == K::Char) && trim(pending_).empty())
+    bool word = t->kind == TypeKind::Int || t->kind == TypeKind::Real || t->kind == TypeKind::Bool;
+    if (havePending_ && (t->kind == TypeKind::Str || t->kind == TypeKind::Char) && trim(pending_).empty())
         havePending_ = false;
     while (!havePending_ || (word && trim(pending_).empty())) {
         if (!lineOpen_) con_.write(name + " ? ");
@@ -87,14 +87,14 @@ std::string Interp::nextItem(const Type* t, const std::string& name) {
         if (!word) break;
     }
     std::string item;
-    if (t->kind == K::Str) {
+    if (t->kind == TypeKind::Str) {
         item = havePending_ ? pending_ : std::string();
         size_t a = 0;
         while (a < item.size() && item[a] == ' ') ++a;
         item = item.substr(a);
         pending_.clear();
         havePending_ = false;
-    } else if (t->kind == K::Char) {
+    } else if (t->kind == TypeKind::Char) {
         std::string rest = pending_;
         size_t a = 0;
         while (a < rest.size() && rest[a] == ' ') ++a;
@@ -116,7 +116,7 @@ std::string Interp::nextItem(const Type* t, const std::string& name) {
 void Interp::convertInto(Value& v, const Type* t, const std::string& text, const std::string& where) {
     std::string s = trim(text);
     switch (t->kind) {
-    case K::Int: {
+    case TypeKind::Int: {
         errno = 0;
         char* end = nullptr;
         long long n = s.empty() ? 0 : std::strtoll(s.c_str(), &end, 10);
@@ -126,7 +126,7 @@ void Interp::convertInto(Value& v, const Type* t, const std::string& text, const
         v.i = n;
         break;
     }
-    case K::Real: {
+    case TypeKind::Real: {
         for (auto& c : s)
             if (c == ',') c = '.';   // 3,5 as well as 3.5
         char* end = nullptr;
@@ -138,14 +138,14 @@ void Interp::convertInto(Value& v, const Type* t, const std::string& text, const
         v.r = r;
         break;
     }
-    case K::Bool: {
+    case TypeKind::Bool: {
         std::string u = upperName(s);
         if (u == "VRAI" || u == "OUI" || u == "1") v.i = 1;
         else if (u == "FAUX" || u == "NON" || u == "0") v.i = 0;
         else fail("valeur booléenne attendue (VRAI ou FAUX) : '"_cp + s + "' pour " + where);
         break;
     }
-    case K::Char: v.i = static_cast<uint8_t>(text.empty() ? ' ' : text[0]); break;
+    case TypeKind::Char: v.i = static_cast<uint8_t>(text.empty() ? ' ' : text[0]); break;
     default: v.s = text; break;
     }
 }
@@ -181,12 +181,12 @@ void Interp::recordRead(const std::string& path, const Value& v, const Type* t, 
         record(data_, path + " = " + plain(v, t) + from + "\r\n");
         return;
     }
-    if (t->kind == K::Record) {
+    if (t->kind == TypeKind::Record) {
         for (size_t i = 0; i < v.items.size() && i < t->fields.size(); ++i)
             recordRead(path + "." + t->fields[i].name, v.items[i], t->fields[i].type, from);
         return;
     }
-    if (t->kind != K::Array) return;
+    if (t->kind != TypeKind::Array) return;
     for (size_t k = 0; k < v.items.size(); ++k) {
         std::string index;
         int64_t rest = static_cast<int64_t>(k);
@@ -199,9 +199,9 @@ void Interp::recordRead(const std::string& path, const Value& v, const Type* t, 
 }
 
 void Interp::readFromFile(FileState& f, Value& v, const Type* t) {
-    if (t->kind == K::Array || t->kind == K::Record) {
+    if (t->kind == TypeKind::Array || t->kind == TypeKind::Record) {
         for (size_t i = 0; i < v.items.size(); ++i)
-            readFromFile(f, v.items[i], t->kind == K::Array ? t->elem : t->fields[i].type);
+            readFromFile(f, v.items[i], t->kind == TypeKind::Array ? t->elem : t->fields[i].type);
         return;
     }
     if (f.next >= f.lines.size()) fail("lecture après la fin du fichier '"_cp + f.name + "'");
@@ -209,9 +209,9 @@ void Interp::readFromFile(FileState& f, Value& v, const Type* t) {
 }
 
 void Interp::writeToFile(FileState& f, const Value& v, const Type* t) {
-    if (t->kind == K::Array || t->kind == K::Record) {
+    if (t->kind == TypeKind::Array || t->kind == TypeKind::Record) {
         for (size_t i = 0; i < v.items.size(); ++i)
-            writeToFile(f, v.items[i], t->kind == K::Array ? t->elem : t->fields[i].type);
+            writeToFile(f, v.items[i], t->kind == TypeKind::Array ? t->elem : t->fields[i].type);
         return;
     }
     std::string line = plain(v, t);
@@ -250,8 +250,8 @@ void Interp::open(const Stmt& s) {
     if (f.name.empty()) fail("OUVRIR : nom de fichier vide");
     f.lines.clear();
     f.next = 0;
-    const char* mode = s.mode == T::Lecture ? "LECTURE" : s.mode == T::Ecriture ? "ECRITURE" : "AJOUT";
-    if (s.mode == T::Lecture) {
+    const char* mode = s.mode == TokenKind::Lecture ? "LECTURE" : s.mode == TokenKind::Ecriture ? "ECRITURE" : "AJOUT";
+    if (s.mode == TokenKind::Lecture) {
         auto found = findFile(f.name);
         if (!found) fail("fichier introuvable : '"_cp + f.name + "'");
         auto bytes = sys::readFile(*found);
@@ -260,7 +260,7 @@ void Interp::open(const Stmt& s) {
         f.mode = FileState::Reading;
     } else {
         std::string path = pathForCreate(f.name);
-        f.out = fopen(path.c_str(), s.mode == T::Ecriture ? "wb" : "ab");
+        f.out = fopen(path.c_str(), s.mode == TokenKind::Ecriture ? "wb" : "ab");
         if (!f.out) fail("ouverture impossible du fichier '"_cp + f.name + "' : " + std::strerror(errno));
         f.mode = FileState::Writing;
     }

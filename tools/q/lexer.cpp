@@ -13,28 +13,28 @@ namespace {
 
 struct KeywordEntry {
     const char* word;
-    T kind;
+    TokenKind kind;
 };
 
 constexpr KeywordEntry kKeywords[] = {
-    {"ALGORITHME", T::Algorithme}, {"CONST", T::Const}, {"TYPE", T::Type}, {"VAR", T::Var},
-    {"DEBUT", T::Debut}, {"FIN", T::Fin}, {"TABLEAU", T::Tableau}, {"DE", T::De},
-    {"ENREGISTREMENT", T::Enregistrement}, {"FICHIER", T::Fichier}, {"ENTIER", T::Entier},
-    {"REEL", T::Reel}, {"BOOLEEN", T::Booleen}, {"CARACTERE", T::Caractere},
-    {"CHAINE", T::Chaine}, {"VRAI", T::Vrai}, {"FAUX", T::Faux}, {"PROCEDURE", T::Procedure},
-    {"FONCTION", T::Fonction}, {"LIRE", T::Lire}, {"ECRIRE", T::Ecrire},
-    {"ECRIRELN", T::Ecrireln}, {"SI", T::Si}, {"ALORS", T::Alors}, {"SINON", T::Sinon},
-    {"FSI", T::Fsi}, {"POUR", T::Pour}, {"FAIRE", T::Faire}, {"FPOUR", T::Fpour},
-    {"TANTQUE", T::Tantque}, {"FTANTQUE", T::Ftantque}, {"REPETER", T::Repeter},
-    {"JUSQUA", T::Jusqua}, {"CAS", T::Cas}, {"FCAS", T::Fcas}, {"RETOURNER", T::Retourner},
-    {"DIV", T::Div}, {"MOD", T::Mod}, {"ET", T::Et}, {"OU", T::Ou}, {"NON", T::Non},
-    {"OUVRIR", T::Ouvrir}, {"FERMER", T::Fermer}, {"FDF", T::Fdf}, {"LECTURE", T::Lecture},
-    {"ECRITURE", T::Ecriture}, {"AJOUT", T::Ajout},
+    {"ALGORITHME", TokenKind::Algorithme}, {"CONST", TokenKind::Const}, {"TYPE", TokenKind::Type}, {"VAR", TokenKind::Var},
+    {"DEBUT", TokenKind::Debut}, {"FIN", TokenKind::Fin}, {"TABLEAU", TokenKind::Tableau}, {"DE", TokenKind::De},
+    {"ENREGISTREMENT", TokenKind::Enregistrement}, {"FICHIER", TokenKind::Fichier}, {"ENTIER", TokenKind::Entier},
+    {"REEL", TokenKind::Reel}, {"BOOLEEN", TokenKind::Booleen}, {"CARACTERE", TokenKind::Caractere},
+    {"CHAINE", TokenKind::Chaine}, {"VRAI", TokenKind::Vrai}, {"FAUX", TokenKind::Faux}, {"PROCEDURE", TokenKind::Procedure},
+    {"FONCTION", TokenKind::Fonction}, {"LIRE", TokenKind::Lire}, {"ECRIRE", TokenKind::Ecrire},
+    {"ECRIRELN", TokenKind::Ecrireln}, {"SI", TokenKind::Si}, {"ALORS", TokenKind::Alors}, {"SINON", TokenKind::Sinon},
+    {"FSI", TokenKind::Fsi}, {"POUR", TokenKind::Pour}, {"FAIRE", TokenKind::Faire}, {"FPOUR", TokenKind::Fpour},
+    {"TANTQUE", TokenKind::Tantque}, {"FTANTQUE", TokenKind::Ftantque}, {"REPETER", TokenKind::Repeter},
+    {"JUSQUA", TokenKind::Jusqua}, {"CAS", TokenKind::Cas}, {"FCAS", TokenKind::Fcas}, {"RETOURNER", TokenKind::Retourner},
+    {"DIV", TokenKind::Div}, {"MOD", TokenKind::Mod}, {"ET", TokenKind::Et}, {"OU", TokenKind::Ou}, {"NON", TokenKind::Non},
+    {"OUVRIR", TokenKind::Ouvrir}, {"FERMER", TokenKind::Fermer}, {"FDF", TokenKind::Fdf}, {"LECTURE", TokenKind::Lecture},
+    {"ECRITURE", TokenKind::Ecriture}, {"AJOUT", TokenKind::Ajout},
 };
 
-const std::unordered_map<std::string, T>& keywordMap() {
+const std::unordered_map<std::string, TokenKind>& keywordMap() {
     static const auto* map = [] {
-        auto* m = new std::unordered_map<std::string, T>;
+        auto* m = new std::unordered_map<std::string, TokenKind>;
         for (const auto& k : kKeywords) (*m)[k.word] = k.kind;
         return m;
     }();
@@ -155,7 +155,7 @@ private:
             t.text = std::string(s_.substr(t.offset, i_ - t.offset));
             t.upper = upperName(t.text);
             auto it = keywordMap().find(t.upper);
-            t.kind = it == keywordMap().end() ? T::Ident : it->second;
+            t.kind = it == keywordMap().end() ? TokenKind::Ident : it->second;
             return true;
         }
         if (isDigit(c)) return number(t);
@@ -163,35 +163,35 @@ private:
         ++i_;
         uint8_t n = at(i_);
         switch (c) {
-        case ';': t.kind = T::Semi; return true;
-        case ',': t.kind = T::Comma; return true;
-        case '(': t.kind = T::LParen; return true;
-        case ')': t.kind = T::RParen; return true;
-        case '[': t.kind = T::LBrack; return true;
-        case ']': t.kind = T::RBrack; return true;
-        case '=': t.kind = T::Eq; return true;
-        case '+': t.kind = T::Plus; return true;
-        case '-': t.kind = T::Minus; return true;
-        case '*': t.kind = T::Star; return true;
-        case '/': t.kind = T::Slash; return true;
-        case 0x1B: t.kind = T::Assign; return true;   // the arrow of code page 437
+        case ';': t.kind = TokenKind::Semi; return true;
+        case ',': t.kind = TokenKind::Comma; return true;
+        case '(': t.kind = TokenKind::LParen; return true;
+        case ')': t.kind = TokenKind::RParen; return true;
+        case '[': t.kind = TokenKind::LBrack; return true;
+        case ']': t.kind = TokenKind::RBrack; return true;
+        case '=': t.kind = TokenKind::Eq; return true;
+        case '+': t.kind = TokenKind::Plus; return true;
+        case '-': t.kind = TokenKind::Minus; return true;
+        case '*': t.kind = TokenKind::Star; return true;
+        case '/': t.kind = TokenKind::Slash; return true;
+        case 0x1B: t.kind = TokenKind::Assign; return true;   // the arrow of code page 437
         case '.':
-            if (n == '.') ++i_, t.kind = T::DotDot;
-            else t.kind = T::Dot;
+            if (n == '.') ++i_, t.kind = TokenKind::DotDot;
+            else t.kind = TokenKind::Dot;
             return true;
         case ':':
-            if (n == '=') ++i_, t.kind = T::Assign;
-            else t.kind = T::Colon;
+            if (n == '=') ++i_, t.kind = TokenKind::Assign;
+            else t.kind = TokenKind::Colon;
             return true;
         case '<':
-            if (n == '=') ++i_, t.kind = T::Le;
-            else if (n == '>') ++i_, t.kind = T::Ne;
-            else if (n == '-') ++i_, t.kind = T::Assign;
-            else t.kind = T::Lt;
+            if (n == '=') ++i_, t.kind = TokenKind::Le;
+            else if (n == '>') ++i_, t.kind = TokenKind::Ne;
+            else if (n == '-') ++i_, t.kind = TokenKind::Assign;
+            else t.kind = TokenKind::Lt;
             return true;
         case '>':
-            if (n == '=') ++i_, t.kind = T::Ge;
-            else t.kind = T::Gt;
+            if (n == '=') ++i_, t.kind = TokenKind::Ge;
+            else t.kind = TokenKind::Gt;
             return true;
         default: break;
         }
@@ -226,7 +226,7 @@ private:
         }
         t.text = std::string(s_.substr(t.offset, i_ - t.offset));
         if (real) {
-            t.kind = T::Real;
+            t.kind = TokenKind::Real;
             t.rval = std::strtod(t.text.c_str(), nullptr);
             if (!std::isfinite(t.rval)) {
                 diags_.add(t.line, t.col, "nombre trop grand"_cp);
@@ -234,7 +234,7 @@ private:
             }
             return true;
         }
-        t.kind = T::Int;
+        t.kind = TokenKind::Int;
         int64_t v = 0;
         for (char d : t.text) {
             if (__builtin_mul_overflow(v, 10, &v) || __builtin_add_overflow(v, d - '0', &v)) {
@@ -265,7 +265,7 @@ private:
             }
             t.text.push_back(s_[i_++]);
         }
-        t.kind = T::Str;
+        t.kind = TokenKind::Str;
         return true;
     }
 
@@ -295,37 +295,37 @@ bool validUtf8WithNonAscii(std::string_view s) {
 
 }  // namespace
 
-bool isKeyword(T k) { return k >= T::Algorithme; }
+bool isKeyword(TokenKind k) { return k >= TokenKind::Algorithme; }
 
-std::string spelling(T k) {
+std::string spelling(TokenKind k) {
     for (const auto& e : kKeywords)
         if (e.kind == k) return std::string("'") + e.word + "'";
     switch (k) {
-    case T::End: return "fin du texte";
-    case T::Ident: return "identificateur";
-    case T::Int: return "nombre entier";
-    case T::Real: return "nombre réel"_cp;
-    case T::Str: return "chaîne"_cp;
-    case T::Semi: return "';'";
-    case T::Colon: return "':'";
-    case T::Comma: return "','";
-    case T::Dot: return "'.'";
-    case T::DotDot: return "'..'";
-    case T::LParen: return "'('";
-    case T::RParen: return "')'";
-    case T::LBrack: return "'['";
-    case T::RBrack: return "']'";
-    case T::Assign: return "':='";
-    case T::Eq: return "'='";
-    case T::Ne: return "'<>'";
-    case T::Lt: return "'<'";
-    case T::Le: return "'<='";
-    case T::Gt: return "'>'";
-    case T::Ge: return "'>='";
-    case T::Plus: return "'+'";
-    case T::Minus: return "'-'";
-    case T::Star: return "'*'";
-    case T::Slash: return "'/'";
+    case TokenKind::End: return "fin du texte";
+    case TokenKind::Ident: return "identificateur";
+    case TokenKind::Int: return "nombre entier";
+    case TokenKind::Real: return "nombre réel"_cp;
+    case TokenKind::Str: return "chaîne"_cp;
+    case TokenKind::Semi: return "';'";
+    case TokenKind::Colon: return "':'";
+    case TokenKind::Comma: return "','";
+    case TokenKind::Dot: return "'.'";
+    case TokenKind::DotDot: return "'..'";
+    case TokenKind::LParen: return "'('";
+    case TokenKind::RParen: return "')'";
+    case TokenKind::LBrack: return "'['";
+    case TokenKind::RBrack: return "']'";
+    case TokenKind::Assign: return "':='";
+    case TokenKind::Eq: return "'='";
+    case TokenKind::Ne: return "'<>'";
+    case TokenKind::Lt: return "'<'";
+    case TokenKind::Le: return "'<='";
+    case TokenKind::Gt: return "'>'";
+    case TokenKind::Ge: return "'>='";
+    case TokenKind::Plus: return "'+'";
+    case TokenKind::Minus: return "'-'";
+    case TokenKind::Star: return "'*'";
+    case TokenKind::Slash: return "'/'";
     default: return "?";
     }
 }

@@ -10,7 +10,7 @@
 
 namespace q {
 
-enum class T : uint8_t {
+enum class TokenKind : uint8_t {
     End, Ident, Int, Real, Str,
     Semi, Colon, Comma, Dot, DotDot, LParen, RParen, LBrack, RBrack, Assign,
     Eq, Ne, Lt, Le, Gt, Ge, Plus, Minus, Star, Slash,
@@ -22,12 +22,12 @@ enum class T : uint8_t {
     Ouvrir, Fermer, Fdf, Lecture, Ecriture, Ajout,
 };
 
-bool isKeyword(T k);
+bool isKeyword(TokenKind k);
 // Spelling of a token kind for messages ("';'", "'FIN'").
-std::string spelling(T k);
+std::string spelling(TokenKind k);
 
 struct Token {
-    T kind = T::End;
+    TokenKind kind = TokenKind::End;
     bool keywordRole = false;   // an identifier used as a word of the language ("A", "PAS")
     int line = 1, col = 1;
     int endLine = 1, endCol = 1;   // position just after the token

@@ -7,74 +7,74 @@ Program Parser::program() {
     Program p;
     const Token& first = cur();
     p.line = first.line;
-    if (accept(T::Algorithme)) {
-        if (cur().kind == T::Ident) p.name = next().text;
+    if (accept(TokenKind::Algorithme)) {
+        if (cur().kind == TokenKind::Ident) p.name = next().text;
         else report(cur(), "nom de l'algorithme attendu");
-        expectSoft(T::Semi);
+        expectSoft(TokenKind::Semi);
     } else {
         report(cur(), "'ALGORITHME' attendu au début du texte");
     }
     declarationsAndModules(p.decls, &p);
-    if (accept(T::Debut)) {
+    if (accept(TokenKind::Debut)) {
         p.hasBody = true;
         {
-            OpenScope open(*this, T::Fin);
+            OpenScope open(*this, TokenKind::Fin);
             p.body = block();
         }
         p.endLine = cur().line;
-        if (accept(T::Fin)) {
-            if (!accept(T::Dot)) reportAfter("'.' attendu après le FIN de l'algorithme");
+        if (accept(TokenKind::Fin)) {
+            if (!accept(TokenKind::Dot)) reportAfter("'.' attendu après le FIN de l'algorithme");
         } else {
             reportAfter("'FIN' attendu");
         }
     } else {
         report(cur(), "'DEBUT' attendu");
     }
-    if (cur().kind != T::End) report(cur(), "texte après la fin de l'algorithme");
+    if (cur().kind != TokenKind::End) report(cur(), "texte après la fin de l'algorithme");
     return p;
 }
 
 // ---- declarations -------------------------------------------------------------------
 void Parser::declarationsAndModules(std::vector<Decl>& decls, Program* prog) {
     for (;;) {
-        T k = cur().kind;
-        if (k == T::Const || k == T::Type || k == T::Var) {
+        TokenKind k = cur().kind;
+        if (k == TokenKind::Const || k == TokenKind::Type || k == TokenKind::Var) {
             section(decls);
-        } else if (k == T::Procedure || k == T::Fonction) {
+        } else if (k == TokenKind::Procedure || k == TokenKind::Fonction) {
             if (!prog) {
                 report(cur(), "un module ne peut pas être déclaré dans un autre module");
                 return;
             }
             prog->modules.push_back(module());
-        } else if (k == T::Debut || k == T::End) {
+        } else if (k == TokenKind::Debut || k == TokenKind::End) {
             return;
         } else {
             report(cur(), "déclaration ou 'DEBUT' attendu");
             // Skip to something a declaration part can go on with.
-            while (cur().kind != T::End && cur().kind != T::Const && cur().kind != T::Type &&
-                   cur().kind != T::Var && cur().kind != T::Procedure &&
-                   cur().kind != T::Fonction && cur().kind != T::Debut)
+            while (cur().kind != TokenKind::End && cur().kind != TokenKind::Const && cur().kind != TokenKind::Type &&
+                   cur().kind != TokenKind::Var && cur().kind != TokenKind::Procedure &&
+                   cur().kind != TokenKind::Fonction && cur().kind != TokenKind::Debut)
                 next();
         }
     }
 }
 
 void Parser::section(std::vector<Decl>& decls) {
-    T k = next().kind;
+    TokenKind k = next().kind;
     bool any = false;
-    while (cur().kind == T::Ident) {
+    while (cur().kind == TokenKind::Ident) {
         any = true;
         int line = cur().line;
         try {
-            decls.push_back(k == T::Const ? constDecl() : k == T::Type ? typeDecl() : varDecl());
-            expectSoft(T::Semi);
+            decls.push_back(k == TokenKind::Const ? constDecl() : k == TokenKind::Type ? typeDecl() : varDecl());
+            expectSoft(TokenKind::Semi);
         } catch (SyntaxError&) {
-            while (cur().kind != T::End && cur().kind != T::Semi && cur().kind != T::Const &&
-                   cur().kind != T::Type && cur().kind != T::Var && cur().kind != T::Debut &&
-                   cur().kind != T::Procedure && cur().kind != T::Fonction &&
-                   !(cur().kind == T::Ident && cur().line > line))
+            while (cur().kind != TokenKind::End && cur().kind != TokenKind::Semi && cur().kind != TokenKind::Const &&
+                   cur().kind != TokenKind::Type && cur().kind != TokenKind::Var && cur().kind != TokenKind::Debut &&
+                   cur().kind != TokenKind::Procedure && cur().kind != TokenKind::Fonction &&
+                   !(cur().kind == TokenKind::Ident && cur().line > line))
                 next();
-            accept(T::Semi);
+            accept(TokenKind::Semi);
         }
     }
     if (!any) report(cur(), "identificateur attendu");
@@ -85,9 +85,9 @@ void Parser::nameList(const char* what, std::vector<std::string>& names, std::ve
     for (;;) {
         pos.push_back({cur().line, cur().col});
         names.push_back(expectIdent(what));
-        if (!accept(T::Comma)) break;
+        if (!accept(TokenKind::Comma)) break;
     }
-    expectHard(T::Colon);
+    expectHard(TokenKind::Colon);
 }
 
 Decl Parser::varDecl() {
@@ -103,47 +103,47 @@ TypeExprP Parser::typeExpr() {
     ts->line = cur().line;
     ts->col = cur().col;
     switch (cur().kind) {
-    case T::Entier: next(); ts->basic = K::Int; return ts;
-    case T::Reel: next(); ts->basic = K::Real; return ts;
-    case T::Booleen: next(); ts->basic = K::Bool; return ts;
-    case T::Caractere: next(); ts->basic = K::Char; return ts;
-    case T::Chaine: next(); ts->basic = K::Str; return ts;
-    case T::Ident:
+    case TokenKind::Entier: next(); ts->basic = TypeKind::Int; return ts;
+    case TokenKind::Reel: next(); ts->basic = TypeKind::Real; return ts;
+    case TokenKind::Booleen: next(); ts->basic = TypeKind::Bool; return ts;
+    case TokenKind::Caractere: next(); ts->basic = TypeKind::Char; return ts;
+    case TokenKind::Chaine: next(); ts->basic = TypeKind::Str; return ts;
+    case TokenKind::Ident:
         ts->form = TypeExpr::Named;
         ts->name = next().text;
         return ts;
-    case T::Tableau:
+    case TokenKind::Tableau:
         next();
         ts->form = TypeExpr::Array;
-        expectHard(T::LBrack);
+        expectHard(TokenKind::LBrack);
         for (;;) {
             ExprP lo = expr();
-            expectHard(T::DotDot);
+            expectHard(TokenKind::DotDot);
             ExprP hi = expr();
             ts->bounds.emplace_back(std::move(lo), std::move(hi));
-            if (!accept(T::Comma)) break;
+            if (!accept(TokenKind::Comma)) break;
         }
-        expectHard(T::RBrack);
-        expectHard(T::De);
+        expectHard(TokenKind::RBrack);
+        expectHard(TokenKind::De);
         ts->elem = typeExpr();
         return ts;
-    case T::Enregistrement:
+    case TokenKind::Enregistrement:
         next();
         ts->form = TypeExpr::Record;
-        while (cur().kind == T::Ident) {
+        while (cur().kind == TokenKind::Ident) {
             FieldExpr f;
             nameList("nom de champ", f.names, f.pos);
             f.type = typeExpr();
             ts->fields.push_back(std::move(f));
-            if (!accept(T::Semi) && cur().kind != T::Fin) missing(T::Semi);
+            if (!accept(TokenKind::Semi) && cur().kind != TokenKind::Fin) missing(TokenKind::Semi);
         }
         if (ts->fields.empty()) report(cur(), "champ attendu");
-        expectHard(T::Fin);
+        expectHard(TokenKind::Fin);
         return ts;
-    case T::Fichier:
+    case TokenKind::Fichier:
         next();
         ts->form = TypeExpr::File;
-        expectHard(T::De);
+        expectHard(TokenKind::De);
         ts->elem = typeExpr();
         return ts;
     default:
@@ -154,39 +154,39 @@ TypeExprP Parser::typeExpr() {
 
 std::unique_ptr<Module> Parser::module() {
     auto m = std::make_unique<Module>();
-    m->isFunction = next().kind == T::Fonction;
+    m->isFunction = next().kind == TokenKind::Fonction;
     m->line = prev().line;
     m->col = prev().col;
     try {
         m->name = expectIdent(m->isFunction ? "nom de la fonction" : "nom de la procédure");
         m->upper = upperName(m->name);
-        if (accept(T::LParen)) {
-            if (!accept(T::RParen)) {
+        if (accept(TokenKind::LParen)) {
+            if (!accept(TokenKind::RParen)) {
                 for (;;) {
                     paramGroup(*m);
-                    if (!accept(T::Semi)) break;
+                    if (!accept(TokenKind::Semi)) break;
                 }
-                expectHard(T::RParen);
+                expectHard(TokenKind::RParen);
             }
         }
         if (m->isFunction) {
-            expectHard(T::Colon);
+            expectHard(TokenKind::Colon);
             m->result = typeExpr();
         }
-        expectSoft(T::Semi);
+        expectSoft(TokenKind::Semi);
     } catch (SyntaxError&) {
-        while (cur().kind != T::End && cur().kind != T::Const && cur().kind != T::Type &&
-               cur().kind != T::Var && cur().kind != T::Debut)
+        while (cur().kind != TokenKind::End && cur().kind != TokenKind::Const && cur().kind != TokenKind::Type &&
+               cur().kind != TokenKind::Var && cur().kind != TokenKind::Debut)
             next();
     }
     declarationsAndModules(m->decls, nullptr);
-    if (accept(T::Debut)) {
+    if (accept(TokenKind::Debut)) {
         {
-            OpenScope open(*this, T::Fin);
+            OpenScope open(*this, TokenKind::Fin);
             m->body = block();
         }
         m->endLine = cur().line;
-        if (expectSoft(T::Fin)) expectSoft(T::Semi);
+        if (expectSoft(TokenKind::Fin)) expectSoft(TokenKind::Semi);
     } else {
         report(cur(), "'DEBUT' attendu");
         m->endLine = cur().line;
@@ -195,7 +195,7 @@ std::unique_ptr<Module> Parser::module() {
 }
 
 void Parser::paramGroup(Module& m) {
-    bool byRef = accept(T::Var);
+    bool byRef = accept(TokenKind::Var);
     size_t first = m.params.size();
     for (;;) {
         Param p;
@@ -204,9 +204,9 @@ void Parser::paramGroup(Module& m) {
         p.name = expectIdent("nom de paramètre");
         p.byRef = byRef;
         m.params.push_back(std::move(p));
-        if (!accept(T::Comma)) break;
+        if (!accept(TokenKind::Comma)) break;
     }
-    expectHard(T::Colon);
+    expectHard(TokenKind::Colon);
     TypeExprP written = typeExpr();
     // Each parameter of the group gets its own copy of the description.
     for (size_t i = first; i < m.params.size(); ++i) m.params[i].typeExpr = cloneTypeExpr(*written);

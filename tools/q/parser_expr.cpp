@@ -3,9 +3,9 @@
 
 namespace q::parsing {
 
-ExprP Parser::binary(ExprP l, T op, ExprP r) {
+ExprP Parser::binary(ExprP l, TokenKind op, ExprP r) {
     auto e = std::make_unique<Expr>();
-    e->kind = EK::Binary;
+    e->kind = ExprKind::Binary;
     e->op = op;
     e->line = l->line;
     e->col = l->col;
@@ -17,11 +17,11 @@ ExprP Parser::binary(ExprP l, T op, ExprP r) {
 }
 
 ExprP Parser::notExpr() {
-    if (cur().kind == T::Non) {
+    if (cur().kind == TokenKind::Non) {
         DepthGuard g(*this);
         const Token& t = next();
-        auto e = node(EK::Unary, t);
-        e->op = T::Non;
+        auto e = node(ExprKind::Unary, t);
+        e->op = TokenKind::Non;
         e->args.push_back(notExpr());
         e->end = e->args[0]->end;
         return e;
@@ -30,13 +30,13 @@ ExprP Parser::notExpr() {
 }
 
 ExprP Parser::unary() {
-    if (cur().kind == T::Minus || cur().kind == T::Plus) {
+    if (cur().kind == TokenKind::Minus || cur().kind == TokenKind::Plus) {
         DepthGuard g(*this);
         const Token& t = next();
         ExprP operand = unary();
-        if (t.kind == T::Plus) return operand;
-        auto e = node(EK::Unary, t);
-        e->op = T::Minus;
+        if (t.kind == TokenKind::Plus) return operand;
+        auto e = node(ExprKind::Unary, t);
+        e->op = TokenKind::Minus;
         e->end = operand->end;
         e->args.push_back(std::move(operand));
         return e;
@@ -47,71 +47,71 @@ ExprP Parser::unary() {
 ExprP Parser::primary() {
     const Token& t = cur();
     switch (t.kind) {
-    case T::Int: {
+    case TokenKind::Int: {
         next();
-        auto e = node(EK::Int, t);
+        auto e = node(ExprKind::Int, t);
         e->ival = t.ival;
         return e;
     }
-    case T::Real: {
+    case TokenKind::Real: {
         next();
-        auto e = node(EK::Real, t);
+        auto e = node(ExprKind::Real, t);
         e->rval = t.rval;
         return e;
     }
-    case T::Str: {
+    case TokenKind::Str: {
         next();
-        auto e = node(t.text.size() == 1 ? EK::Char : EK::Str, t);
+        auto e = node(t.text.size() == 1 ? ExprKind::Char : ExprKind::Str, t);
         e->sval = t.text;
         e->ival = t.text.size() == 1 ? static_cast<uint8_t>(t.text[0]) : 0;
         return e;
     }
-    case T::Vrai:
-    case T::Faux: {
+    case TokenKind::Vrai:
+    case TokenKind::Faux: {
         next();
-        auto e = node(EK::Bool, t);
-        e->ival = t.kind == T::Vrai;
+        auto e = node(ExprKind::Bool, t);
+        e->ival = t.kind == TokenKind::Vrai;
         return e;
     }
-    case T::LParen: {
+    case TokenKind::LParen: {
         next();
         ExprP e = expr();
         uint32_t b = t.offset;
-        expectHard(T::RParen);
+        expectHard(TokenKind::RParen);
         e->begin = b;
         e->end = prev().offset + prev().length;
         return e;
     }
-    case T::Fdf: {
+    case TokenKind::Fdf: {
         next();
-        auto e = node(EK::Builtin, t);
+        auto e = node(ExprKind::Builtin, t);
         e->name = t.text;
         e->builtin = Builtin::Fdf;
-        expectHard(T::LParen);
+        expectHard(TokenKind::LParen);
         e->args.push_back(expr());
-        expectHard(T::RParen);
+        expectHard(TokenKind::RParen);
         e->end = prev().offset + prev().length;
         return e;
     }
-    case T::Ident:
-        if (peek().kind == T::LParen) {
+    case TokenKind::Ident:
+        if (peek().kind == TokenKind::LParen) {
             next();
-            auto e = node(EK::Call, t);
+            auto e = node(ExprKind::Call, t);
             e->name = t.text;
             next();
-            if (!accept(T::RParen)) {
+            if (!accept(TokenKind::RParen)) {
                 for (;;) {
                     e->args.push_back(expr());
-                    if (!accept(T::Comma)) break;
+                    if (!accept(TokenKind::Comma)) break;
                 }
-                expectHard(T::RParen);
+                expectHard(TokenKind::RParen);
             }
             e->end = prev().offset + prev().length;
             return e;
         }
         return designator();
     default:
-        if (t.kind == T::End) report(t, "expression attendue avant la fin du texte");
+        if (t.kind == TokenKind::End) report(t, "expression attendue avant la fin du texte");
         else reportText(t, "expression attendue"_cp + " au lieu de " + spelling(t.kind));
         throw SyntaxError{};
     }
@@ -119,30 +119,30 @@ ExprP Parser::primary() {
 
 ExprP Parser::designator() {
     const Token& t = next();
-    auto e = node(EK::Name, t);
+    auto e = node(ExprKind::Name, t);
     e->name = t.text;
     for (;;) {
-        if (cur().kind == T::LBrack) {
+        if (cur().kind == TokenKind::LBrack) {
             DepthGuard g(*this);
             next();
             auto ix = std::make_unique<Expr>();
-            ix->kind = EK::Index;
+            ix->kind = ExprKind::Index;
             ix->line = e->line;
             ix->col = e->col;
             ix->begin = e->begin;
             ix->args.push_back(std::move(e));
             for (;;) {
                 ix->args.push_back(expr());
-                if (!accept(T::Comma)) break;
+                if (!accept(TokenKind::Comma)) break;
             }
-            expectHard(T::RBrack);
+            expectHard(TokenKind::RBrack);
             ix->end = prev().offset + prev().length;
             e = std::move(ix);
-        } else if (cur().kind == T::Dot && peek().kind == T::Ident) {
+        } else if (cur().kind == TokenKind::Dot && peek().kind == TokenKind::Ident) {
             next();
             const Token& f = next();
             auto fe = std::make_unique<Expr>();
-            fe->kind = EK::Field;
+            fe->kind = ExprKind::Field;
             fe->line = f.line;
             fe->col = f.col;
             fe->begin = e->begin;

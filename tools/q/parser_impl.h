@@ -32,12 +32,12 @@ private:
         if (pos_ + 1 < toks_.size()) ++pos_;
         return t;
     }
-    bool accept(T k) {
+    bool accept(TokenKind k) {
         if (cur().kind != k) return false;
         next();
         return true;
     }
-    bool isWord(const char* w) const { return cur().kind == T::Ident && cur().upper == w; }
+    bool isWord(const char* w) const { return cur().kind == TokenKind::Ident && cur().upper == w; }
     bool acceptWord(const char* w) {
         if (!isWord(w)) return false;
         toks_[pos_].keywordRole = true;
@@ -53,48 +53,48 @@ private:
         if (pos_ == 0) return report(cur(), utf8);
         diags_.add(prev().endLine, prev().endCol, cp437::fromUtf8(utf8));
     }
-    void missing(T k) {
+    void missing(TokenKind k) {
         if (pos_ == 0) return reportText(cur(), spelling(k) + " attendu");
         diags_.add(prev().endLine, prev().endCol, spelling(k) + " attendu");
     }
-    bool expectSoft(T k) {
+    bool expectSoft(TokenKind k) {
         if (accept(k)) return true;
         missing(k);
         return false;
     }
-    void expectHard(T k) {
+    void expectHard(TokenKind k) {
         if (accept(k)) return;
         missing(k);
         throw SyntaxError{};
     }
     std::string expectIdent(std::string_view what) {
-        if (cur().kind == T::Ident) return next().text;
+        if (cur().kind == TokenKind::Ident) return next().text;
         report(cur(), std::string(what) + " attendu");
         throw SyntaxError{};
     }
 
-    static bool endsBlock(T k) {
+    static bool endsBlock(TokenKind k) {
         switch (k) {
-        case T::Fin: case T::Fsi: case T::Sinon: case T::Fpour: case T::Ftantque: case T::Jusqua:
-        case T::Fcas: case T::End: case T::Procedure: case T::Fonction: case T::Debut:
+        case TokenKind::Fin: case TokenKind::Fsi: case TokenKind::Sinon: case TokenKind::Fpour: case TokenKind::Ftantque: case TokenKind::Jusqua:
+        case TokenKind::Fcas: case TokenKind::End: case TokenKind::Procedure: case TokenKind::Fonction: case TokenKind::Debut:
             return true;
         default: return false;
         }
     }
     // Words that close a construct (SINON closes the first part of SI and CAS).
-    static bool isCloser(T k) {
+    static bool isCloser(TokenKind k) {
         switch (k) {
-        case T::Fin: case T::Fsi: case T::Sinon: case T::Fpour: case T::Ftantque: case T::Jusqua:
-        case T::Fcas:
+        case TokenKind::Fin: case TokenKind::Fsi: case TokenKind::Sinon: case TokenKind::Fpour: case TokenKind::Ftantque: case TokenKind::Jusqua:
+        case TokenKind::Fcas:
             return true;
         default: return false;
         }
     }
-    static bool startsStatement(T k) {
+    static bool startsStatement(TokenKind k) {
         switch (k) {
-        case T::Ident: case T::Lire: case T::Ecrire: case T::Ecrireln: case T::Si: case T::Pour:
-        case T::Tantque: case T::Repeter: case T::Cas: case T::Retourner: case T::Ouvrir:
-        case T::Fermer:
+        case TokenKind::Ident: case TokenKind::Lire: case TokenKind::Ecrire: case TokenKind::Ecrireln: case TokenKind::Si: case TokenKind::Pour:
+        case TokenKind::Tantque: case TokenKind::Repeter: case TokenKind::Cas: case TokenKind::Retourner: case TokenKind::Ouvrir:
+        case TokenKind::Fermer:
             return true;
         default: return false;
         }
@@ -102,15 +102,15 @@ private:
     // Skips to the end of the damaged statement: after its ';', or before a word that ends a
     // block or a statement that starts on a later line.
     void syncStatement(int errorLine) {
-        while (cur().kind != T::End) {
-            if (accept(T::Semi)) return;
+        while (cur().kind != TokenKind::End) {
+            if (accept(TokenKind::Semi)) return;
             if (endsBlock(cur().kind)) return;
             if (cur().line > errorLine && prev().line < cur().line && startsStatement(cur().kind)) return;
             next();
         }
     }
-    void skipUntil(T k) {
-        while (cur().kind != T::End && cur().kind != k && cur().kind != T::Semi && !endsBlock(cur().kind)) next();
+    void skipUntil(TokenKind k) {
+        while (cur().kind != TokenKind::End && cur().kind != k && cur().kind != TokenKind::Semi && !endsBlock(cur().kind)) next();
     }
 
     struct DepthGuard {
@@ -132,7 +132,7 @@ private:
         Decl d{Decl::Const, {}, {}, nullptr, nullptr};
         d.pos.push_back({cur().line, cur().col});
         d.names.push_back(next().text);
-        expectHard(T::Eq);
+        expectHard(TokenKind::Eq);
         d.value = expr();
         return d;
     }
@@ -140,7 +140,7 @@ private:
         Decl d{Decl::TypeDef, {}, {}, nullptr, nullptr};
         d.pos.push_back({cur().line, cur().col});
         d.names.push_back(next().text);
-        expectHard(T::Eq);
+        expectHard(TokenKind::Eq);
         d.type = typeExpr();
         return d;
     }
@@ -154,14 +154,14 @@ private:
 
     // ---- statements ---------------------------------------------------------------------
     bool startsCaseLabel() const {
-        T k = cur().kind;
-        if (k == T::Int || k == T::Str || k == T::Real || k == T::Minus || k == T::Vrai || k == T::Faux)
+        TokenKind k = cur().kind;
+        if (k == TokenKind::Int || k == TokenKind::Str || k == TokenKind::Real || k == TokenKind::Minus || k == TokenKind::Vrai || k == TokenKind::Faux)
             return true;
-        return k == T::Ident && (peek().kind == T::Colon || peek().kind == T::Comma);
+        return k == TokenKind::Ident && (peek().kind == TokenKind::Colon || peek().kind == TokenKind::Comma);
     }
 
     Block block();
-    StmtP make(SK k, const Token& t) {
+    StmtP make(StmtKind k, const Token& t) {
         auto s = std::make_unique<Stmt>();
         s->kind = k;
         s->line = t.line;
@@ -174,12 +174,12 @@ private:
     // module or of the algorithm (closed by FIN), then SI, POUR, TANTQUE, REPETER, CAS. A closing
     // word is matched against them, so that a wrong one does not end every block at once.
     struct Open {
-        T closer;
+        TokenKind closer;
         bool elseOk;   // SI and CAS before their SINON
     };
     struct OpenScope {
         Parser& p;
-        OpenScope(Parser& pp, T closer, bool elseOk = false) : p(pp) { p.open_.push_back({closer, elseOk}); }
+        OpenScope(Parser& pp, TokenKind closer, bool elseOk = false) : p(pp) { p.open_.push_back({closer, elseOk}); }
         ~OpenScope() { p.open_.pop_back(); }
         Open& entry() { return p.open_.back(); }
     };
@@ -189,16 +189,16 @@ private:
     void strayCloser();
     // Ends the innermost construct on its closing word k. Without it, the word at hand closes an
     // outer construct (or the text ends): one error names every closing word missing up to it.
-    void closer(Stmt& s, T k) {
+    void closer(Stmt& s, TokenKind k) {
         s.endLine = cur().line;
         if (accept(k)) return;
         s.endLine = prev().line;
         missingClosers(k);
     }
-    void missingClosers(T k);
+    void missingClosers(TokenKind k);
 
     StmtP statement();
-    void headerExpr(ExprP& out, T until) {
+    void headerExpr(ExprP& out, TokenKind until) {
         try {
             out = expr();
         } catch (SyntaxError&) {
@@ -210,7 +210,7 @@ private:
     StmtP caseStatement();
 
     // ---- expressions --------------------------------------------------------------------
-    ExprP node(EK k, const Token& t) {
+    ExprP node(ExprKind k, const Token& t) {
         auto e = std::make_unique<Expr>();
         e->kind = k;
         e->line = t.line;
@@ -219,29 +219,29 @@ private:
         e->end = t.offset + t.length;
         return e;
     }
-    ExprP binary(ExprP l, T op, ExprP r);
+    ExprP binary(ExprP l, TokenKind op, ExprP r);
     ExprP expr() {
         DepthGuard g(*this);
         ExprP l = andExpr();
-        while (cur().kind == T::Ou) {
+        while (cur().kind == TokenKind::Ou) {
             next();
-            l = binary(std::move(l), T::Ou, andExpr());
+            l = binary(std::move(l), TokenKind::Ou, andExpr());
         }
         return l;
     }
     ExprP andExpr() {
         ExprP l = notExpr();
-        while (cur().kind == T::Et) {
+        while (cur().kind == TokenKind::Et) {
             next();
-            l = binary(std::move(l), T::Et, notExpr());
+            l = binary(std::move(l), TokenKind::Et, notExpr());
         }
         return l;
     }
     ExprP notExpr();
     ExprP relation() {
         ExprP l = sum();
-        T k = cur().kind;
-        if (k == T::Eq || k == T::Ne || k == T::Lt || k == T::Le || k == T::Gt || k == T::Ge) {
+        TokenKind k = cur().kind;
+        if (k == TokenKind::Eq || k == TokenKind::Ne || k == TokenKind::Lt || k == TokenKind::Le || k == TokenKind::Gt || k == TokenKind::Ge) {
             next();
             l = binary(std::move(l), k, sum());
         }
@@ -249,8 +249,8 @@ private:
     }
     ExprP sum() {
         ExprP l = product();
-        while (cur().kind == T::Plus || cur().kind == T::Minus) {
-            T k = next().kind;
+        while (cur().kind == TokenKind::Plus || cur().kind == TokenKind::Minus) {
+            TokenKind k = next().kind;
             l = binary(std::move(l), k, product());
         }
         return l;
@@ -258,8 +258,8 @@ private:
     ExprP product() {
         ExprP l = unary();
         for (;;) {
-            T k = cur().kind;
-            if (k != T::Star && k != T::Slash && k != T::Div && k != T::Mod) return l;
+            TokenKind k = cur().kind;
+            if (k != TokenKind::Star && k != TokenKind::Slash && k != TokenKind::Div && k != TokenKind::Mod) return l;
             next();
             l = binary(std::move(l), k, unary());
         }

@@ -6,7 +6,7 @@ namespace q::parsing {
 Block Parser::block() {
     Block b;
     for (;;) {
-        if (cur().kind == T::Debut && open_.size() > 1) {
+        if (cur().kind == TokenKind::Debut && open_.size() > 1) {
             // "DEBUT ... FIN" around statements, as in Pascal: Q has no such block.
             reportText(next(), "'DEBUT' inattendu (pas de bloc DEBUT ... FIN dans une instruction)");
             ++strayBegins_;
@@ -18,7 +18,7 @@ Block Parser::block() {
             continue;
         }
         if (endsBlock(cur().kind) || (startsCaseLabel() && closesOpen())) break;
-        if (accept(T::Semi)) continue;
+        if (accept(TokenKind::Semi)) continue;
         int line = cur().line;
         size_t start = pos_;
         try {
@@ -28,9 +28,9 @@ Block Parser::block() {
             if (pos_ == start) next();
             continue;
         }
-        if (accept(T::Semi)) continue;
+        if (accept(TokenKind::Semi)) continue;
         if (endsBlock(cur().kind) || (startsCaseLabel() && closesOpen())) continue;
-        missing(T::Semi);
+        missing(TokenKind::Semi);
         if (!startsStatement(cur().kind)) syncStatement(cur().line);
     }
     return b;
@@ -40,61 +40,61 @@ StmtP Parser::statement() {
     DepthGuard g(*this);
     const Token& t = cur();
     switch (t.kind) {
-    case T::Ident: return simpleStatement();
-    case T::Lire: {
+    case TokenKind::Ident: return simpleStatement();
+    case TokenKind::Lire: {
         next();
-        auto s = make(SK::Read, t);
-        expectHard(T::LParen);
+        auto s = make(StmtKind::Read, t);
+        expectHard(TokenKind::LParen);
         for (;;) {
             s->items.push_back(expr());
-            if (!accept(T::Comma)) break;
+            if (!accept(TokenKind::Comma)) break;
         }
-        expectHard(T::RParen);
+        expectHard(TokenKind::RParen);
         return s;
     }
-    case T::Ecrire:
-    case T::Ecrireln: {
+    case TokenKind::Ecrire:
+    case TokenKind::Ecrireln: {
         next();
-        auto s = make(SK::Write, t);
-        s->newline = t.kind == T::Ecrireln;
-        if (accept(T::LParen)) {
-            if (cur().kind != T::RParen) {
+        auto s = make(StmtKind::Write, t);
+        s->newline = t.kind == TokenKind::Ecrireln;
+        if (accept(TokenKind::LParen)) {
+            if (cur().kind != TokenKind::RParen) {
                 for (;;) {
                     s->items.push_back(expr());
-                    if (!accept(T::Comma)) break;
+                    if (!accept(TokenKind::Comma)) break;
                 }
             }
-            expectHard(T::RParen);
+            expectHard(TokenKind::RParen);
         } else if (!s->newline) {
-            missing(T::LParen);
+            missing(TokenKind::LParen);
             throw SyntaxError{};
         }
         return s;
     }
-    case T::Si: {
+    case TokenKind::Si: {
         next();
-        auto s = make(SK::If, t);
-        headerExpr(s->expr, T::Alors);
-        expectSoft(T::Alors);
-        OpenScope open(*this, T::Fsi, true);
+        auto s = make(StmtKind::If, t);
+        headerExpr(s->expr, TokenKind::Alors);
+        expectSoft(TokenKind::Alors);
+        OpenScope open(*this, TokenKind::Fsi, true);
         s->body = block();
-        if (accept(T::Sinon)) {
+        if (accept(TokenKind::Sinon)) {
             open.entry().elseOk = false;
             s->hasElse = true;
             s->elseBody = block();
         }
-        closer(*s, T::Fsi);
+        closer(*s, TokenKind::Fsi);
         return s;
     }
-    case T::Pour: {
+    case TokenKind::Pour: {
         next();
-        auto s = make(SK::For, t);
-        if (cur().kind != T::Ident) {
+        auto s = make(StmtKind::For, t);
+        if (cur().kind != TokenKind::Ident) {
             report(cur(), "variable de boucle attendue");
             throw SyntaxError{};
         }
         s->target = designator();
-        expectHard(T::Assign);
+        expectHard(TokenKind::Assign);
         s->expr = expr();
         if (!acceptWord("A")) {
             reportAfter("'A' attendu");
@@ -102,67 +102,67 @@ StmtP Parser::statement() {
         }
         s->limit = expr();
         if (acceptWord("PAS")) s->step = expr();
-        expectSoft(T::Faire);
-        OpenScope open(*this, T::Fpour);
+        expectSoft(TokenKind::Faire);
+        OpenScope open(*this, TokenKind::Fpour);
         s->body = block();
-        closer(*s, T::Fpour);
+        closer(*s, TokenKind::Fpour);
         return s;
     }
-    case T::Tantque: {
+    case TokenKind::Tantque: {
         next();
-        auto s = make(SK::While, t);
-        headerExpr(s->expr, T::Faire);
-        expectSoft(T::Faire);
-        OpenScope open(*this, T::Ftantque);
+        auto s = make(StmtKind::While, t);
+        headerExpr(s->expr, TokenKind::Faire);
+        expectSoft(TokenKind::Faire);
+        OpenScope open(*this, TokenKind::Ftantque);
         s->body = block();
-        closer(*s, T::Ftantque);
+        closer(*s, TokenKind::Ftantque);
         return s;
     }
-    case T::Repeter: {
+    case TokenKind::Repeter: {
         next();
-        auto s = make(SK::Repeat, t);
-        OpenScope open(*this, T::Jusqua);
+        auto s = make(StmtKind::Repeat, t);
+        OpenScope open(*this, TokenKind::Jusqua);
         s->body = block();
         s->endLine = cur().line;
-        if (accept(T::Jusqua)) {
+        if (accept(TokenKind::Jusqua)) {
             s->expr = expr();
         } else {
             s->endLine = prev().line;
-            missingClosers(T::Jusqua);   // no condition: the checker passes over it
+            missingClosers(TokenKind::Jusqua);   // no condition: the checker passes over it
         }
         return s;
     }
-    case T::Cas: return caseStatement();
-    case T::Retourner: {
+    case TokenKind::Cas: return caseStatement();
+    case TokenKind::Retourner: {
         next();
-        auto s = make(SK::Return, t);
+        auto s = make(StmtKind::Return, t);
         s->expr = expr();
         return s;
     }
-    case T::Ouvrir: {
+    case TokenKind::Ouvrir: {
         next();
-        auto s = make(SK::Open, t);
-        expectHard(T::LParen);
+        auto s = make(StmtKind::Open, t);
+        expectHard(TokenKind::LParen);
         s->target = expr();
-        expectHard(T::Comma);
+        expectHard(TokenKind::Comma);
         s->items.push_back(expr());
-        expectHard(T::Comma);
-        T m = cur().kind;
-        if (m != T::Lecture && m != T::Ecriture && m != T::Ajout) {
+        expectHard(TokenKind::Comma);
+        TokenKind m = cur().kind;
+        if (m != TokenKind::Lecture && m != TokenKind::Ecriture && m != TokenKind::Ajout) {
             report(cur(), "LECTURE, ECRITURE ou AJOUT attendu");
             throw SyntaxError{};
         }
         next();
         s->mode = m;
-        expectHard(T::RParen);
+        expectHard(TokenKind::RParen);
         return s;
     }
-    case T::Fermer: {
+    case TokenKind::Fermer: {
         next();
-        auto s = make(SK::Close, t);
-        expectHard(T::LParen);
+        auto s = make(StmtKind::Close, t);
+        expectHard(TokenKind::LParen);
         s->target = expr();
-        expectHard(T::RParen);
+        expectHard(TokenKind::RParen);
         return s;
     }
     default:
@@ -173,65 +173,65 @@ StmtP Parser::statement() {
 
 StmtP Parser::simpleStatement() {
     const Token& t = cur();
-    if (peek().kind == T::LParen) {
-        auto s = make(SK::Call, t);
+    if (peek().kind == TokenKind::LParen) {
+        auto s = make(StmtKind::Call, t);
         s->expr = primary();
         return s;
     }
     ExprP d = designator();
-    if (cur().kind == T::Eq) {
+    if (cur().kind == TokenKind::Eq) {
         // "i = 3" meant as an assignment: said once, then checked as one.
         report(cur(), "':=' attendu (et non '=')");
         next();
-        auto s = make(SK::Assign, t);
+        auto s = make(StmtKind::Assign, t);
         s->target = std::move(d);
         s->expr = expr();
         return s;
     }
-    if (accept(T::Assign)) {
-        auto s = make(SK::Assign, t);
+    if (accept(TokenKind::Assign)) {
+        auto s = make(StmtKind::Assign, t);
         s->target = std::move(d);
         s->expr = expr();
         return s;
     }
-    if (d->kind == EK::Name) {
-        auto s = make(SK::Call, t);
-        d->kind = EK::Call;
+    if (d->kind == ExprKind::Name) {
+        auto s = make(StmtKind::Call, t);
+        d->kind = ExprKind::Call;
         s->expr = std::move(d);
         return s;
     }
-    missing(T::Assign);
+    missing(TokenKind::Assign);
     throw SyntaxError{};
 }
 
 StmtP Parser::caseStatement() {
     const Token& t = next();
-    auto s = make(SK::Case, t);
+    auto s = make(StmtKind::Case, t);
     s->expr = expr();
-    expectSoft(T::De);
-    OpenScope open(*this, T::Fcas, true);
+    expectSoft(TokenKind::De);
+    OpenScope open(*this, TokenKind::Fcas, true);
     while (startsCaseLabel()) {
         CaseBranch br;
         br.line = cur().line;
         try {
             for (;;) {
                 br.labels.push_back(expr());
-                if (!accept(T::Comma)) break;
+                if (!accept(TokenKind::Comma)) break;
             }
-            expectHard(T::Colon);
+            expectHard(TokenKind::Colon);
         } catch (SyntaxError&) {
             syncStatement(br.line);
         }
         br.body = block();
         s->branches.push_back(std::move(br));
     }
-    if (accept(T::Sinon)) {
+    if (accept(TokenKind::Sinon)) {
         open.entry().elseOk = false;
         s->hasElse = true;
         s->elseBody = block();
     }
     if (s->branches.empty() && !s->hasElse) report(cur(), "cas attendu");
-    closer(*s, T::Fcas);
+    closer(*s, TokenKind::Fcas);
     return s;
 }
 
@@ -239,24 +239,24 @@ StmtP Parser::caseStatement() {
 // fits ("FIN." or "FIN ;" before a module, a declaration, DEBUT or the end of the text);
 // elsewhere it was written for another closing word.
 bool Parser::finEndsBody() const {
-    auto endsPart = [](T k) {
-        return k == T::End || k == T::Procedure || k == T::Fonction || k == T::Debut || k == T::Const ||
-               k == T::Type || k == T::Var;
+    auto endsPart = [](TokenKind k) {
+        return k == TokenKind::End || k == TokenKind::Procedure || k == TokenKind::Fonction || k == TokenKind::Debut || k == TokenKind::Const ||
+               k == TokenKind::Type || k == TokenKind::Var;
     };
-    T n = peek().kind;
-    return n == T::Dot || endsPart(n) || (n == T::Semi && endsPart(peek(2).kind));
+    TokenKind n = peek().kind;
+    return n == TokenKind::Dot || endsPart(n) || (n == TokenKind::Semi && endsPart(peek(2).kind));
 }
 
 // The open construct, at or outside open_[below - 1], that the current closing word (or the
 // label of a CAS branch) closes; -1 when there is none.
 int Parser::matchingOpen(size_t below) const {
-    T k = cur().kind;
+    TokenKind k = cur().kind;
     bool label = !isCloser(k) && startsCaseLabel();
     for (size_t i = below; i-- > 0;) {
         const Open& o = open_[i];
-        bool match = label ? o.closer == T::Fcas && o.elseOk
-                     : k == T::Sinon ? o.elseOk
-                     : o.closer == k && (k != T::Fin || open_.size() == 1 || finEndsBody());
+        bool match = label ? o.closer == TokenKind::Fcas && o.elseOk
+                     : k == TokenKind::Sinon ? o.elseOk
+                     : o.closer == k && (k != TokenKind::Fin || open_.size() == 1 || finEndsBody());
         if (match) return static_cast<int>(i);
     }
     return -1;
@@ -265,12 +265,12 @@ int Parser::matchingOpen(size_t below) const {
 // A closing word that closes nothing open: said and passed over (with the condition of a JUSQUA).
 void Parser::strayCloser() {
     const Token& t = next();
-    if (t.kind == T::Fin && strayBegins_ > 0) {   // the end of a DEBUT already reported
+    if (t.kind == TokenKind::Fin && strayBegins_ > 0) {   // the end of a DEBUT already reported
         --strayBegins_;
         return;
     }
     reportText(t, spelling(t.kind) + " inattendu");
-    if (t.kind != T::Jusqua) return;
+    if (t.kind != TokenKind::Jusqua) return;
     try {
         expr();
     } catch (SyntaxError&) {
@@ -278,7 +278,7 @@ void Parser::strayCloser() {
     }
 }
 
-void Parser::missingClosers(T k) {
+void Parser::missingClosers(TokenKind k) {
     if (silentCloses_ > 0) {
         --silentCloses_;
         return;
