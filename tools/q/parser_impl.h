@@ -206,8 +206,18 @@ private:
         }
     }
 
-    StmtP simpleStatement();
+    // One function per statement, each called on its first word.
+    StmtP simpleStatement();   // assignment or procedure call
+    StmtP readStatement();
+    StmtP writeStatement();
+    StmtP ifStatement();
+    StmtP forStatement();
+    StmtP whileStatement();
+    StmtP repeatStatement();
     StmtP caseStatement();
+    StmtP returnStatement();
+    StmtP openStatement();
+    StmtP closeStatement();
 
     // ---- expressions --------------------------------------------------------------------
     ExprP node(ExprKind k, const Token& t) {

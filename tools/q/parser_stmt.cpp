@@ -38,137 +38,155 @@ Block Parser::block() {
 
 StmtP Parser::statement() {
     DepthGuard g(*this);
-    const Token& t = cur();
-    switch (t.kind) {
+    switch (cur().kind) {
     case TokenKind::Ident: return simpleStatement();
-    case TokenKind::Lire: {
-        next();
-        auto s = make(StmtKind::Read, t);
-        expectHard(TokenKind::LParen);
-        for (;;) {
-            s->items.push_back(expr());
-            if (!accept(TokenKind::Comma)) break;
-        }
-        expectHard(TokenKind::RParen);
-        return s;
-    }
+    case TokenKind::Lire: return readStatement();
     case TokenKind::Ecrire:
-    case TokenKind::Ecrireln: {
-        next();
-        auto s = make(StmtKind::Write, t);
-        s->newline = t.kind == TokenKind::Ecrireln;
-        if (accept(TokenKind::LParen)) {
-            if (cur().kind != TokenKind::RParen) {
-                for (;;) {
-                    s->items.push_back(expr());
-                    if (!accept(TokenKind::Comma)) break;
-                }
-            }
-            expectHard(TokenKind::RParen);
-        } else if (!s->newline) {
-            missing(TokenKind::LParen);
-            throw SyntaxError{};
-        }
-        return s;
-    }
-    case TokenKind::Si: {
-        next();
-        auto s = make(StmtKind::If, t);
-        headerExpr(s->expr, TokenKind::Alors);
-        expectSoft(TokenKind::Alors);
-        OpenScope open(*this, TokenKind::Fsi, true);
-        s->body = block();
-        if (accept(TokenKind::Sinon)) {
-            open.entry().elseOk = false;
-            s->hasElse = true;
-            s->elseBody = block();
-        }
-        closer(*s, TokenKind::Fsi);
-        return s;
-    }
-    case TokenKind::Pour: {
-        next();
-        auto s = make(StmtKind::For, t);
-        if (cur().kind != TokenKind::Ident) {
-            report(cur(), "variable de boucle attendue");
-            throw SyntaxError{};
-        }
-        s->target = designator();
-        expectHard(TokenKind::Assign);
-        s->expr = expr();
-        if (!acceptWord("A")) {
-            reportAfter("'A' attendu");
-            throw SyntaxError{};
-        }
-        s->limit = expr();
-        if (acceptWord("PAS")) s->step = expr();
-        expectSoft(TokenKind::Faire);
-        OpenScope open(*this, TokenKind::Fpour);
-        s->body = block();
-        closer(*s, TokenKind::Fpour);
-        return s;
-    }
-    case TokenKind::Tantque: {
-        next();
-        auto s = make(StmtKind::While, t);
-        headerExpr(s->expr, TokenKind::Faire);
-        expectSoft(TokenKind::Faire);
-        OpenScope open(*this, TokenKind::Ftantque);
-        s->body = block();
-        closer(*s, TokenKind::Ftantque);
-        return s;
-    }
-    case TokenKind::Repeter: {
-        next();
-        auto s = make(StmtKind::Repeat, t);
-        OpenScope open(*this, TokenKind::Jusqua);
-        s->body = block();
-        s->endLine = cur().line;
-        if (accept(TokenKind::Jusqua)) {
-            s->expr = expr();
-        } else {
-            s->endLine = prev().line;
-            missingClosers(TokenKind::Jusqua);   // no condition: the checker passes over it
-        }
-        return s;
-    }
+    case TokenKind::Ecrireln: return writeStatement();
+    case TokenKind::Si: return ifStatement();
+    case TokenKind::Pour: return forStatement();
+    case TokenKind::Tantque: return whileStatement();
+    case TokenKind::Repeter: return repeatStatement();
     case TokenKind::Cas: return caseStatement();
-    case TokenKind::Retourner: {
-        next();
-        auto s = make(StmtKind::Return, t);
-        s->expr = expr();
-        return s;
-    }
-    case TokenKind::Ouvrir: {
-        next();
-        auto s = make(StmtKind::Open, t);
-        expectHard(TokenKind::LParen);
-        s->target = expr();
-        expectHard(TokenKind::Comma);
-        s->items.push_back(expr());
-        expectHard(TokenKind::Comma);
-        TokenKind m = cur().kind;
-        if (m != TokenKind::Lecture && m != TokenKind::Ecriture && m != TokenKind::Ajout) {
-            report(cur(), "LECTURE, ECRITURE ou AJOUT attendu");
-            throw SyntaxError{};
-        }
-        next();
-        s->mode = m;
-        expectHard(TokenKind::RParen);
-        return s;
-    }
-    case TokenKind::Fermer: {
-        next();
-        auto s = make(StmtKind::Close, t);
-        expectHard(TokenKind::LParen);
-        s->target = expr();
-        expectHard(TokenKind::RParen);
-        return s;
-    }
+    case TokenKind::Retourner: return returnStatement();
+    case TokenKind::Ouvrir: return openStatement();
+    case TokenKind::Fermer: return closeStatement();
     default:
-        report(t, "instruction attendue");
+        report(cur(), "instruction attendue");
         throw SyntaxError{};
     }
+}
+
+// LIRE (v, ...)
+StmtP Parser::readStatement() {
+    auto s = make(StmtKind::Read, next());
+    expectHard(TokenKind::LParen);
+    for (;;) {
+        s->items.push_back(expr());
+        if (!accept(TokenKind::Comma)) break;
+    }
+    expectHard(TokenKind::RParen);
+    return s;
+}
+
+// ECRIRE (e, ...), ECRIRELN [(e, ...)]
+StmtP Parser::writeStatement() {
+    const Token& t = next();
+    auto s = make(StmtKind::Write, t);
+    s->newline = t.kind == TokenKind::Ecrireln;
+    if (accept(TokenKind::LParen)) {
+        if (cur().kind != TokenKind::RParen) {
+            for (;;) {
+                s->items.push_back(expr());
+                if (!accept(TokenKind::Comma)) break;
+            }
+        }
+        expectHard(TokenKind::RParen);
+    } else if (!s->newline) {
+        missing(TokenKind::LParen);
+        throw SyntaxError{};
+    }
+    return s;
+}
+
+// SI c ALORS ... [SINON ...] FSI
+StmtP Parser::ifStatement() {
+    auto s = make(StmtKind::If, next());
+    headerExpr(s->expr, TokenKind::Alors);
+    expectSoft(TokenKind::Alors);
+    OpenScope open(*this, TokenKind::Fsi, true);
+    s->body = block();
+    if (accept(TokenKind::Sinon)) {
+        open.entry().elseOk = false;
+        s->hasElse = true;
+        s->elseBody = block();
+    }
+    closer(*s, TokenKind::Fsi);
+    return s;
+}
+
+// POUR v := a A b [PAS p] FAIRE ... FPOUR
+StmtP Parser::forStatement() {
+    auto s = make(StmtKind::For, next());
+    if (cur().kind != TokenKind::Ident) {
+        report(cur(), "variable de boucle attendue");
+        throw SyntaxError{};
+    }
+    s->target = designator();
+    expectHard(TokenKind::Assign);
+    s->expr = expr();
+    if (!acceptWord("A")) {
+        reportAfter("'A' attendu");
+        throw SyntaxError{};
+    }
+    s->limit = expr();
+    if (acceptWord("PAS")) s->step = expr();
+    expectSoft(TokenKind::Faire);
+    OpenScope open(*this, TokenKind::Fpour);
+    s->body = block();
+    closer(*s, TokenKind::Fpour);
+    return s;
+}
+
+// TANTQUE c FAIRE ... FTANTQUE
+StmtP Parser::whileStatement() {
+    auto s = make(StmtKind::While, next());
+    headerExpr(s->expr, TokenKind::Faire);
+    expectSoft(TokenKind::Faire);
+    OpenScope open(*this, TokenKind::Ftantque);
+    s->body = block();
+    closer(*s, TokenKind::Ftantque);
+    return s;
+}
+
+// REPETER ... JUSQUA c
+StmtP Parser::repeatStatement() {
+    auto s = make(StmtKind::Repeat, next());
+    OpenScope open(*this, TokenKind::Jusqua);
+    s->body = block();
+    s->endLine = cur().line;
+    if (accept(TokenKind::Jusqua)) {
+        s->expr = expr();
+    } else {
+        s->endLine = prev().line;
+        missingClosers(TokenKind::Jusqua);   // no condition: the checker passes over it
+    }
+    return s;
+}
+
+// RETOURNER e
+StmtP Parser::returnStatement() {
+    auto s = make(StmtKind::Return, next());
+    s->expr = expr();
+    return s;
+}
+
+// OUVRIR (f, nom, LECTURE | ECRITURE | AJOUT)
+StmtP Parser::openStatement() {
+    auto s = make(StmtKind::Open, next());
+    expectHard(TokenKind::LParen);
+    s->target = expr();
+    expectHard(TokenKind::Comma);
+    s->items.push_back(expr());
+    expectHard(TokenKind::Comma);
+    TokenKind m = cur().kind;
+    if (m != TokenKind::Lecture && m != TokenKind::Ecriture && m != TokenKind::Ajout) {
+        report(cur(), "LECTURE, ECRITURE ou AJOUT attendu");
+        throw SyntaxError{};
+    }
+    next();
+    s->mode = m;
+    expectHard(TokenKind::RParen);
+    return s;
+}
+
+// FERMER (f)
+StmtP Parser::closeStatement() {
+    auto s = make(StmtKind::Close, next());
+    expectHard(TokenKind::LParen);
+    s->target = expr();
+    expectHard(TokenKind::RParen);
+    return s;
 }
 
 StmtP Parser::simpleStatement() {
