@@ -101,88 +101,98 @@ bool Checker::isLiteral(const Expr& e) {
 const Type* Checker::makeType(TypeExpr& ts) {
     switch (ts.form) {
     case TypeExpr::Basic: return basicType(ts.basic);
-    case TypeExpr::Named: {
-        const Symbol* s = lookup(ts.name);
-        if (!s) {
-            err(ts.line, ts.col, "type non déclaré : "_cp + ts.name);
-            return kErr;
-        }
-        if (s->kind != Symbol::TypeName) {
-            err(ts.line, ts.col, ts.name + " n'est pas un type");
-            return kErr;
-        }
-        return s->type;
-    }
-    case TypeExpr::Array: {
-        Type t;
-        t.kind = TypeKind::Array;
-        t.elem = makeType(*ts.elem);
-        bool ok = t.elem != kErr;
-        for (auto& [lo, hi] : ts.bounds) {
-            int64_t l = bound(*lo), h = bound(*hi);
-            if (l == INT64_MIN || h == INT64_MIN) {
-                ok = false;
-                continue;
-            }
-            if (h < l) {
-                err(*lo, "bornes de tableau inversées"_cp);
-                ok = false;
-                continue;
-            }
-            t.dims.push_back({l, h});
-            if (__builtin_mul_overflow(t.count, h - l + 1, &t.count) || t.count > kMaxElements) {
-                err(*lo, "tableau trop grand");
-                ok = false;
-                t.count = 1;
-            }
-        }
-        if (!ok) return kErr;
-        if (__builtin_mul_overflow(t.count, t.elem->cells, &t.cells) || t.cells > kMaxElements) {
-            err(ts.line, ts.col, "tableau trop grand");
-            return kErr;
-        }
-        prog_.types.push_back(std::move(t));
-        return &prog_.types.back();
-    }
-    case TypeExpr::Record: {
-        Type t;
-        t.kind = TypeKind::Record;
-        bool ok = true;
-        for (auto& f : ts.fields) {
-            const Type* ft = makeType(*f.type);
-            if (ft == kErr) ok = false;
-            for (size_t i = 0; i < f.names.size(); ++i) {
-                std::string up = upperName(f.names[i]);
-                bool dup = false;
-                for (const auto& g : t.fields) dup = dup || g.upper == up;
-                if (dup) err(f.pos[i].first, f.pos[i].second, "champ déjà déclaré : "_cp + f.names[i]);
-                else t.fields.push_back({f.names[i], up, ft});
-            }
-        }
-        if (!ok) return kErr;
-        t.cells = 1;
-        for (const auto& f : t.fields) t.cells += f.type->cells;
-        if (t.cells > kMaxElements) {
-            err(ts.line, ts.col, "enregistrement trop grand");
-            return kErr;
-        }
-        prog_.types.push_back(std::move(t));
-        return &prog_.types.back();
-    }
-    case TypeExpr::File: {
-        Type t;
-        t.kind = TypeKind::File;
-        t.elem = makeType(*ts.elem);
-        if (t.elem == kErr) return kErr;
-        if (containsFile(t.elem)) {
-            err(ts.line, ts.col, "un fichier ne peut pas contenir de fichier");
-            return kErr;
-        }
-        prog_.types.push_back(std::move(t));
-        return &prog_.types.back();
-    }
+    case TypeExpr::Named: return namedType(ts);
+    case TypeExpr::Array: return arrayType(ts);
+    case TypeExpr::Record: return recordType(ts);
+    case TypeExpr::File: return fileType(ts);
     }
     return kErr;
+}
+
+const Type* Checker::keep(Type t) {
+    prog_.types.push_back(std::move(t));
+    return &prog_.types.back();
+}
+
+const Type* Checker::namedType(const TypeExpr& ts) {
+    const Symbol* s = lookup(ts.name);
+    if (!s) {
+        err(ts.line, ts.col, "type non déclaré : "_cp + ts.name);
+        return kErr;
+    }
+    if (s->kind != Symbol::TypeName) {
+        err(ts.line, ts.col, ts.name + " n'est pas un type");
+        return kErr;
+    }
+    return s->type;
+}
+
+const Type* Checker::arrayType(TypeExpr& ts) {
+    Type t;
+    t.kind = TypeKind::Array;
+    t.elem = makeType(*ts.elem);
+    bool ok = t.elem != kErr;
+    for (auto& [lo, hi] : ts.bounds) {
+        int64_t l = bound(*lo), h = bound(*hi);
+        if (l == INT64_MIN || h == INT64_MIN) {
+            ok = false;
+            continue;
+        }
+        if (h < l) {
+            err(*lo, "bornes de tableau inversées"_cp);
+            ok = false;
+            continue;
+        }
+        t.dims.push_back({l, h});
+        if (__builtin_mul_overflow(t.count, h - l + 1, &t.count) || t.count > kMaxElements) {
+            err(*lo, "tableau trop grand");
+            ok = false;
+            t.count = 1;
+        }
+    }
+    if (!ok) return kErr;
+    if (__builtin_mul_overflow(t.count, t.elem->cells, &t.cells) || t.cells > kMaxElements) {
+        err(ts.line, ts.col, "tableau trop grand");
+        return kErr;
+    }
+    return keep(std::move(t));
+}
+
+const Type* Checker::recordType(TypeExpr& ts) {
+    Type t;
+    t.kind = TypeKind::Record;
+    bool ok = true;
+    for (auto& f : ts.fields) {
+        const Type* ft = makeType(*f.type);
+        if (ft == kErr) ok = false;
+        for (size_t i = 0; i < f.names.size(); ++i) {
+            std::string up = upperName(f.names[i]);
+            bool dup = false;
+            for (const auto& g : t.fields) dup = dup || g.upper == up;
+            if (dup) err(f.pos[i].first, f.pos[i].second, "champ déjà déclaré : "_cp + f.names[i]);
+            else t.fields.push_back({f.names[i], up, ft});
+        }
+    }
+    if (!ok) return kErr;
+    t.cells = 1;
+    for (const auto& f : t.fields) t.cells += f.type->cells;
+    if (t.cells > kMaxElements) {
+        err(ts.line, ts.col, "enregistrement trop grand");
+        return kErr;
+    }
+    return keep(std::move(t));
+}
+
+const Type* Checker::fileType(TypeExpr& ts) {
+    Type t;
+    t.kind = TypeKind::File;
+    t.elem = makeType(*ts.elem);
+    if (t.elem == kErr) return kErr;
+    if (containsFile(t.elem)) {
+        err(ts.line, ts.col, "un fichier ne peut pas contenir de fichier");
+        return kErr;
+    }
+    return keep(std::move(t));
 }
 
 bool Checker::containsFile(const Type* t) {

@@ -44,7 +44,13 @@ private:
     bool fresh(Scope& scope, const std::string& name, int line, int col);
     void declare(std::vector<Decl>& decls, Scope& scope, bool global);
     static bool isLiteral(const Expr& e);
+    // The type a description stands for; kErr (reported) when it is wrong.
     const Type* makeType(TypeExpr& ts);
+    const Type* namedType(const TypeExpr& ts);
+    const Type* arrayType(TypeExpr& ts);
+    const Type* recordType(TypeExpr& ts);
+    const Type* fileType(TypeExpr& ts);
+    const Type* keep(Type t);   // a new type, owned by the program
     static constexpr int64_t kMaxElements = 2'000'000;
     static bool containsFile(const Type* t);
     int64_t bound(Expr& e);
