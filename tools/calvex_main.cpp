@@ -93,6 +93,36 @@ void notRun(bool simulate, const std::string& why, const q::Diagnostics* diags =
     writeExchange(exchange::kTraceFile, trace.text());
 }
 
+// Nothing runs: the listing, the other exchange files and the screen say why, and calvex waits
+// for Enter before the shell takes the terminal back.
+int fail(q::TerminalConsole& con, bool simulate, const std::string& listing, const std::string& why,
+         const std::string& screen, const q::Diagnostics* diags, int status) {
+    writeExchange(exchange::kListingFile, listing);
+    notRun(simulate, why, diags);
+    say(con, screen);
+    waitForEnter(con);
+    return status;
+}
+
+// The algorithm file cannot be had: a listing of one error.
+int failOnFile(q::TerminalConsole& con, bool simulate, const std::string& msg) {
+    return fail(con, simulate, "*** Erreur : " + msg + "\r\nNombre d'erreurs : 1\r\n", msg, "*** Erreur : " + msg + "\n",
+                nullptr, 2);
+}
+
+// The algorithm has compilation errors: the listing, and the first twenty on the screen.
+int failOnErrors(q::TerminalConsole& con, bool simulate, const std::string& file, const q::Compiled& compiled) {
+    std::string why = q::errorCount(compiled.diags.count()) + " de compilation (voir la liste)";
+    std::string screen = file + " : " + why + "\n";
+    size_t shown = 0;
+    for (const auto& d : compiled.diags.sorted()) {
+        if (++shown > 20) break;
+        screen += "*** Erreur (ligne " + std::to_string(d.line) + ", colonne " + std::to_string(d.col) + ") : " +
+                  d.text + "\n";
+    }
+    return fail(con, simulate, q::listing(compiled.source, compiled.diags), why, screen, &compiled.diags, 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,42 +145,16 @@ int main(int argc, char** argv) {
     bool fullTrace = args.size() > 2 ? q::upperName(args[2]) != "NON" : true;
     int limit = args.size() > 3 ? passLimit(args[3].c_str()) : 3;
 
-    if (file.empty()) {
-        std::string msg = "aucun fichier algorithme indiqué (calvex FICHIER S|N OUI|NON LIMITE)"_cp;
-        writeExchange(exchange::kListingFile, "*** Erreur : " + msg + "\r\nNombre d'erreurs : 1\r\n");
-        notRun(simulate, msg);
-        say(con, "*** Erreur : " + msg + "\n");
-        waitForEnter(con);
-        return 2;
-    }
+    if (file.empty()) return failOnFile(con, simulate, "aucun fichier algorithme indiqué (calvex FICHIER S|N OUI|NON LIMITE)"_cp);
     auto path = q::findFile(file);
     std::optional<std::string> bytes;
     if (path) bytes = sys::readFile(*path);
-    if (!bytes) {
-        std::string msg = (path ? "lecture impossible du fichier "_cp : "fichier introuvable : "_cp) + file;
-        writeExchange(exchange::kListingFile, "*** Erreur : " + msg + "\r\nNombre d'erreurs : 1\r\n");
-        notRun(simulate, msg);
-        say(con, "*** Erreur : " + msg + "\n");
-        waitForEnter(con);
-        return 2;
-    }
+    if (!bytes)
+        return failOnFile(con, simulate, (path ? "lecture impossible du fichier "_cp : "fichier introuvable : "_cp) + file);
 
     auto compiled = q::compile(*bytes);
+    if (compiled->diags.count() > 0) return failOnErrors(con, simulate, file, *compiled);
     writeExchange(exchange::kListingFile, q::listing(compiled->source, compiled->diags));
-    size_t n = compiled->diags.count();
-    if (n > 0) {
-        std::string why = q::errorCount(n) + " de compilation (voir la liste)";
-        notRun(simulate, why, &compiled->diags);
-        say(con, file + " : " + why + "\n");
-        size_t shown = 0;
-        for (const auto& d : compiled->diags.sorted()) {
-            if (++shown > 20) break;
-            say(con, "*** Erreur (ligne " + std::to_string(d.line) + ", colonne " + std::to_string(d.col) +
-                              ") : " + d.text + "\n");
-        }
-        waitForEnter(con);
-        return 1;
-    }
 
     q::RunOptions opt;
     opt.fullTrace = fullTrace;
