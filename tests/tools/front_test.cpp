@@ -17,6 +17,8 @@ struct ErrorCase {
 
 const ErrorCase kErrors[] = {
     {"undeclared", "ALGORITHME A ;\nDEBUT\n  x := 1 ;\nFIN.", "3:3 identificateur non déclaré : x"},
+    {"undeclared accented name", "ALGORITHME A ;\nDEBUT\n  élève := 1 ;\nFIN.",
+     "3:3 identificateur non déclaré : élève"},
     {"missing semicolon", "ALGORITHME A ;\nVAR i : ENTIER ;\nDEBUT\n  i := 1\n  i := 2 ;\nFIN.",
      "4:9 ';' attendu"},
     {"assign mismatch", "ALGORITHME A ;\nVAR i : ENTIER ;\nDEBUT\n  i := 'abc' ;\nFIN.",

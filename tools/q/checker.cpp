@@ -2,7 +2,6 @@
 #include <cmath>
 
 #include "q/checker_impl.h"
-#include "console/cp437.h"
 
 namespace q {
 
@@ -21,13 +20,13 @@ void Checker::run() {
     declare(prog_.decls, globals_, true);
     int64_t cells = 0;
     for (const Type* t : prog_.globalTypes) cells += t->cells;
-    if (cells > kMaxElements) err(prog_.line, 1, "trop de données : les variables dépassent "_cp +
-                                                     std::to_string(kMaxElements) + " valeurs");
+    if (cells > kMaxElements)
+        err(prog_.line, 1, "trop de données : les variables dépassent {} valeurs", {std::to_string(kMaxElements)});
     for (auto& m : prog_.modules) {
         signature(*m);
         if (m->name.empty()) continue;
         if (globals_.count(m->upper)) {
-            err(m->line, m->col, quoted(m->name) + " est déjà déclaré"_cp);
+            err(m->line, m->col, "{} est déjà déclaré", {m->name});
             continue;
         }
         Symbol s;
@@ -45,7 +44,7 @@ void Checker::run() {
 bool Checker::fresh(Scope& scope, const std::string& name, int line, int col) {
     if (name.empty()) return false;
     if (scope.count(upperName(name))) {
-        err(line, col, name + " est déjà déclaré"_cp);
+        err(line, col, "{} est déjà déclaré", {name});
         return false;
     }
     return true;
@@ -117,11 +116,11 @@ const Type* Checker::keep(Type t) {
 const Type* Checker::namedType(const TypeExpr& ts) {
     const Symbol* s = lookup(ts.name);
     if (!s) {
-        err(ts.line, ts.col, "type non déclaré : "_cp + ts.name);
+        err(ts.line, ts.col, "type non déclaré : {}", {ts.name});
         return kErr;
     }
     if (s->kind != Symbol::TypeName) {
-        err(ts.line, ts.col, ts.name + " n'est pas un type");
+        err(ts.line, ts.col, "{} n'est pas un type", {ts.name});
         return kErr;
     }
     return s->type;
@@ -139,7 +138,7 @@ const Type* Checker::arrayType(TypeExpr& ts) {
             continue;
         }
         if (h < l) {
-            err(*lo, "bornes de tableau inversées"_cp);
+            err(*lo, "bornes de tableau inversées");
             ok = false;
             continue;
         }
@@ -169,7 +168,7 @@ const Type* Checker::recordType(TypeExpr& ts) {
             std::string up = upperName(f.names[i]);
             bool dup = false;
             for (const auto& g : t.fields) dup = dup || g.upper == up;
-            if (dup) err(f.pos[i].first, f.pos[i].second, "champ déjà déclaré : "_cp + f.names[i]);
+            if (dup) err(f.pos[i].first, f.pos[i].second, "champ déjà déclaré : {}", {f.names[i]});
             else t.fields.push_back({f.names[i], up, ft});
         }
     }
@@ -207,7 +206,7 @@ int64_t Checker::bound(Expr& e) {
     const Type* t = expr(e);
     if (t == kErr) return INT64_MIN;
     if (e.kind != ExprKind::Int) {
-        err(e, "borne de tableau : constante entière attendue"_cp);
+        err(e, "borne de tableau : constante entière attendue");
         return INT64_MIN;
     }
     return e.ival;
@@ -248,7 +247,7 @@ void Checker::body(Module& m) {
     }
     declare(m.decls, scope, false);
     for (const Type* t : m.localTypes) m.frameCells += t->cells;
-    if (m.frameCells > kMaxElements) err(m.line, m.col, "trop de données locales dans "_cp + m.name);
+    if (m.frameCells > kMaxElements) err(m.line, m.col, "trop de données locales dans {}", {m.name});
     block(m.body);
     m.checked = true;
     local_ = nullptr;
@@ -265,7 +264,7 @@ const Symbol* Checker::lookup(const std::string& name) {
 }
 
 void Checker::undeclared(const Expr& e, const std::string& name) {
-    err(e, "identificateur non déclaré : "_cp + name);
+    err(e, "identificateur non déclaré : {}", {name});
 }
 
 // ---- statements ---------------------------------------------------------------------
@@ -277,13 +276,13 @@ void Checker::condition(Expr* e) {
     if (!e) return;
     const Type* t = expr(*e);
     if (t != kErr && t->kind != TypeKind::Bool)
-        err(*e, "condition non booléenne ("_cp + typeName(t) + ")");
+        err(*e, "condition non booléenne ({})", {typeName(t)});
 }
 
 void Checker::charFromLiteral(const Type* to, const Expr& e) {
     if (to->kind == TypeKind::Char && e.kind == ExprKind::Str && e.sval.size() != 1)
-        err(e, "un CARACTERE ne peut pas recevoir la chaîne '"_cp + e.sval + "' (" + std::to_string(e.sval.size()) +
-                   " caractères)"_cp);
+        err(e, "un CARACTERE ne peut pas recevoir la chaîne '{}' ({} caractères)",
+            {e.sval, std::to_string(e.sval.size())});
 }
 
 void Checker::stmt(Stmt& s) {
@@ -294,7 +293,7 @@ void Checker::stmt(Stmt& s) {
         if (to == kErr || from == kErr) break;
         if (to->kind == TypeKind::File) err(*s.target, "affectation de fichier impossible");
         else if (!assignable(to, from))
-            err(*s.expr, "types incompatibles : "_cp + typeName(to) + " := " + typeName(from));
+            err(*s.expr, "types incompatibles : {} := {}", {typeName(to), typeName(from)});
         else charFromLiteral(to, *s.expr);
         break;
     }
@@ -313,7 +312,7 @@ void Checker::stmt(Stmt& s) {
         break;
     case StmtKind::For: {
         const Type* v = lvalue(*s.target, "boucle POUR");
-        if (v != kErr && v->kind != TypeKind::Int) err(*s.target, "variable de boucle entière attendue"_cp);
+        if (v != kErr && v->kind != TypeKind::Int) err(*s.target, "variable de boucle entière attendue");
         integer(s.expr.get(), "début de boucle");
         integer(s.limit.get(), "fin de boucle");
         integer(s.step.get(), "pas de boucle");
@@ -327,7 +326,7 @@ void Checker::stmt(Stmt& s) {
             for (auto& l : br.labels) {
                 const Type* lt = expr(*l);
                 if (sel != kErr && lt != kErr && !comparable(sel, lt))
-                    err(*l, "types incompatibles : "_cp + typeName(sel) + " et " + typeName(lt));
+                    err(*l, "types incompatibles : {} et {}", {typeName(sel), typeName(lt)});
             }
             block(br.body);
         }
@@ -339,8 +338,8 @@ void Checker::stmt(Stmt& s) {
         if (!module_ || !module_->isFunction) {
             err(s.line, s.col, "RETOURNER hors d'une fonction");
         } else if (t != kErr && module_->resultType != kErr && !assignable(module_->resultType, t)) {
-            err(*s.expr, "types incompatibles : la fonction rend "_cp + typeName(module_->resultType) +
-                             ", la valeur est " + typeName(t));
+            err(*s.expr, "types incompatibles : la fonction rend {}, la valeur est {}",
+                {typeName(module_->resultType), typeName(t)});
         } else if (t != kErr && module_->resultType != kErr) {
             charFromLiteral(module_->resultType, *s.expr);
         }
@@ -359,7 +358,7 @@ void Checker::stmt(Stmt& s) {
 void Checker::integer(Expr* e, const char* what) {
     if (!e) return;
     const Type* t = expr(*e);
-    if (t != kErr && t->kind != TypeKind::Int) err(*e, cp437::fromUtf8(what) + " : valeur entière attendue"_cp);
+    if (t != kErr && t->kind != TypeKind::Int) err(*e, std::string(what) + " : valeur entière attendue");
 }
 
 const Type* Checker::fileOperand(Expr& e) {
@@ -374,7 +373,7 @@ const Type* Checker::fileOperand(Expr& e) {
 
 // A first operand of a file type names the file that LIRE or ECRIRE uses: it becomes the target,
 // and the values start after it. Returns the index of the first value.
-size_t Checker::fileTarget(Stmt& s, const Type*& file, const std::string& missing) {
+size_t Checker::fileTarget(Stmt& s, const Type*& file, const char* missing) {
     file = nullptr;
     if (s.items.empty()) return 0;
     const Type* t = expr(*s.items[0]);
@@ -387,15 +386,15 @@ size_t Checker::fileTarget(Stmt& s, const Type*& file, const std::string& missin
 
 void Checker::read(Stmt& s) {
     const Type* file = nullptr;
-    size_t first = fileTarget(s, file, "LIRE : variable attendue après le fichier"_cp);
+    size_t first = fileTarget(s, file, "LIRE : variable attendue après le fichier");
     for (size_t i = first; i < s.items.size(); ++i) {
         Expr& e = *s.items[i];
         const Type* t = lvalue(e, "lecture");
         if (t == kErr) continue;
         if (s.target) {
             if (file && !sameType(file->elem, t))
-                err(e, "types incompatibles : le fichier contient "_cp + typeName(file->elem) +
-                           ", la variable est " + typeName(t));
+                err(e, "types incompatibles : le fichier contient {}, la variable est {}",
+                    {typeName(file->elem), typeName(t)});
         } else if (!t->scalar()) {
             err(e, "LIRE : variable simple attendue");
         }
@@ -405,15 +404,15 @@ void Checker::read(Stmt& s) {
 
 void Checker::write(Stmt& s) {
     const Type* file = nullptr;
-    size_t first = fileTarget(s, file, "ECRIRE : valeur attendue après le fichier"_cp);
+    size_t first = fileTarget(s, file, "ECRIRE : valeur attendue après le fichier");
     for (size_t i = first; i < s.items.size(); ++i) {
         Expr& e = *s.items[i];
         const Type* t = i == 0 ? s.items[0]->type : expr(e);
         if (t == kErr) continue;
         if (s.target) {
             if (file && !assignable(file->elem, t))
-                err(e, "types incompatibles : le fichier contient "_cp + typeName(file->elem) +
-                           ", la valeur est " + typeName(t));
+                err(e, "types incompatibles : le fichier contient {}, la valeur est {}",
+                    {typeName(file->elem), typeName(t)});
         } else if (!t->scalar()) {
             err(e, "ECRIRE : valeur simple attendue");
         }
@@ -427,17 +426,17 @@ void Checker::callStatement(Stmt& s) {
     if (!sym) {
         for (auto& a : e.args) expr(*a);
         if (builtinOf(e.name) != Builtin::None)
-            err(e, e.name + " est une fonction : son résultat doit être utilisé"_cp);
+            err(e, "{} est une fonction : son résultat doit être utilisé", {e.name});
         else undeclared(e, e.name);
         return;
     }
     if (sym->kind != Symbol::Mod) {
         for (auto& a : e.args) expr(*a);
-        err(e, e.name + " n'est pas une procédure"_cp);
+        err(e, "{} n'est pas une procédure", {e.name});
         return;
     }
     if (sym->module->isFunction)
-        err(e, e.name + " est une fonction : son résultat doit être utilisé"_cp);
+        err(e, "{} est une fonction : son résultat doit être utilisé", {e.name});
     arguments(e, *sym->module);
 }
 
@@ -445,9 +444,7 @@ void Checker::arguments(Expr& e, Module& m) {
     e.callee = &m;
     if (e.args.size() != m.params.size()) {
         for (auto& a : e.args) expr(*a);
-        err(e, "nombre d'arguments incorrect pour "_cp + m.name + " : " +
-                   std::to_string(m.params.size()) + " attendu" + (m.params.size() > 1 ? "s" : "") +
-                   ", " + std::to_string(e.args.size()) + " donné"_cp + (e.args.size() > 1 ? "s" : ""));
+        err(e, "nombre d'arguments incorrect pour {} : {}", {m.name, counts(std::to_string(m.params.size()), m.params.size() > 1, e.args.size())});
         return;
     }
     for (size_t i = 0; i < e.args.size(); ++i) {
@@ -455,15 +452,15 @@ void Checker::arguments(Expr& e, Module& m) {
         Expr& a = *e.args[i];
         const Type* t = expr(a);
         if (t == kErr || p.type == kErr) continue;
-        std::string which = "argument " + std::to_string(i + 1) + " de " + m.name;
+        std::string n = std::to_string(i + 1);
         if (p.byRef) {
-            if (!isPlace(a)) err(a, which + " : une variable est attendue (paramètre VAR)"_cp);
+            if (!isPlace(a)) err(a, "argument {} de {} : une variable est attendue (paramètre VAR)", {n, m.name});
             else if (!sameType(p.type, t))
-                err(a, "types incompatibles pour l'"_cp + which + " : " + typeName(p.type) +
-                           " attendu, " + typeName(t) + " donné"_cp);
+                err(a, "types incompatibles pour l'argument {} de {} : {} attendu, {} donné",
+                    {n, m.name, typeName(p.type), typeName(t)});
         } else if (!assignable(p.type, t)) {
-            err(a, "types incompatibles pour l'"_cp + which + " : " + typeName(p.type) +
-                       " attendu, " + typeName(t) + " donné"_cp);
+            err(a, "types incompatibles pour l'argument {} de {} : {} attendu, {} donné",
+                {n, m.name, typeName(p.type), typeName(t)});
         } else {
             charFromLiteral(p.type, a);
         }

@@ -2,7 +2,6 @@
 #include <cmath>
 
 #include "q/checker_impl.h"
-#include "console/cp437.h"
 
 namespace q::checking {
 
@@ -59,7 +58,7 @@ const Type* Checker::expr(Expr& e) {
         const Type* b = expr(*e.args[0]);
         if (b == kErr) return set(e, kErr);
         if (b->kind != TypeKind::Record) {
-            err(e, "champ " + e.name + " : enregistrement attendu");
+            err(e, "champ {} : enregistrement attendu", {e.name});
             return set(e, kErr);
         }
         std::string up = upperName(e.name);
@@ -68,7 +67,7 @@ const Type* Checker::expr(Expr& e) {
                 e.fieldIndex = static_cast<int>(i);
                 return set(e, b->fields[i].type);
             }
-        err(e, "champ inconnu : " + e.name);
+        err(e, "champ inconnu : {}", {e.name});
         return set(e, kErr);
     }
     case ExprKind::Call: return call(e);
@@ -98,7 +97,7 @@ const Type* Checker::name(Expr& e) {
         e.sval = v.sval;
         return set(e, s->type);
     }
-    case Symbol::TypeName: err(e, e.name + " est un type, pas une valeur"); return set(e, kErr);
+    case Symbol::TypeName: err(e, "{} est un type, pas une valeur", {e.name}); return set(e, kErr);
     case Symbol::Var: e.loc = s->loc; return set(e, s->type);
     case Symbol::Mod:
         e.kind = ExprKind::Call;
@@ -120,14 +119,12 @@ const Type* Checker::index(Expr& e) {
     }
     size_t given = e.args.size() - 1, dims = b->dims.size();
     if (given < dims) {
-        err(e, "nombre d'indices incorrect : "_cp + std::to_string(dims) + " attendu" +
-                   (dims > 1 ? "s" : ""));
+        err(e, "nombre d'indices incorrect : {} attendu{}", {std::to_string(dims), dims > 1 ? "s" : ""});
         return set(e, kErr);
     }
     if (given > dims) {
         if (b->elem->kind != TypeKind::Array) {
-            err(e, "nombre d'indices incorrect : "_cp + std::to_string(dims) + " attendu" +
-                       (dims > 1 ? "s" : ""));
+            err(e, "nombre d'indices incorrect : {} attendu{}", {std::to_string(dims), dims > 1 ? "s" : ""});
             return set(e, kErr);
         }
         // t[i, j] on an array of arrays is t[i][j].
@@ -161,7 +158,7 @@ const Type* Checker::call(Expr& e) {
     }
     if (s->kind != Symbol::Mod || !s->module->isFunction) {
         for (auto& a : e.args) expr(*a);
-        err(e, e.name + " n'est pas une fonction");
+        err(e, "{} n'est pas une fonction", {e.name});
         return set(e, kErr);
     }
     arguments(e, *s->module);
@@ -174,17 +171,15 @@ const Type* Checker::builtin(Expr& e) {
     std::vector<const Type*> t;
     for (auto& a : e.args) t.push_back(expr(*a));
     if (e.builtin == Builtin::Alea ? e.args.size() > 1 : static_cast<int>(e.args.size()) != n) {
-        err(e, "nombre d'arguments incorrect pour "_cp + upperName(e.name) + " : " +
-                   (e.builtin == Builtin::Alea ? std::string("0 ou 1 attendu")
-                                               : std::to_string(n) + " attendu" + (n > 1 ? "s" : "")) +
-                   ", " + std::to_string(e.args.size()) + " donné"_cp + (e.args.size() > 1 ? "s" : ""));
+        std::string given = e.builtin == Builtin::Alea ? counts("0 ou 1", false, e.args.size())
+                                                       : counts(std::to_string(n), n > 1, e.args.size());
+        err(e, "nombre d'arguments incorrect pour {} : {}", {upperName(e.name), given});
         return set(e, kErr);
     }
     for (auto* a : t)
         if (a == kErr) return set(e, kErr);
     auto want = [&](size_t i, bool ok, const char* what) {
-        if (!ok) err(*e.args[i], "argument " + std::to_string(i + 1) + " de " + upperName(e.name) +
-                                     " : " + what + " attendu");
+        if (!ok) err(*e.args[i], "argument {} de {} : {} attendu", {std::to_string(i + 1), upperName(e.name), what});
         return ok;
     };
     switch (e.builtin) {
@@ -221,13 +216,13 @@ const Type* Checker::unary(Expr& e) {
     Expr& a = *e.args[0];
     if (e.op == TokenKind::Non) {
         if (t->kind != TypeKind::Bool) {
-            err(e, "NON : valeur booléenne attendue ("_cp + typeName(t) + ")");
+            err(e, "NON : valeur booléenne attendue ({})", {typeName(t)});
             return set(e, kErr);
         }
         return set(e, kBool);
     }
     if (!numeric(t)) {
-        err(e, "'-' : nombre attendu (" + typeName(t) + ")");
+        err(e, "'-' : nombre attendu ({})", {typeName(t)});
         return set(e, kErr);
     }
     if (a.kind == ExprKind::Int && a.ival != INT64_MIN) fold(e, ExprKind::Int, -a.ival, 0);
@@ -243,7 +238,7 @@ void Checker::fold(Expr& e, ExprKind kind, int64_t i, double r) {
 }
 
 const Type* Checker::mismatch(Expr& e, const Type* a, const Type* b) {
-    err(e, "types incompatibles pour "_cp + spelling(e.op) + " : " + typeName(a) + " et " + typeName(b));
+    err(e, "types incompatibles pour {} : {} et {}", {spelling(e.op), typeName(a), typeName(b)});
     return set(e, kErr);
 }
 

@@ -36,9 +36,17 @@ public:
 
 private:
     // ---- messages -----------------------------------------------------------------------
-    void err(int line, int col, std::string text) { diags_.add(line, col, std::move(text)); }
-    void err(const Expr& e, std::string text) { err(e.line, e.col, std::move(text)); }
-    static std::string quoted(const std::string& name) { return name; }
+    // Messages: UTF-8 text with "{}" for each argument (code page 437), as message() takes them.
+    void err(int line, int col, std::string_view utf8, std::initializer_list<std::string_view> args = {}) {
+        diags_.report(line, col, utf8, args);
+    }
+    void err(const Expr& e, std::string_view utf8, std::initializer_list<std::string_view> args = {}) {
+        err(e.line, e.col, utf8, args);
+    }
+    // "2 attendus, 1 donné": the counts of a wrong call.
+    static std::string counts(std::string_view wanted, bool plural, size_t given) {
+        return message("{} attendu{}, {} donné{}", {wanted, plural ? "s" : "", std::to_string(given), given > 1 ? "s" : ""});
+    }
 
     // ---- declarations -------------------------------------------------------------------
     bool fresh(Scope& scope, const std::string& name, int line, int col);
@@ -68,7 +76,7 @@ private:
     void stmt(Stmt& s);
     void integer(Expr* e, const char* what);
     const Type* fileOperand(Expr& e);
-    size_t fileTarget(Stmt& s, const Type*& file, const std::string& missing);
+    size_t fileTarget(Stmt& s, const Type*& file, const char* missing);
     void read(Stmt& s);
     void write(Stmt& s);
     void callStatement(Stmt& s);

@@ -141,7 +141,7 @@ private:
                 if (atNewline()) newline();
                 else ++i_;
             }
-            if (!closed) diags_.add(cm.line, cm.col, "commentaire non terminé"_cp);
+            if (!closed) diags_.report(cm.line, cm.col, "commentaire non terminé");
         }
         cm.endLine = line_;
         cm.length = static_cast<uint32_t>(i_ - cm.offset);
@@ -203,10 +203,8 @@ private:
                 break;
             ++i_;
         }
-        std::string shown;
-        if (c >= 0x20 && c != 0x7F) shown = std::string("caractère inattendu '"_cp) + char(c) + "'";
-        else shown = "caractère inattendu (code "_cp + std::to_string(c) + ")";
-        diags_.add(t.line, t.col, shown);
+        if (c >= 0x20 && c != 0x7F) diags_.report(t.line, t.col, "caractère inattendu '{}'", {std::string(1, char(c))});
+        else diags_.report(t.line, t.col, "caractère inattendu (code {})", {std::to_string(c)});
         return false;
     }
 
@@ -229,7 +227,7 @@ private:
             t.kind = TokenKind::Real;
             t.rval = std::strtod(t.text.c_str(), nullptr);
             if (!std::isfinite(t.rval)) {
-                diags_.add(t.line, t.col, "nombre trop grand"_cp);
+                diags_.report(t.line, t.col, "nombre trop grand");
                 t.rval = 0;
             }
             return true;
@@ -238,7 +236,7 @@ private:
         int64_t v = 0;
         for (char d : t.text) {
             if (__builtin_mul_overflow(v, 10, &v) || __builtin_add_overflow(v, d - '0', &v)) {
-                diags_.add(t.line, t.col, "nombre trop grand"_cp);
+                diags_.report(t.line, t.col, "nombre trop grand");
                 v = 0;
                 break;
             }
@@ -251,7 +249,7 @@ private:
         ++i_;
         for (;;) {
             if (i_ >= s_.size() || atNewline()) {
-                diags_.add(t.line, t.col, "chaîne non terminée"_cp);
+                diags_.report(t.line, t.col, "chaîne non terminée");
                 break;
             }
             if (at(i_) == quote) {
@@ -342,6 +340,20 @@ std::string normaliseSource(std::string_view bytes) {
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
     if (validUtf8WithNonAscii(bytes)) return cp437::fromUtf8(bytes);
     return std::string(bytes);
+}
+
+std::string message(std::string_view utf8, std::initializer_list<std::string_view> args) {
+    std::string out;
+    auto next = args.begin();
+    for (size_t i = 0; i < utf8.size();) {
+        size_t hole = utf8.find("{}", i);
+        if (hole == std::string_view::npos || next == args.end()) hole = utf8.size();
+        out += cp437::fromUtf8(utf8.substr(i, hole - i));
+        if (hole == utf8.size()) break;
+        out += *next++;
+        i = hole + 2;
+    }
+    return out;
 }
 
 void Diagnostics::add(int line, int col, std::string text) {

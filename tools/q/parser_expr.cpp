@@ -112,7 +112,7 @@ ExprP Parser::primary() {
         return designator();
     default:
         if (t.kind == TokenKind::End) report(t, "expression attendue avant la fin du texte");
-        else reportText(t, "expression attendue"_cp + " au lieu de " + spelling(t.kind));
+        else report(t, "expression attendue au lieu de {}", {spelling(t.kind)});
         throw SyntaxError{};
     }
 }

@@ -5,7 +5,6 @@
 #include <string_view>
 #include <vector>
 
-#include "console/cp437.h"
 #include "q/parser.h"
 
 namespace q::parsing {
@@ -46,17 +45,16 @@ private:
     }
     const Token& prev() const { return toks_[pos_ > 0 ? pos_ - 1 : 0]; }
 
-    void report(const Token& t, std::string_view utf8) { diags_.add(t.line, t.col, cp437::fromUtf8(utf8)); }
-    void reportText(const Token& t, std::string text) { diags_.add(t.line, t.col, std::move(text)); }
+    // Messages: UTF-8 text with "{}" for each argument (code page 437), as message() takes them.
+    void report(const Token& t, std::string_view utf8, std::initializer_list<std::string_view> args = {}) {
+        diags_.report(t.line, t.col, utf8, args);
+    }
     // A missing token is reported just after the previous one, where it belongs.
-    void reportAfter(std::string_view utf8) {
-        if (pos_ == 0) return report(cur(), utf8);
-        diags_.add(prev().endLine, prev().endCol, cp437::fromUtf8(utf8));
+    void reportAfter(std::string_view utf8, std::initializer_list<std::string_view> args = {}) {
+        if (pos_ == 0) return report(cur(), utf8, args);
+        diags_.report(prev().endLine, prev().endCol, utf8, args);
     }
-    void missing(TokenKind k) {
-        if (pos_ == 0) return reportText(cur(), spelling(k) + " attendu");
-        diags_.add(prev().endLine, prev().endCol, spelling(k) + " attendu");
-    }
+    void missing(TokenKind k) { reportAfter("{} attendu", {spelling(k)}); }
     bool expectSoft(TokenKind k) {
         if (accept(k)) return true;
         missing(k);

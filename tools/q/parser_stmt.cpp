@@ -8,7 +8,7 @@ Block Parser::block() {
     for (;;) {
         if (cur().kind == TokenKind::Debut && open_.size() > 1) {
             // "DEBUT ... FIN" around statements, as in Pascal: Q has no such block.
-            reportText(next(), "'DEBUT' inattendu (pas de bloc DEBUT ... FIN dans une instruction)");
+            report(next(), "'DEBUT' inattendu (pas de bloc DEBUT ... FIN dans une instruction)");
             ++strayBegins_;
             continue;
         }
@@ -287,7 +287,7 @@ void Parser::strayCloser() {
         --strayBegins_;
         return;
     }
-    reportText(t, spelling(t.kind) + " inattendu");
+    report(t, "{} inattendu", {spelling(t.kind)});
     if (t.kind != TokenKind::Jusqua) return;
     try {
         expr();
@@ -312,7 +312,7 @@ void Parser::missingClosers(TokenKind k) {
     silentCloses_ = words.size() - 1;
     std::string text = words[0];
     for (size_t i = 1; i < words.size(); ++i) text += (i + 1 < words.size() ? ", " : " et ") + words[i];
-    diags_.add(prev().endLine, prev().endCol, text + " attendus");
+    diags_.report(prev().endLine, prev().endCol, "{} attendus", {text});
 }
 
 }  // namespace q::parsing
