@@ -207,6 +207,11 @@ void EditorApplication::MouseOptions() {
     if (executeDialog(new MouseDialog(), &data) == cmOK) swapMouseButtons = (data.take<uint16_t>(0) & 1) != 0;
 }
 
-std::string LocateHelpFile() { return sys::findDataFile("Manuel22.HLP").value_or(std::string()); }
+std::function<std::string()> HelpFileLocator;
+
+std::string LocateHelpFile() {
+    if (HelpFileLocator) return HelpFileLocator();
+    return sys::findDataFile("Manuel22.HLP").value_or(std::string());
+}
 
 }  // namespace editor

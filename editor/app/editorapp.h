@@ -1,6 +1,7 @@
 // The editor application: start-up, the menu bar, the status line and hints, the clock, the
 // idle operation and the commands that the application carries out itself.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,5 +47,7 @@ protected:
 
 // The help file "Manuel22.HLP": in the current directory, then with the program; empty if none.
 std::string LocateHelpFile();
+// Replaces that search when set (tests look in the current directory only).
+extern std::function<std::string()> HelpFileLocator;
 
 }  // namespace editor

@@ -17,6 +17,7 @@
 #include "app/editorapp.h"
 #include "console/headless.h"
 #include "app/hooks.h"
+#include "system/files.h"
 
 namespace et {
 
@@ -52,6 +53,9 @@ struct Editor {
             return t;
         };
         editor::hooks() = {};
+        // Only a help file that the test writes in the current directory counts, not the
+        // one the build delivers next to the programs.
+        editor::HelpFileLocator = [] { return sys::fileExists("Manuel22.HLP") ? std::string("Manuel22.HLP") : std::string(); };
         if (withWindows)
             editor::hooks().makeEditWindow = [](const views::Rect& r, const std::string& name) -> views::Window* {
                 return new StandInEditWindow(r, name);
@@ -60,7 +64,10 @@ struct Editor {
         views::Application::swapMouseButtons = false;
         app = std::make_unique<editor::EditorApplication>(dev, args);
     }
-    ~Editor() { editor::hooks() = {}; }
+    ~Editor() {
+        editor::hooks() = {};
+        editor::HelpFileLocator = nullptr;
+    }
 
     // Runs the scripts one after the other in one run; after each one is used up and the screen
     // redrawn, calls check with its index. Returns the command that ended the run (0: none).

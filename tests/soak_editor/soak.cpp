@@ -28,6 +28,8 @@ Editor::Editor(bool withWindows, bool colours) {
         return t;
     };
     editor::hooks() = {};
+    // No help file: F1 and the help menu show their error boxes.
+    editor::HelpFileLocator = [] { return std::string(); };
     if (withWindows)
         editor::hooks().makeEditWindow = [](const views::Rect& r, const std::string& name) -> views::Window* {
             return new et::StandInEditWindow(r, name);   // hides the clipboard window on close
@@ -40,6 +42,7 @@ Editor::Editor(bool withWindows, bool colours) {
 Editor::~Editor() {
     app.reset();
     editor::hooks() = {};
+    editor::HelpFileLocator = nullptr;
 }
 
 std::string Editor::cells(int y, int x, int n) const {
