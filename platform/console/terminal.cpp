@@ -18,6 +18,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "console/cp437.h"
 #include "console/terminal_device.h"
 #include "console/terminal_restore.h"
 
@@ -90,7 +91,7 @@ void TerminalBackend::startCurses() {
     cursesIn_ = fdopen(dup(inFd_), "r");
     if (cursesOut_) screen_ = newterm(nullptr, cursesOut_, cursesIn_);
     const char* term = std::getenv("TERM");
-    std::string name = term ? term : "";
+    std::string name = cp437::toUtf8(term ? term : "");   // shown as glyphs: it goes to standard error
     if (!screen_) {
         disarmRestore();
         throw std::runtime_error("terminal inconnu (TERM=" + name + ")");
@@ -121,6 +122,8 @@ void TerminalBackend::startCurses() {
     setupColours();
     cursorOn_ = capability("cnorm");
     clearScreen_ = capability("clear");
+    enterScreen_ = capability("smcup");
+    plainText_ = capability("sgr0");
     if (std::string ss = capability("Ss"); !ss.empty()) {
         // steady block and underline, as the text-mode cursor's two shapes
         shapeBlock_ = tiparm(ss.c_str(), 2);
@@ -178,8 +181,8 @@ TerminalBackend::~TerminalBackend() { release(); }
 // Gives the terminal back and frees what the device holds (also after a failed start).
 void TerminalBackend::release() {
     if (screen_) {
-        if (!suspended_ && restoreActive()) {
-            sendRaw(modesOff());
+        if (restoreActive()) {
+            if (!suspended_) sendRaw(modesOff());
             endwin();
         }
         delscreen(screen_);

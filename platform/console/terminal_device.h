@@ -78,6 +78,8 @@ private:
     bool shapeUsed_ = false;
     std::string shapeBlock_, shapeNormal_, shapeReset_, cursorOn_;
     std::string clearScreen_;   // sent when a child gets the terminal
+    std::string plainText_;     // attributes off
+    std::string enterScreen_;   // takes the alternate screen (again) when the child has ended
     KeyDecoder decoder_;
 };
 

@@ -226,13 +226,20 @@ void TerminalBackend::enableMouse(bool on) {
     if (!suspended_) sendRaw(on ? kMouseOn : kMouseOff);
 }
 
+// The child gets the terminal in the modes it had before the program started, on the alternate
+// screen, cleared: what it writes never lands on the user's own screen, which comes back when the
+// program ends. The terminal's restore stays armed, so that a signal that ends the program while
+// the child runs leaves the alternate screen too.
 void TerminalBackend::suspend() {
     if (suspended_) return;
     sendRaw(modesOff());
     shapeShown_ = -1;
-    endwin();
-    sendRaw(clearScreen_);   // the child starts on a clean screen, not on the last child's
-    setRestoreActive(false);
+    curs_set(1);   // modesOff showed the cursor: curses is told, so that it hides it again later
+    visibility_ = 1;
+    vidattr(A_NORMAL);
+    sendRaw(plainText_ + clearScreen_);
+    reset_shell_mode();
+    setHandedOver(true);
     suspended_ = true;
 }
 
@@ -240,9 +247,12 @@ void TerminalBackend::resume() {
     if (!suspended_) return;
     suspended_ = false;
     reset_prog_mode();
-    sendRaw(kMetaOn);
+    setHandedOver(false);
+    // The child may have left the alternate screen (a full-screen program does when it ends) or
+    // changed the colours: the screen is taken again and drawn whole from a known state.
+    vidattr(A_NORMAL);
+    sendRaw(enterScreen_ + plainText_ + std::string(kMetaOn));
     if (mouse_) sendRaw(kMouseOn);
-    setRestoreActive(true);
     decoder_.reset();
     visibility_ = -1;
     int cols = cols_, rows = rows_;

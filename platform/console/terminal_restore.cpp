@@ -30,13 +30,14 @@ bool gHaveProgram = false;
 volatile sig_atomic_t gMouse = 0;     // mouse reports on: asked again after a stop
 volatile sig_atomic_t gContinued = 0; // stopped and continued while holding the terminal
 volatile sig_atomic_t gActive = 0;
+volatile sig_atomic_t gHandedOver = 0;   // a child has the terminal (suspended device)
 volatile sig_atomic_t gChild = 0;   // a child program holding the terminal, ended with the program
 bool gArmed = false;
 std::terminate_handler gPreviousTerminate = nullptr;
 
 constexpr int kExitSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-struct sigaction gOldExit[4], gOldFatal[5], gOldWinch, gOldCont, gOldStop;
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP, SIGXCPU, SIGXFSZ};
+struct sigaction gOldExit[std::size(kExitSignals)], gOldFatal[std::size(kFatalSignals)], gOldWinch, gOldCont, gOldStop;
 constexpr char kMouseOnBytes[] = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 
 void writeAll(int fd, const char* p, size_t n) {
@@ -70,7 +71,9 @@ void onExitSignal(int sig) {
     ::_exit(128 + sig);
 }
 
+// The child goes too: left behind, it would go on reading the user's terminal.
 void onFatalSignal(int sig) {
+    endChild(sig);
     restoreTerminal();
     for (size_t i = 0; i < std::size(kFatalSignals); ++i)
         if (kFatalSignals[i] == sig) sigaction(sig, &gOldFatal[i], nullptr);
@@ -91,7 +94,7 @@ void install(int sig, void (*handler)(int), struct sigaction* old, int flags);
 // While a child holds the terminal the program simply stops, as without this handler.
 void onStop(int) {
     int saved = errno;
-    bool held = gActive && gHaveProgram;
+    bool held = gActive && gHaveProgram && !gHandedOver;
     if (held) {
         writeAll(gTtyFd, gUndo, gUndoLength);
         tcsetattr(gTtyFd, TCSADRAIN, &gOriginal);
@@ -201,12 +204,13 @@ bool takeContinued() {
     return true;
 }
 
-void setRestoreActive(bool active) { gActive = active ? 1 : 0; }
+void setHandedOver(bool handedOver) { gHandedOver = handedOver ? 1 : 0; }
 
 bool restoreActive() { return gActive != 0; }
 
 void disarmRestore() {
     gActive = 0;
+    gHandedOver = 0;
     if (!gArmed) return;
     for (size_t i = 0; i < std::size(kExitSignals); ++i) sigaction(kExitSignals[i], &gOldExit[i], nullptr);
     for (size_t i = 0; i < std::size(kFatalSignals); ++i) sigaction(kFatalSignals[i], &gOldFatal[i], nullptr);

@@ -16,8 +16,9 @@ void setStopRedo(const termios& program, const std::string& enterBytes);
 void setStopMouse(bool on);
 // True once after the program was stopped and continued while holding the terminal.
 bool takeContinued();
-// The device handed the terminal over (suspend) or took it back (resume).
-void setRestoreActive(bool active);
+// The device handed the terminal to a child (suspend) or took it back (resume). The restore stays
+// armed meanwhile; a stop then leaves the terminal to the child.
+void setHandedOver(bool handedOver);
 // True while the device holds the terminal and restoreTerminal has not run.
 bool restoreActive();
 // The device closed normally: handlers back as they were.

@@ -22,7 +22,8 @@ void ResetShell(console::Backend& device) {
 
 std::string RunTimeError::message() const {
     std::string m = "velmorant: erreur d'exécution " + std::to_string(number);
-    if (!file.empty()) m += " (" + file + ")";
+    // The name goes out as its glyphs: a name holding control bytes cannot drive the terminal.
+    if (!file.empty()) m += " (" + cp437::toUtf8(file) + ")";
     if (!reason.empty()) m += " : " + reason;
     return m;
 }

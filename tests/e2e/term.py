@@ -51,9 +51,40 @@ class _Screen(pyte.Screen):
     (CSI S, T), bright foregrounds kept apart from bold, and private-mode forms of CSI r and m
     ignored."""
 
+    # The alternate screen (DEC private modes 1049, 1047, 47), as xterm keeps it: entering saves
+    # the main screen (and, for 1049, the cursor) and clears; leaving shows the main screen again.
+    _ALTERNATE = (1049, 1047, 47)
+
     def __init__(self, cols, rows):
         super().__init__(cols, rows)
         self._last = " "
+        self.main_lines = None   # the main screen's lines while the alternate one shows
+        self._main_cursor = None
+
+    def set_mode(self, *modes, **kwargs):
+        if kwargs.get("private") and any(m in self._ALTERNATE for m in modes):
+            if self.main_lines is None:
+                self.main_lines = {y: dict(line) for y, line in self.buffer.items()}
+                if 1049 in modes:
+                    self._main_cursor = (self.cursor.x, self.cursor.y)
+            self.erase_in_display(2)
+            modes = tuple(m for m in modes if m not in self._ALTERNATE)
+        super().set_mode(*modes, **kwargs)
+
+    def reset_mode(self, *modes, **kwargs):
+        if kwargs.get("private") and any(m in self._ALTERNATE for m in modes):
+            if self.main_lines is not None:
+                self.erase_in_display(2)
+                for y, line in self.main_lines.items():
+                    if y < self.lines:
+                        self.buffer[y].update({x: c for x, c in line.items() if x < self.columns})
+                self.dirty.update(range(self.lines))
+                self.main_lines = None
+                if self._main_cursor is not None:
+                    self.cursor.x, self.cursor.y = self._main_cursor
+                    self._main_cursor = None
+            modes = tuple(m for m in modes if m not in self._ALTERNATE)
+        super().reset_mode(*modes, **kwargs)
 
     @property
     def default_char(self):

@@ -17,6 +17,7 @@ PROBE = None
 LEAVE_ALTERNATE = b"\x1b[?1049l"
 MOUSE_OFF = b"\x1b[?1000l"
 META_RESTORED = b"\x1b[?1036r"
+CLEAR = b"\x1b[H\x1b[2J"
 
 
 def start(**kwargs):
@@ -219,10 +220,15 @@ class Suspend(unittest.TestCase):
             # the child's output first, then the repainted screen (a settle could fall between)
             t.keys("Ctrl+X").wait_bytes(b"speed", mark).wait_for("Touche : F1")
             during = t.bytes_since(mark)
-            # handed over: mouse and Meta modes off, alternate screen left, cooked mode for the child
+            # handed over: mouse and Meta modes off, the alternate screen kept and cleared, cooked
+            # mode for the child
             child = during.index(b"speed")
-            for seq in (LEAVE_ALTERNATE, MOUSE_OFF, META_RESTORED):
+            for seq in (MOUSE_OFF, META_RESTORED, CLEAR):
                 self.assertLess(during.index(seq), child)
+            self.assertNotIn(LEAVE_ALTERNATE, during[:child])
+            self.assertIsNotNone(t.screen.main_lines, "the alternate screen is kept")
+            main = "".join(c.data for line in t.screen.main_lines.values() for c in line.values())
+            self.assertNotIn("speed", main, "the child wrote on the alternate screen")
             settings = during[child:].split()
             self.assertIn(b"icanon", settings)
             self.assertIn(b"echo", settings)
@@ -247,7 +253,7 @@ class Suspend(unittest.TestCase):
             t.wait_for("Touche : (aucune)")
             mark = t.mark()
             # the size changes only once the child has the terminal
-            t.keys("Ctrl+X").wait_bytes(LEAVE_ALTERNATE, mark)
+            t.keys("Ctrl+X").wait_bytes(CLEAR, mark)
             t.resize(90, 28).wait_for("#1 Taille")
             self.assertEqual(t.row(2)[2:14], "╔═ Données ═")
             self.assertEqual(t.row(27).strip(), "")
