@@ -17,7 +17,7 @@
 #include "app/editorapp.h"
 #include "console/headless.h"
 #include "app/hooks.h"
-#include "system/files.h"
+#include "system/names.h"
 
 namespace et {
 
@@ -55,7 +55,7 @@ struct Editor {
         editor::hooks() = {};
         // Only a help file that the test writes in the current directory counts, not the
         // one the build delivers next to the programs.
-        editor::HelpFileLocator = [] { return sys::fileExists("Manuel22.HLP") ? std::string("Manuel22.HLP") : std::string(); };
+        editor::HelpFileLocator = [] { return sys::findExisting("Manuel22.HLP").value_or(std::string()); };
         if (withWindows)
             editor::hooks().makeEditWindow = [](const views::Rect& r, const std::string& name) -> views::Window* {
                 return new StandInEditWindow(r, name);
