@@ -19,25 +19,28 @@ uint8_t upperChar(uint8_t c) {
 
 }  // namespace
 
-Value* Interp::place(const Expr& e, std::string* path) {
+[[noreturn]] void Interp::overflow() const { fail("dépassement de capacité des entiers"_cp); }
+
+Value* Interp::place(const Node& n, std::string* path) {
+    const Expr& e = *n.e;
     switch (e.kind) {
     case ExprKind::Name: {
         if (path) *path += e.name;
         switch (e.loc.store) {
-        case Store::Global: return &globals_[e.loc.slot];
-        case Store::Local: return &frame_->locals[e.loc.slot];
-        case Store::Ref: return frame_->refs[e.loc.slot];
+        case Store::Global: return n.global;
+        case Store::Local: return &locals_[n.slot];
+        case Store::Ref: return refs_[n.slot];
         case Store::None: break;
         }
         fail("variable inconnue");
     }
     case ExprKind::Index: {
-        Value* base = place(*e.args[0], path);
-        const Type* t = e.args[0]->type;
+        Value* base = place(*n.a, path);
+        const Type* t = n.a->e->type;
         int64_t offset = 0;
         if (path) *path += '[';
         for (size_t k = 0; k < t->dims.size(); ++k) {
-            int64_t ix = evalI(*e.args[k + 1]);
+            int64_t ix = evalI(*n.args[k + 1]);
             const Dim& d = t->dims[k];
             if (path) *path += (k ? ", " : "") + std::to_string(ix);
             if (ix < d.lo || ix > d.hi)
@@ -49,7 +52,7 @@ Value* Interp::place(const Expr& e, std::string* path) {
         return &base->items[offset];
     }
     case ExprKind::Field: {
-        Value* base = place(*e.args[0], path);
+        Value* base = place(*n.a, path);
         if (path) *path += "." + e.name;
         return &base->items[e.fieldIndex];
     }
@@ -57,131 +60,19 @@ Value* Interp::place(const Expr& e, std::string* path) {
     }
 }
 
-int64_t Interp::evalI(const Expr& e) {
-    switch (e.kind) {
-    case ExprKind::Int:
-    case ExprKind::Char:
-    case ExprKind::Bool: return e.ival;
-    case ExprKind::Name:
-        switch (e.loc.store) {
-        case Store::Global: return globals_[e.loc.slot].i;
-        case Store::Local: return frame_->locals[e.loc.slot].i;
-        default: return frame_->refs[e.loc.slot]->i;
-        }
-    case ExprKind::Index:
-    case ExprKind::Field: return place(e)->i;
-    case ExprKind::Call: return call(e).i;
-    case ExprKind::Builtin: return builtinI(e);
-    case ExprKind::Unary:
-        if (e.op == TokenKind::Non) return !evalI(*e.args[0]);
-        {
-            int64_t v = evalI(*e.args[0]), r;
-            if (__builtin_sub_overflow(int64_t{0}, v, &r)) fail("dépassement de capacité des entiers"_cp);
-            return r;
-        }
-    case ExprKind::Binary: break;
-    default: fail("valeur entière attendue"_cp);
-    }
-    const Expr& a = *e.args[0];
-    const Expr& b = *e.args[1];
-    int64_t x, y, r;
-    switch (e.op) {
-    case TokenKind::Et: return evalI(a) && evalI(b);
-    case TokenKind::Ou: return evalI(a) || evalI(b);
-    case TokenKind::Plus:
-        if (__builtin_add_overflow(evalI(a), evalI(b), &r)) fail("dépassement de capacité des entiers"_cp);
-        return r;
-    case TokenKind::Minus:
-        x = evalI(a);
-        if (__builtin_sub_overflow(x, evalI(b), &r)) fail("dépassement de capacité des entiers"_cp);
-        return r;
-    case TokenKind::Star:
-        x = evalI(a);
-        if (__builtin_mul_overflow(x, evalI(b), &r)) fail("dépassement de capacité des entiers"_cp);
-        return r;
-    case TokenKind::Div:
-    case TokenKind::Mod:
-        x = evalI(a);
-        y = evalI(b);
-        if (y == 0) fail(e.op == TokenKind::Div ? "division par zéro (DIV)"_cp : "division par zéro (MOD)"_cp);
-        if (y == -1) return e.op == TokenKind::Div ? (x == INT64_MIN ? (fail("dépassement de capacité des entiers"_cp), 0) : -x) : 0;
-        return e.op == TokenKind::Div ? x / y : x % y;
-    default: {
-        int64_t c = compare(e);
-        switch (e.op) {
-        case TokenKind::Eq: return c == 0;
-        case TokenKind::Ne: return c != 0;
-        case TokenKind::Lt: return c < 0;
-        case TokenKind::Le: return c <= 0;
-        case TokenKind::Gt: return c > 0;
-        default: return c >= 0;
-        }
-    }
-    }
-}
-
-int64_t Interp::compare(const Expr& e) {
-    const Expr& a = *e.args[0];
-    const Expr& b = *e.args[1];
-    switch (e.opKind) {
-    case TypeKind::Int:
-    case TypeKind::Char:
-    case TypeKind::Bool: {
-        int64_t x = evalI(a), y = evalI(b);
-        return x < y ? -1 : x > y;
-    }
-    case TypeKind::Real: {
-        double x = evalR(a), y = evalR(b);
-        return x < y ? -1 : x > y;
-    }
-    default: {
-        std::string x = evalS(a);
-        int c = x.compare(evalS(b));
-        return c < 0 ? -1 : c > 0;
-    }
-    }
-}
-
-double Interp::evalR(const Expr& e) {
-    if (e.type->kind == TypeKind::Int) return static_cast<double>(evalI(e));
-    double r = 0;
-    switch (e.kind) {
-    case ExprKind::Real: return e.rval;
-    case ExprKind::Name:
-    case ExprKind::Index:
-    case ExprKind::Field: return place(e)->r;
-    case ExprKind::Call: return call(e).r;
-    case ExprKind::Builtin: return builtinR(e);
-    case ExprKind::Unary: return -evalR(*e.args[0]);
-    case ExprKind::Binary: {
-        double x = evalR(*e.args[0]), y = evalR(*e.args[1]);
-        switch (e.op) {
-        case TokenKind::Plus: r = x + y; break;
-        case TokenKind::Minus: r = x - y; break;
-        case TokenKind::Star: r = x * y; break;
-        default:
-            if (y == 0) fail("division par zéro"_cp);
-            r = x / y;
-        }
-        if (!std::isfinite(r)) fail("dépassement de capacité des réels"_cp);
-        return r;
-    }
-    default: fail("valeur réelle attendue"_cp);
-    }
-}
-
-std::string Interp::evalS(const Expr& e) {
-    if (e.type->kind == TypeKind::Char) return std::string(1, static_cast<char>(evalI(e)));
+std::string Interp::evalS(const Node& n) {
+    const Expr& e = *n.e;
+    if (e.type->kind == TypeKind::Char) return std::string(1, static_cast<char>(evalI(n)));
     switch (e.kind) {
     case ExprKind::Str: return e.sval;
     case ExprKind::Name:
     case ExprKind::Index:
-    case ExprKind::Field: return place(e)->s;
-    case ExprKind::Call: return std::move(call(e).s);
-    case ExprKind::Builtin: return builtinS(e);
+    case ExprKind::Field: return place(n)->s;
+    case ExprKind::Call: call(n); return std::move(result_.s);
+    case ExprKind::Builtin: return builtinS(n);
     case ExprKind::Binary: {
-        std::string s = evalS(*e.args[0]);
-        s += evalS(*e.args[1]);
+        std::string s = evalS(*n.a);
+        s += evalS(*n.b);
         if (s.size() > 1'000'000) fail("chaîne trop longue (plus d'un million de caractères)"_cp);
         return s;
     }
@@ -189,44 +80,47 @@ std::string Interp::evalS(const Expr& e) {
     }
 }
 
-Value Interp::eval(const Expr& e) {
+Value Interp::eval(const Node& n) {
     Value v;
-    switch (e.type->kind) {
+    switch (n.e->type->kind) {
     case TypeKind::Int:
     case TypeKind::Bool:
-    case TypeKind::Char: v.i = evalI(e); return v;
-    case TypeKind::Real: v.r = evalR(e); return v;
-    case TypeKind::Str: v.s = evalS(e); return v;
+    case TypeKind::Char: v.i = evalI(n); return v;
+    case TypeKind::Real: v.r = evalR(n); return v;
+    case TypeKind::Str: v.s = evalS(n); return v;
     default:
-        if (e.kind == ExprKind::Call) return call(e);
-        return *place(e);
+        if (n.e->kind == ExprKind::Call) {
+            call(n);
+            return std::move(result_);
+        }
+        return *place(n);
     }
 }
 
-Value Interp::evalAs(const Expr& e, const Type* to) {
+Value Interp::evalAs(const Node& n, const Type* to) {
     Value v;
-    if (to->kind == TypeKind::Real) v.r = evalR(e);
-    else if (to->kind == TypeKind::Str) v.s = evalS(e);
-    else if (to->kind == TypeKind::Char && e.type->kind == TypeKind::Str) {
-        std::string s = evalS(e);
+    if (to->kind == TypeKind::Real) v.r = evalR(n);
+    else if (to->kind == TypeKind::Str) v.s = evalS(n);
+    else if (to->kind == TypeKind::Char && n.e->type->kind == TypeKind::Str) {
+        std::string s = evalS(n);
         if (s.size() != 1)
             fail("un CARACTERE ne peut pas recevoir la chaîne '"_cp + s + "' (" + std::to_string(s.size()) +
                  " caractères)"_cp);
         v.i = static_cast<uint8_t>(s[0]);
-    } else v = eval(e);
+    } else v = eval(n);
     return v;
 }
 
-FileState& Interp::file(const Expr& e) { return files_[place(e)->i]; }
+FileState& Interp::file(const Node& n) { return files_[place(n)->i]; }
 
-int64_t Interp::builtinI(const Expr& e) {
-    const Expr& a = *e.args.front();
-    switch (e.builtin) {
+int64_t Interp::builtinI(const Node& n) {
+    const Node& a = *n.args.front();
+    switch (n.e->builtin) {
     case Builtin::Longueur: return static_cast<int64_t>(evalS(a).size());
     case Builtin::Majuscule: return upperChar(static_cast<uint8_t>(evalI(a)));
     case Builtin::Abs: {
         int64_t v = evalI(a);
-        if (v == INT64_MIN) fail("dépassement de capacité des entiers"_cp);
+        if (v == INT64_MIN) overflow();
         return v < 0 ? -v : v;
     }
     case Builtin::Ent: {
@@ -235,35 +129,35 @@ int64_t Interp::builtinI(const Expr& e) {
         return static_cast<int64_t>(r);
     }
     case Builtin::Alea: {
-        int64_t n = evalI(a);
-        if (n <= 0) fail("ALEA : l'argument doit être positif"_cp);
-        return static_cast<int64_t>(rng_() % static_cast<uint64_t>(n));
+        int64_t v = evalI(a);
+        if (v <= 0) fail("ALEA : l'argument doit être positif"_cp);
+        return static_cast<int64_t>(rng_() % static_cast<uint64_t>(v));
     }
     case Builtin::Fdf: {
         FileState& f = file(a);
-        if (f.mode != FileState::Reading) fail("FDF : le fichier "_cp + source(a) + " n'est pas ouvert en LECTURE");
+        if (f.mode != FileState::Reading) fail("FDF : le fichier "_cp + source(*a.e) + " n'est pas ouvert en LECTURE");
         return f.next >= f.lines.size();
     }
     default: fail("fonction inconnue");
     }
 }
 
-double Interp::builtinR(const Expr& e) {
-    if (e.builtin == Builtin::Alea) return std::uniform_real_distribution<double>(0, 1)(rng_);
-    const Expr& a = *e.args.front();
+double Interp::builtinR(const Node& n) {
+    if (n.e->builtin == Builtin::Alea) return std::uniform_real_distribution<double>(0, 1)(rng_);
+    const Node& a = *n.args.front();
     double v = evalR(a);
-    if (e.builtin == Builtin::Abs) return std::fabs(v);
+    if (n.e->builtin == Builtin::Abs) return std::fabs(v);
     if (v < 0) fail("RACINE d'un nombre négatif : "_cp + formatReal(v));
     return std::sqrt(v);
 }
 
-std::string Interp::builtinS(const Expr& e) {
-    std::string s = evalS(*e.args[0]);
-    if (e.builtin == Builtin::Majuscule) {
+std::string Interp::builtinS(const Node& n) {
+    std::string s = evalS(*n.args[0]);
+    if (n.e->builtin == Builtin::Majuscule) {
         for (auto& c : s) c = static_cast<char>(upperChar(static_cast<uint8_t>(c)));
         return s;
     }
-    int64_t from = evalI(*e.args[1]), count = evalI(*e.args[2]);
+    int64_t from = evalI(*n.args[1]), count = evalI(*n.args[2]);
     int64_t len = static_cast<int64_t>(s.size());
     if (from < 1 || count < 0 || from - 1 > len || count > len - (from - 1))
         fail("SOUSCHAINE hors de la chaîne : position "_cp + std::to_string(from) + ", longueur " +
@@ -271,24 +165,63 @@ std::string Interp::builtinS(const Expr& e) {
     return s.substr(from - 1, count);
 }
 
-Value Interp::call(const Expr& e, std::vector<Value*>* refs) {
-    const Module& m = *e.callee;
-    Frame f;
-    f.module = &m;
-    f.locals.reserve(m.localTypes.size());
-    for (const Type* t : m.localTypes) f.locals.push_back(makeDefault(t));
-    f.refs.resize(m.refCount);
+// The locals of a call, in the current block of values or, when it is full, in the next one.
+Value* Interp::pushLocals(size_t n) {
+    if (chunk_ < chunks_.size() && chunkUsed_ + n <= chunkSize_[chunk_]) {
+        Value* p = chunks_[chunk_].get() + chunkUsed_;
+        chunkUsed_ += n;
+        return p;
+    }
+    if (!chunks_.empty()) ++chunk_;
+    if (chunk_ >= chunks_.size() || chunkSize_[chunk_] < n) {
+        size_t size = std::max<size_t>(4096, n);
+        if (chunk_ >= chunks_.size()) {
+            chunks_.emplace_back();
+            chunkSize_.push_back(0);
+        }
+        chunks_[chunk_] = std::make_unique<Value[]>(size);
+        chunkSize_[chunk_] = size;
+    }
+    chunkUsed_ = n;
+    return chunks_[chunk_].get();
+}
+
+void Interp::call(const Node& n, std::vector<Value*>* refs) {
+    const CModule& cm = *n.module;
+    const Module& m = *cm.m;
+    size_t savedChunk = chunk_, savedUsed = chunkUsed_;
+    Value* locals = pushLocals(cm.locals);
+    for (size_t i = 0; i < cm.locals; ++i) {
+        Value& v = locals[i];
+        if (cm.simple[i] == 1) v.i = 0;
+        else if (cm.simple[i] == 2) {
+            v.i = 0;
+            v.s.clear();
+        } else v = makeDefault(m.localTypes[i]);
+    }
+    size_t refBase = refTop_;
+    refTop_ += m.refCount;
+    if (refStack_.size() < refTop_) {
+        refStack_.resize(refTop_ * 2);
+        refs_ = refStack_.data() + refBase_;   // the caller's, moved with the array
+    }
     std::string args;
     bool tr = tracing();
     for (size_t i = 0; i < m.params.size(); ++i) {
         const Param& p = m.params[i];
+        const Node& arg = *n.args[i];
+        int slot = m.paramSlot[i];
         if (p.byRef) {
-            f.refs[m.paramSlot[i]] = place(*e.args[i]);
-            if (refs) refs->push_back(f.refs[m.paramSlot[i]]);
-            if (tr) args += (i ? ", " : "") + show(*f.refs[m.paramSlot[i]], p.type);
+            Value* where = place(arg);
+            refStack_[refBase + slot] = where;
+            if (refs) refs->push_back(where);
+            if (tr) args += (i ? ", " : "") + show(*where, p.type);
         } else {
-            f.locals[m.paramSlot[i]] = evalAs(*e.args[i], p.type);
-            if (tr) args += (i ? ", " : "") + show(f.locals[m.paramSlot[i]], p.type);
+            TypeKind to = p.type->kind, from = arg.e->type->kind;
+            if ((to == TypeKind::Int || to == TypeKind::Bool || to == TypeKind::Char) && from == to) locals[slot].i = evalI(arg);
+            else if (to == TypeKind::Real) locals[slot].r = evalR(arg);
+            else locals[slot] = evalAs(arg, p.type);
+            if (tr) args += (i ? ", " : "") + show(locals[slot], p.type);
         }
     }
     liveCells_ += m.frameCells;
@@ -298,26 +231,37 @@ Value Interp::call(const Expr& e, std::vector<Value*>* refs) {
         fail("récursion trop profonde : plus de "_cp + std::to_string(opt_.maxDepth) + " appels imbriqués de modules"_cp);
     int callLine = curLine_;
     if (tr) traceLine(callLine, "Appel " + m.name + (m.params.empty() ? std::string() : " (" + args + ")"));
-    Frame* saved = frame_;
-    frame_ = &f;
+    Value* savedLocals = locals_;
+    const Module* savedModule = module_;
+    size_t savedRefBase = refBase_;
+    locals_ = locals;
+    refs_ = refStack_.data() + refBase;
+    refBase_ = refBase;
+    module_ = &m;
     curLine_ = m.line;
-    block(m.body);
+    block(cm.body);
     bool returned = returning_;
     returning_ = false;
     curLine_ = m.endLine;
     if (m.isFunction && !returned) fail("la fonction "_cp + m.name + " s'est terminée sans RETOURNER"_cp);
-    Value r;
-    if (m.isFunction) r = std::move(result_);
     // The marker after a line of its own step, for the shell's runs to a marker (see the loops).
     if (tracing()) {
-        traceLine(m.endLine, "Fin de " + m.name + (m.isFunction ? " : résultat "_cp + show(r, m.resultType) : std::string()));
+        traceLine(m.endLine, "Fin de " + m.name +
+                                 (m.isFunction ? " : résultat "_cp + show(result_, m.resultType) : std::string()));
         traceLine(m.endLine, std::string(kModuleEnd) + " " + m.name);
     }
-    frame_ = saved;
+    for (size_t i = 0; i < cm.locals; ++i)
+        if (cm.simple[i] == 0) locals[i] = Value();
+    locals_ = savedLocals;
+    refTop_ = refBase;
+    refBase_ = savedRefBase;
+    refs_ = refStack_.data() + savedRefBase;
+    module_ = savedModule;
+    chunk_ = savedChunk;
+    chunkUsed_ = savedUsed;
     curLine_ = callLine;
     --depth_;
     liveCells_ -= m.frameCells;
-    return r;
 }
 
 }  // namespace q

@@ -115,48 +115,28 @@ std::string Interp::source(const Expr& e) const {
 }
 
 // ---- statements ---------------------------------------------------------------------------
+// Each compiled statement has already set the current line and counted its step.
 
-void Interp::block(const Block& b) {
-    for (const auto& s : b) {
-        exec(*s);
-        if (returning_) return;
-    }
+void Interp::ifStmt(const SNode& s) {
+    bool c = evalB(*s.expr);
+    if (tracing()) traceLine(s.line, "Si " + source(*s.expr->e) + " : " + (c ? "VRAI" : "FAUX"));
+    block(c ? s.body : s.elseBody);
 }
 
-void Interp::exec(const Stmt& s) {
-    curLine_ = s.line;
-    step();
-    switch (s.kind) {
-    case StmtKind::Assign: assign(s); break;
-    case StmtKind::Call: callStatement(s); break;
-    case StmtKind::Read: read(s); break;
-    case StmtKind::Write: write(s); break;
-    case StmtKind::If: {
-        bool c = evalB(*s.expr);
-        if (tracing()) traceLine(s.line, "Si " + source(*s.expr) + " : " + (c ? "VRAI" : "FAUX"));
-        block(c ? s.body : s.elseBody);
-        break;
-    }
-    case StmtKind::For: forLoop(s); break;
-    case StmtKind::While: whileLoop(s); break;
-    case StmtKind::Repeat: repeatLoop(s); break;
-    case StmtKind::Case: caseStmt(s); break;
-    case StmtKind::Return: {
-        // The function's own type decides the conversion (an ENTIER returned as REEL).
-        const Type* rt = frame_ && frame_->module ? frame_->module->resultType : s.expr->type;
-        result_ = evalAs(*s.expr, rt);
-        returning_ = true;
-        if (tracing()) traceLine(s.line, "Retourner " + show(result_, rt));
-        break;
-    }
-    case StmtKind::Open: open(s); break;
-    case StmtKind::Close: close(s); break;
-    }
+void Interp::returnStmt(const SNode& s) {
+    // The function's own type decides the conversion (an ENTIER returned as REEL).
+    const Type* rt = module_ ? module_->resultType : s.expr->e->type;
+    TypeKind to = rt->kind, from = s.expr->e->type->kind;
+    if ((to == TypeKind::Int || to == TypeKind::Bool || to == TypeKind::Char) && from == to) result_.i = evalI(*s.expr);
+    else if (to == TypeKind::Real) result_.r = evalR(*s.expr);
+    else result_ = evalAs(*s.expr, rt);
+    returning_ = true;
+    if (tracing()) traceLine(s.line, "Retourner " + show(result_, rt));
 }
 
-void Interp::assign(const Stmt& s) {
-    const Type* t = s.target->type;
-    const Expr& e = *s.expr;
+void Interp::assign(const SNode& s) {
+    const Type* t = s.target->e->type;
+    const Node& e = *s.expr;
     bool tr = tracing();
     std::string path;
     Value* p;
@@ -194,7 +174,7 @@ void Interp::assign(const Stmt& s) {
 // After a procedure, a line under the call's own number: the replay's bar goes back to the
 // call, and the ends of nested calls of one module (recursion), which share their line, fall
 // into separate steps. It gives the values of the VAR arguments after the call.
-void Interp::callStatement(const Stmt& s) {
+void Interp::callStatement(const SNode& s) {
     if (!tracing()) {
         call(*s.expr);
         return;
@@ -202,11 +182,12 @@ void Interp::callStatement(const Stmt& s) {
     std::vector<Value*> refs;
     call(*s.expr, &refs);
     if (!tracing()) return;
-    const Module& m = *s.expr->callee;
+    const Expr& c = *s.expr->e;
+    const Module& m = *c.callee;
     std::string vars;
     for (size_t i = 0, r = 0; i < m.params.size() && r < refs.size(); ++i) {
         if (!m.params[i].byRef) continue;
-        vars += (vars.empty() ? " : " : ", ") + source(*s.expr->args[i]) + " = " + show(*refs[r++], m.params[i].type);
+        vars += (vars.empty() ? " : " : ", ") + source(*c.args[i]) + " = " + show(*refs[r++], m.params[i].type);
     }
     traceLine(s.line, "Retour de " + m.name + vars);
 }
@@ -247,29 +228,43 @@ struct Interp::Loop {
     }
 };
 
-void Interp::forLoop(const Stmt& s) {
+void Interp::forLoop(const SNode& s) {
+    const Stmt& st = *s.s;
     int64_t from = evalI(*s.expr), to = evalI(*s.limit);
     int64_t by = s.step ? evalI(*s.step) : 1;
     if (by == 0) fail("boucle POUR avec un PAS nul");
     std::string path;
     Value* v = place(*s.target, trace_ ? &path : nullptr);
     Loop loop(*this);
+    if (!trace_) {
+        // Executed, not simulated: the same passes and steps, without the trace's bookkeeping.
+        for (int64_t x = from; by > 0 ? x <= to : x >= to;) {
+            curLine_ = s.line;
+            step();
+            v->i = x;
+            ++loop.pass;
+            block(s.body);
+            if (returning_) break;
+            if (__builtin_add_overflow(x, by, &x)) break;
+        }
+        return;
+    }
     for (int64_t x = from; by > 0 ? x <= to : x >= to;) {
         curLine_ = s.line;
         step();
         v->i = x;
         loop.beginPass();
         if (tracing())
-            traceLine(s.line, "Pour " + path + " <- " + std::to_string(x) + " (passage " +
-                                  std::to_string(loop.pass) + ")");
+            traceLine(s.line, "Pour " + path + " <- " + std::to_string(x) + " (passage " + std::to_string(loop.pass) + ")");
         block(s.body);
         if (returning_) break;
         if (__builtin_add_overflow(x, by, &x)) break;
     }
-    loop.finish(s.endLine, "POUR " + path, kLoopExitFor);
+    loop.finish(st.endLine, "POUR " + path, kLoopExitFor);
 }
 
-void Interp::whileLoop(const Stmt& s) {
+void Interp::whileLoop(const SNode& s) {
+    const Stmt& st = *s.s;
     Loop loop(*this);
     for (;;) {
         curLine_ = s.line;
@@ -277,44 +272,47 @@ void Interp::whileLoop(const Stmt& s) {
         if (c) loop.beginPass();
         else loop.reveal(s.line);
         if (tracing())
-            traceLine(s.line, "Tantque " + source(*s.expr) + " : " + (c ? "VRAI (passage " + std::to_string(loop.pass) + ")" : "FAUX"));
+            traceLine(s.line, "Tantque " + source(*s.expr->e) + " : " +
+                                  (c ? "VRAI (passage " + std::to_string(loop.pass) + ")" : "FAUX"));
         if (!c) break;
         block(s.body);
         if (returning_) break;
         curLine_ = s.line;
         step();
     }
-    loop.finish(s.endLine, "TANTQUE", kLoopExitWhile);
+    loop.finish(st.endLine, "TANTQUE", kLoopExitWhile);
 }
 
-void Interp::repeatLoop(const Stmt& s) {
+void Interp::repeatLoop(const SNode& s) {
+    const Stmt& st = *s.s;
     Loop loop(*this);
     for (;;) {
         loop.beginPass();
         if (tracing()) traceLine(s.line, "Repeter (passage " + std::to_string(loop.pass) + ")");
         block(s.body);
         if (returning_) break;
-        curLine_ = s.endLine;
+        curLine_ = st.endLine;
         step();
         bool c = evalB(*s.expr);
-        if (c) loop.reveal(s.endLine);
-        if (tracing()) traceLine(s.endLine, "Jusqua " + source(*s.expr) + " : " + (c ? "VRAI" : "FAUX"));
+        if (c) loop.reveal(st.endLine);
+        if (tracing()) traceLine(st.endLine, "Jusqua " + source(*s.expr->e) + " : " + (c ? "VRAI" : "FAUX"));
         if (c) break;
     }
-    loop.finish(s.endLine, "REPETER", kLoopExitWhile);
+    loop.finish(st.endLine, "REPETER", kLoopExitWhile);
 }
 
-void Interp::caseStmt(const Stmt& s) {
-    const Expr& sel = *s.expr;
+void Interp::caseStmt(const SNode& s) {
+    const Node& sel = *s.expr;
     Value v = eval(sel);
-    if (tracing()) traceLine(s.line, "Cas " + source(sel) + " = " + show(v, sel.type));
+    TypeKind k = sel.e->type->kind;
+    if (tracing()) traceLine(s.line, "Cas " + source(*sel.e) + " = " + show(v, sel.e->type));
     for (const auto& br : s.branches) {
-        for (const auto& l : br.labels) {
+        for (const Node* l : br.labels) {
             bool match;
-            TypeKind k = sel.type->kind;
+            TypeKind lk = l->e->type->kind;
             if (k == TypeKind::Str) match = v.s == evalS(*l);
-            else if (k == TypeKind::Char && l->type->kind == TypeKind::Str) match = std::string(1, char(v.i)) == evalS(*l);
-            else if (k == TypeKind::Real || l->type->kind == TypeKind::Real) match = (k == TypeKind::Real ? v.r : double(v.i)) == evalR(*l);
+            else if (k == TypeKind::Char && lk == TypeKind::Str) match = std::string(1, char(v.i)) == evalS(*l);
+            else if (k == TypeKind::Real || lk == TypeKind::Real) match = (k == TypeKind::Real ? v.r : double(v.i)) == evalR(*l);
             else match = v.i == evalI(*l);
             if (match) {
                 block(br.body);

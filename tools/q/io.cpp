@@ -150,27 +150,29 @@ void Interp::convertInto(Value& v, const Type* t, const std::string& text, const
     }
 }
 
-void Interp::read(const Stmt& s) {
+void Interp::read(const SNode& s) {
     if (s.target) {
         FileState& f = file(*s.target);
-        std::string fname = source(*s.target);
+        std::string fname = source(*s.target->e);
         if (f.mode != FileState::Reading) fail("LIRE : le fichier "_cp + fname + " n'est pas ouvert en LECTURE");
-        for (const auto& item : s.items) {
+        for (const Node* item : s.items) {
             std::string path;
             Value* p = place(*item, &path);
-            readFromFile(f, *p, item->type);
-            recordRead(path, *p, item->type, " (fichier '" + f.name + "')");
-            if (tracing()) traceLine(s.line, "Lire " + fname + " : " + path + " = " + show(*p, item->type));
+            const Type* t = item->e->type;
+            readFromFile(f, *p, t);
+            recordRead(path, *p, t, " (fichier '" + f.name + "')");
+            if (tracing()) traceLine(s.line, "Lire " + fname + " : " + path + " = " + show(*p, t));
         }
         return;
     }
-    for (const auto& item : s.items) {
+    for (const Node* item : s.items) {
         std::string path;
         Value* p = place(*item, &path);
-        std::string text = nextItem(item->type, path);
-        convertInto(*p, item->type, text, path);
-        record(data_, path + " = " + plain(*p, item->type) + "\r\n");
-        if (tracing()) traceLine(s.line, "Lire " + path + " = " + show(*p, item->type));
+        const Type* t = item->e->type;
+        std::string text = nextItem(t, path);
+        convertInto(*p, t, text, path);
+        record(data_, path + " = " + plain(*p, t) + "\r\n");
+        if (tracing()) traceLine(s.line, "Lire " + path + " = " + show(*p, t));
     }
 }
 
@@ -222,14 +224,14 @@ void Interp::writeToFile(FileState& f, const Value& v, const Type* t) {
         fail("écriture impossible dans le fichier '"_cp + f.name + "'");
 }
 
-void Interp::write(const Stmt& s) {
+void Interp::write(const SNode& s) {
     if (s.target) {
         FileState& f = file(*s.target);
-        std::string fname = source(*s.target);
+        std::string fname = source(*s.target->e);
         if (f.mode != FileState::Writing)
             fail("ECRIRE : le fichier "_cp + fname + " n'est pas ouvert en ECRITURE ou en AJOUT");
-        for (const auto& item : s.items) {
-            const Type* elem = s.target->type->elem;
+        for (const Node* item : s.items) {
+            const Type* elem = s.target->e->type->elem;
             Value v = evalAs(*item, elem);
             writeToFile(f, v, elem);
             if (tracing()) traceLine(s.line, "Ecrire dans " + fname + " : " + show(v, elem));
@@ -237,21 +239,22 @@ void Interp::write(const Stmt& s) {
         return;
     }
     std::string text;
-    for (const auto& item : s.items) text += plain(eval(*item), item->type);
+    for (const Node* item : s.items) text += plain(eval(*item), item->e->type);
     if (!text.empty()) output(text);
-    if (s.newline) endOutputLine();
+    if (s.s->newline) endOutputLine();
     if (tracing()) traceLine(s.line, "Ecrire : " + text);
 }
 
-void Interp::open(const Stmt& s) {
+void Interp::open(const SNode& s) {
     FileState& f = file(*s.target);
     closeFile(f);
     f.name = evalS(*s.items[0]);
     if (f.name.empty()) fail("OUVRIR : nom de fichier vide");
     f.lines.clear();
     f.next = 0;
-    const char* mode = s.mode == TokenKind::Lecture ? "LECTURE" : s.mode == TokenKind::Ecriture ? "ECRITURE" : "AJOUT";
-    if (s.mode == TokenKind::Lecture) {
+    const char* mode = s.s->mode == TokenKind::Lecture ? "LECTURE" : s.s->mode == TokenKind::Ecriture ? "ECRITURE" : "AJOUT";
+    TokenKind openMode = s.s->mode;
+    if (openMode == TokenKind::Lecture) {
         auto found = findFile(f.name);
         if (!found) fail("fichier introuvable : '"_cp + f.name + "'");
         auto bytes = sys::readFile(*found);
@@ -260,11 +263,11 @@ void Interp::open(const Stmt& s) {
         f.mode = FileState::Reading;
     } else {
         std::string path = pathForCreate(f.name);
-        f.out = fopen(path.c_str(), s.mode == TokenKind::Ecriture ? "wb" : "ab");
+        f.out = fopen(path.c_str(), openMode == TokenKind::Ecriture ? "wb" : "ab");
         if (!f.out) fail("ouverture impossible du fichier '"_cp + f.name + "' : " + std::strerror(errno));
         f.mode = FileState::Writing;
     }
-    if (tracing()) traceLine(s.line, "Ouvrir " + source(*s.target) + " '" + f.name + "' en " + mode);
+    if (tracing()) traceLine(s.line, "Ouvrir " + source(*s.target->e) + " '" + f.name + "' en " + mode);
 }
 
 void Interp::closeFile(FileState& f) {
@@ -274,18 +277,20 @@ void Interp::closeFile(FileState& f) {
     f.lines.clear();
 }
 
-void Interp::close(const Stmt& s) {
+void Interp::close(const SNode& s) {
     FileState& f = file(*s.target);
-    if (f.mode == FileState::Closed) fail("FERMER : le fichier "_cp + source(*s.target) + " n'est pas ouvert");
+    if (f.mode == FileState::Closed) fail("FERMER : le fichier "_cp + source(*s.target->e) + " n'est pas ouvert");
     closeFile(f);
-    if (tracing()) traceLine(s.line, "Fermer " + source(*s.target));
+    if (tracing()) traceLine(s.line, "Fermer " + source(*s.target->e));
 }
 
 void Interp::runProgram(RunResult& result) {
     try {
+        globals_.reserve(prog_.globalTypes.size());
         for (const Type* t : prog_.globalTypes) globals_.push_back(makeDefault(t));
+        compileProgram();
         if (tracing()) traceLine(prog_.line, ">>> Début de l'algorithme "_cp + prog_.name);
-        block(prog_.body);
+        block(main_);
         curLine_ = prog_.endLine;
         if (tracing()) traceLine(prog_.endLine, ">>> Fin de l'algorithme "_cp + prog_.name);
     } catch (const RunError& e) {

@@ -1,9 +1,13 @@
-// Inner parts of the interpreter shared by its source files.
+// Inner parts of the interpreter shared by its source files. The checked tree is compiled once
+// into nodes that each carry the function that computes them (compile.cpp); the run then calls
+// those functions and never looks at the tree again but for the texts of the trace.
 #pragma once
 #include <cstdio>
 #include <deque>
+#include <memory>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "q/interp.h"
@@ -33,62 +37,128 @@ struct FileState {
     FILE* out = nullptr;
 };
 
+class Interp;
+struct CModule;
+
+// An expression compiled: the functions that give its value as an integer (integers, booleans,
+// characters) or as a real, its operands compiled, and what its kind needs resolved in advance.
+struct Node {
+    using IntFn = int64_t (*)(Interp&, const Node&);
+    using RealFn = double (*)(Interp&, const Node&);
+    IntFn fi = nullptr;
+    RealFn fr = nullptr;
+    const Expr* e = nullptr;   // for the types, names and source texts
+    const Node* a = nullptr;   // first and second operands
+    const Node* b = nullptr;
+    std::vector<const Node*> args;   // every operand, in the order of the tree
+    int64_t k = 0;                   // literal integer; Index: number of dimensions
+    double kr = 0;                   // literal real
+    Value* global = nullptr;         // global variable
+    int slot = 0;                    // local or reference slot
+    const CModule* module = nullptr;   // call
+};
+
+// A statement compiled: its function, its parts compiled.
+struct SNode;
+using Body = std::vector<const SNode*>;
+struct SNode {
+    using Fn = void (*)(Interp&, const SNode&);
+    Fn run = nullptr;
+    const Stmt* s = nullptr;
+    int line = 0;
+    const Node* target = nullptr;
+    const Node* expr = nullptr;
+    const Node* limit = nullptr;
+    const Node* step = nullptr;
+    std::vector<const Node*> items;
+    Body body, elseBody;
+    struct Branch {
+        std::vector<const Node*> labels;
+        Body body;
+    };
+    std::vector<Branch> branches;
+};
+
+// A module compiled: its body and how a call sets up its locals.
+struct CModule {
+    const Module* m = nullptr;
+    Body body;
+    size_t locals = 0;
+    // Per local: 1 for a number, a boolean or a character, 2 for a string, 0 for the others
+    // (made anew at each call, freed at its end).
+    std::vector<uint8_t> simple;
+};
+
 class Interp {
 public:
     Interp(const Program& p, std::string_view src, const RunOptions& o, Console& c, Trace* t);
     ~Interp();
     void runProgram(RunResult& result);
 
-private:
-    struct Frame {
-        std::vector<Value> locals;
-        std::vector<Value*> refs;
-        const Module* module = nullptr;
-    };
-
+    // ---- used by the compiled nodes ----------------------------------------------------------
     [[noreturn]] void fail(std::string text) const { throw RunError{curLine_, std::move(text)}; }
+    [[noreturn]] void overflow() const;
     void step() {
         if (++steps_ > opt_.maxSteps || gInterrupted) tooManySteps();
     }
-    [[noreturn]] void tooManySteps() const;
     bool tracing() const { return trace_ && trace_->on(); }
     void traceLine(int line, const std::string& text) { trace_->line(line, text); }
+    void at(int line) { curLine_ = line; }
+    void block(const Body& b) {
+        for (const SNode* s : b) {
+            s->run(*this, *s);
+            if (returning_) return;
+        }
+    }
+
+    Value* place(const Node& n, std::string* path = nullptr);
+    Value& global(const Node& n) { return *n.global; }
+    Value& local(const Node& n) { return locals_[n.slot]; }
+    Value& ref(const Node& n) { return *refs_[n.slot]; }
+    int64_t evalI(const Node& n) { return n.fi(*this, n); }
+    double evalR(const Node& n) { return n.fr(*this, n); }
+    bool evalB(const Node& n) { return n.fi(*this, n) != 0; }
+    std::string evalS(const Node& n);
+    Value eval(const Node& n);
+    Value evalAs(const Node& n, const Type* to);
+    // Runs the call; a function's result is then in result_. refs, when given, gets the places
+    // bound to the VAR parameters, in their order.
+    void call(const Node& n, std::vector<Value*>* refs = nullptr);
+    const Value& result() const { return result_; }
+    Value takeResult() { return std::move(result_); }
+    int64_t builtinI(const Node& n);
+    double builtinR(const Node& n);
+    std::string builtinS(const Node& n);
+    int64_t compare(const Node& n);
+
+    // statements (interp.cpp)
+    void assign(const SNode& s);
+    void ifStmt(const SNode& s);
+    void returnStmt(const SNode& s);
+    void forLoop(const SNode& s);
+    void whileLoop(const SNode& s);
+    void repeatLoop(const SNode& s);
+    void caseStmt(const SNode& s);
+    void read(const SNode& s);
+    void write(const SNode& s);
+    void open(const SNode& s);
+    void close(const SNode& s);
+    void callStatement(const SNode& s);
+
+    [[noreturn]] void tooManySteps() const;
+
+    // compilation (compile.cpp)
+    const Node* compile(const Expr& e);
+    const SNode* compile(const Stmt& s);
+    Body compile(const Block& b);
+    void compileProgram();
 
     // values
     Value makeDefault(const Type* t);
     std::string show(const Value& v, const Type* t) const;   // trace form ('texte', 3.5)
     std::string plain(const Value& v, const Type* t) const;  // output form
     std::string source(const Expr& e) const;                 // the expression as written
-
-    // expressions (eval.cpp)
-    Value* place(const Expr& e, std::string* path = nullptr);
-    int64_t evalI(const Expr& e);
-    double evalR(const Expr& e);
-    bool evalB(const Expr& e) { return evalI(e) != 0; }
-    std::string evalS(const Expr& e);
-    Value eval(const Expr& e);
-    Value evalAs(const Expr& e, const Type* to);
-    // refs, when given, gets the places bound to the VAR parameters, in their order.
-    Value call(const Expr& e, std::vector<Value*>* refs = nullptr);
-    int64_t builtinI(const Expr& e);
-    double builtinR(const Expr& e);
-    std::string builtinS(const Expr& e);
-    int64_t compare(const Expr& e);
-    FileState& file(const Expr& e);
-
-    // statements (interp.cpp)
-    void block(const Block& b);
-    void exec(const Stmt& s);
-    void assign(const Stmt& s);
-    void forLoop(const Stmt& s);
-    void whileLoop(const Stmt& s);
-    void repeatLoop(const Stmt& s);
-    void caseStmt(const Stmt& s);
-    void read(const Stmt& s);
-    void write(const Stmt& s);
-    void open(const Stmt& s);
-    void close(const Stmt& s);
-    void callStatement(const Stmt& s);
+    FileState& file(const Node& n);
 
     // input and output
     void output(const std::string& text);
@@ -101,6 +171,10 @@ private:
     void closeFile(FileState& f);
     void record(std::string& log, const std::string& line);
 
+    // The frames of the calls under way: their locals in blocks that are reused from call to
+    // call (no allocation per call), their references in one growing array.
+    Value* pushLocals(size_t n);
+
     struct Loop;
 
     const Program& prog_;
@@ -109,7 +183,22 @@ private:
     Console& con_;
     Trace* trace_;
     std::vector<Value> globals_;
-    Frame* frame_ = nullptr;
+    // The current call: its locals and references, and its module.
+    Value* locals_ = nullptr;
+    Value** refs_ = nullptr;
+    const Module* module_ = nullptr;
+    std::vector<std::unique_ptr<Value[]>> chunks_;
+    std::vector<size_t> chunkSize_;
+    size_t chunk_ = 0, chunkUsed_ = 0;
+    std::vector<Value*> refStack_;
+    size_t refTop_ = 0, refBase_ = 0;
+
+    std::deque<Node> nodes_;
+    std::deque<SNode> snodes_;
+    std::deque<CModule> modules_;
+    std::unordered_map<const Module*, CModule*> moduleOf_;
+    Body main_;
+
     std::deque<FileState> files_;   // stable references while calls add files
     static constexpr int64_t kMaxLiveCells = 8'000'000;
     int64_t liveCells_ = 0;   // values held by the frames of the calls under way

@@ -1,0 +1,435 @@
+// Compilation of the checked tree into nodes that carry their own functions: every integer,
+// boolean or character expression gets the function that computes it, every real one too, and
+// the commonest shapes (a variable or a literal as an operand, an integer assignment) get
+// functions of their own, so that a run makes one indirect call where a walk of the tree made a
+// switch and a recursion per level.
+#include <cmath>
+
+#include "console/cp437.h"
+#include "q/runtime.h"
+
+namespace q {
+
+namespace {
+
+// ---- operands ------------------------------------------------------------------------------
+
+struct OpConst {
+    static int64_t get(Interp&, const Node& n) { return n.k; }
+};
+struct OpGlobal {
+    static int64_t get(Interp&, const Node& n) { return n.global->i; }
+};
+struct OpLocal {
+    static int64_t get(Interp& in, const Node& n) { return in.locals_[n.slot].i; }
+};
+struct OpAny {
+    static int64_t get(Interp& in, const Node& n) { return n.fi(in, n); }
+};
+
+int operandClass(const Node& n) {
+    switch (n.e->kind) {
+    case ExprKind::Int:
+    case ExprKind::Char:
+    case ExprKind::Bool: return 0;
+    case ExprKind::Name: return n.e->loc.store == Store::Global ? 1 : n.e->loc.store == Store::Local ? 2 : 3;
+    default: return 3;
+    }
+}
+
+template <template <class, class> class F>
+Node::IntFn specialized(const Node& n) {
+    static constexpr Node::IntFn table[4][4] = {
+        {F<OpConst, OpConst>::run, F<OpConst, OpGlobal>::run, F<OpConst, OpLocal>::run, F<OpConst, OpAny>::run},
+        {F<OpGlobal, OpConst>::run, F<OpGlobal, OpGlobal>::run, F<OpGlobal, OpLocal>::run, F<OpGlobal, OpAny>::run},
+        {F<OpLocal, OpConst>::run, F<OpLocal, OpGlobal>::run, F<OpLocal, OpLocal>::run, F<OpLocal, OpAny>::run},
+        {F<OpAny, OpConst>::run, F<OpAny, OpGlobal>::run, F<OpAny, OpLocal>::run, F<OpAny, OpAny>::run},
+    };
+    return table[operandClass(*n.a)][operandClass(*n.b)];
+}
+
+// ---- integers, booleans, characters -------------------------------------------------------
+
+int64_t iConst(Interp&, const Node& n) { return n.k; }
+int64_t iGlobal(Interp&, const Node& n) { return n.global->i; }
+int64_t iLocal(Interp& in, const Node& n) { return in.locals_[n.slot].i; }
+int64_t iRef(Interp& in, const Node& n) { return in.refs_[n.slot]->i; }
+int64_t iPlace(Interp& in, const Node& n) { return in.place(n)->i; }
+int64_t iCall(Interp& in, const Node& n) {
+    in.call(n);
+    return in.result_.i;
+}
+int64_t iBuiltin(Interp& in, const Node& n) { return in.builtinI(n); }
+int64_t iNot(Interp& in, const Node& n) { return !n.a->fi(in, *n.a); }
+int64_t iNeg(Interp& in, const Node& n) {
+    int64_t v = n.a->fi(in, *n.a), r;
+    if (__builtin_sub_overflow(int64_t{0}, v, &r)) in.overflow();
+    return r;
+}
+int64_t iAnd(Interp& in, const Node& n) { return n.a->fi(in, *n.a) && n.b->fi(in, *n.b); }
+int64_t iOr(Interp& in, const Node& n) { return n.a->fi(in, *n.a) || n.b->fi(in, *n.b); }
+int64_t iNotInteger(Interp& in, const Node&) { in.fail("valeur entière attendue"_cp); }
+
+template <class A, class B>
+struct Add {
+    static int64_t run(Interp& in, const Node& n) {
+        int64_t x = A::get(in, *n.a), y = B::get(in, *n.b), r;
+        if (__builtin_add_overflow(x, y, &r)) in.overflow();
+        return r;
+    }
+};
+template <class A, class B>
+struct Sub {
+    static int64_t run(Interp& in, const Node& n) {
+        int64_t x = A::get(in, *n.a), y = B::get(in, *n.b), r;
+        if (__builtin_sub_overflow(x, y, &r)) in.overflow();
+        return r;
+    }
+};
+template <class A, class B>
+struct Mul {
+    static int64_t run(Interp& in, const Node& n) {
+        int64_t x = A::get(in, *n.a), y = B::get(in, *n.b), r;
+        if (__builtin_mul_overflow(x, y, &r)) in.overflow();
+        return r;
+    }
+};
+
+int64_t iDiv(Interp& in, const Node& n) {
+    int64_t x = n.a->fi(in, *n.a), y = n.b->fi(in, *n.b);
+    if (y == 0) in.fail("division par zéro (DIV)"_cp);
+    if (y == -1) {
+        if (x == INT64_MIN) in.overflow();
+        return -x;
+    }
+    return x / y;
+}
+int64_t iMod(Interp& in, const Node& n) {
+    int64_t x = n.a->fi(in, *n.a), y = n.b->fi(in, *n.b);
+    if (y == 0) in.fail("division par zéro (MOD)"_cp);
+    if (y == -1) return 0;
+    return x % y;
+}
+
+struct Eq {
+    template <class V>
+    static bool f(V x, V y) { return x == y; }
+};
+struct Ne {
+    template <class V>
+    static bool f(V x, V y) { return x != y; }
+};
+struct Lt {
+    template <class V>
+    static bool f(V x, V y) { return x < y; }
+};
+struct Le {
+    template <class V>
+    static bool f(V x, V y) { return x <= y; }
+};
+struct Gt {
+    template <class V>
+    static bool f(V x, V y) { return x > y; }
+};
+struct Ge {
+    template <class V>
+    static bool f(V x, V y) { return x >= y; }
+};
+
+template <class C>
+struct IntCompare {
+    template <class A, class B>
+    struct F {
+        static int64_t run(Interp& in, const Node& n) {
+            int64_t x = A::get(in, *n.a), y = B::get(in, *n.b);
+            return C::f(x, y);
+        }
+    };
+};
+template <class C>
+int64_t realCompare(Interp& in, const Node& n) {
+    double x = n.a->fr(in, *n.a), y = n.b->fr(in, *n.b);
+    return C::f(x, y);
+}
+template <class C>
+int64_t textCompare(Interp& in, const Node& n) {
+    std::string x = in.evalS(*n.a);
+    int c = x.compare(in.evalS(*n.b));
+    return C::f(c, 0);
+}
+
+template <class C>
+Node::IntFn comparison(const Node& n) {
+    switch (n.e->opKind) {
+    case TypeKind::Int:
+    case TypeKind::Char:
+    case TypeKind::Bool: return specialized<IntCompare<C>::template F>(n);
+    case TypeKind::Real: return realCompare<C>;
+    default: return textCompare<C>;
+    }
+}
+
+Node::IntFn integerFunction(const Node& n) {
+    const Expr& e = *n.e;
+    switch (e.kind) {
+    case ExprKind::Int:
+    case ExprKind::Char:
+    case ExprKind::Bool: return iConst;
+    case ExprKind::Name:
+        switch (e.loc.store) {
+        case Store::Global: return iGlobal;
+        case Store::Local: return iLocal;
+        case Store::Ref: return iRef;
+        default: return iPlace;
+        }
+    case ExprKind::Index:
+    case ExprKind::Field: return iPlace;
+    case ExprKind::Call: return iCall;
+    case ExprKind::Builtin: return iBuiltin;
+    case ExprKind::Unary: return e.op == TokenKind::Non ? iNot : iNeg;
+    case ExprKind::Binary: break;
+    default: return iNotInteger;
+    }
+    switch (e.op) {
+    case TokenKind::Et: return iAnd;
+    case TokenKind::Ou: return iOr;
+    case TokenKind::Plus: return specialized<Add>(n);
+    case TokenKind::Minus: return specialized<Sub>(n);
+    case TokenKind::Star: return specialized<Mul>(n);
+    case TokenKind::Div: return iDiv;
+    case TokenKind::Mod: return iMod;
+    case TokenKind::Eq: return comparison<Eq>(n);
+    case TokenKind::Ne: return comparison<Ne>(n);
+    case TokenKind::Lt: return comparison<Lt>(n);
+    case TokenKind::Le: return comparison<Le>(n);
+    case TokenKind::Gt: return comparison<Gt>(n);
+    default: return comparison<Ge>(n);
+    }
+}
+
+// ---- reals ---------------------------------------------------------------------------------
+
+double rFromInteger(Interp& in, const Node& n) { return static_cast<double>(n.fi(in, n)); }
+double rConst(Interp&, const Node& n) { return n.kr; }
+double rGlobal(Interp&, const Node& n) { return n.global->r; }
+double rLocal(Interp& in, const Node& n) { return in.locals_[n.slot].r; }
+double rPlace(Interp& in, const Node& n) { return in.place(n)->r; }
+double rCall(Interp& in, const Node& n) {
+    in.call(n);
+    return in.result_.r;
+}
+double rBuiltin(Interp& in, const Node& n) { return in.builtinR(n); }
+double rNeg(Interp& in, const Node& n) { return -n.a->fr(in, *n.a); }
+double rNotReal(Interp& in, const Node&) { in.fail("valeur réelle attendue"_cp); }
+
+double finite(Interp& in, double r) {
+    if (!std::isfinite(r)) in.fail("dépassement de capacité des réels"_cp);
+    return r;
+}
+double rAdd(Interp& in, const Node& n) {
+    double x = n.a->fr(in, *n.a), y = n.b->fr(in, *n.b);
+    return finite(in, x + y);
+}
+double rSub(Interp& in, const Node& n) {
+    double x = n.a->fr(in, *n.a), y = n.b->fr(in, *n.b);
+    return finite(in, x - y);
+}
+double rMul(Interp& in, const Node& n) {
+    double x = n.a->fr(in, *n.a), y = n.b->fr(in, *n.b);
+    return finite(in, x * y);
+}
+double rDiv(Interp& in, const Node& n) {
+    double x = n.a->fr(in, *n.a), y = n.b->fr(in, *n.b);
+    if (y == 0) in.fail("division par zéro"_cp);
+    return finite(in, x / y);
+}
+
+Node::RealFn realFunction(const Node& n) {
+    const Expr& e = *n.e;
+    if (e.type->kind == TypeKind::Int) return rFromInteger;
+    switch (e.kind) {
+    case ExprKind::Real: return rConst;
+    case ExprKind::Name:
+        switch (e.loc.store) {
+        case Store::Global: return rGlobal;
+        case Store::Local: return rLocal;
+        default: return rPlace;
+        }
+    case ExprKind::Index:
+    case ExprKind::Field: return rPlace;
+    case ExprKind::Call: return rCall;
+    case ExprKind::Builtin: return rBuiltin;
+    case ExprKind::Unary: return rNeg;
+    case ExprKind::Binary:
+        switch (e.op) {
+        case TokenKind::Plus: return rAdd;
+        case TokenKind::Minus: return rSub;
+        case TokenKind::Star: return rMul;
+        default: return rDiv;
+        }
+    default: return rNotReal;
+    }
+}
+
+// ---- statements ----------------------------------------------------------------------------
+
+void sAssign(Interp& in, const SNode& s) {
+    in.at(s.line);
+    in.step();
+    in.assign(s);
+}
+// An integer or boolean variable of the module or of the algorithm, the commonest statement.
+template <bool Global>
+void sAssignInteger(Interp& in, const SNode& s) {
+    in.at(s.line);
+    in.step();
+    int64_t x = s.expr->fi(in, *s.expr);
+    Value& v = Global ? *s.target->global : in.locals_[s.target->slot];
+    v.i = x;
+    if (in.tracing()) in.traceLine(s.line, s.target->e->name + " <- " + in.show(v, s.target->e->type));
+}
+void sCall(Interp& in, const SNode& s) {
+    in.at(s.line);
+    in.step();
+    in.callStatement(s);
+}
+void sRead(Interp& in, const SNode& s) {
+    in.at(s.line);
+    in.step();
+    in.read(s);
+}
+void sWrite(Interp& in, const SNode& s) {
+    in.at(s.line);
+    in.step();
+    in.write(s);
+}
+void sIf(Interp& in, const SNode& s) {
+    in.at(s.line);
+    in.step();
+    in.ifStmt(s);
+}
+void sFor(Interp& in, const SNode& s) {
+    in.at(s.line);
+    in.step();
+    in.forLoop(s);
+}
+void sWhile(Interp& in, const SNode& s) {
+    in.at(s.line);
+    in.step();
+    in.whileLoop(s);
+}
+void sRepeat(Interp& in, const SNode& s) {
+    in.at(s.line);
+    in.step();
+    in.repeatLoop(s);
+}
+void sCase(Interp& in, const SNode& s) {
+    in.at(s.line);
+    in.step();
+    in.caseStmt(s);
+}
+void sReturn(Interp& in, const SNode& s) {
+    in.at(s.line);
+    in.step();
+    in.returnStmt(s);
+}
+void sOpen(Interp& in, const SNode& s) {
+    in.at(s.line);
+    in.step();
+    in.open(s);
+}
+void sClose(Interp& in, const SNode& s) {
+    in.at(s.line);
+    in.step();
+    in.close(s);
+}
+
+bool integerKind(TypeKind k) { return k == TypeKind::Int || k == TypeKind::Bool || k == TypeKind::Char; }
+
+}  // namespace
+
+const Node* Interp::compile(const Expr& e) {
+    Node& n = nodes_.emplace_back();
+    n.e = &e;
+    for (const auto& a : e.args) n.args.push_back(compile(*a));
+    if (!n.args.empty()) n.a = n.args[0];
+    if (n.args.size() > 1) n.b = n.args[1];
+    n.k = e.ival;
+    n.kr = e.rval;
+    if (e.kind == ExprKind::Name) {
+        n.slot = e.loc.slot;
+        if (e.loc.store == Store::Global) n.global = &globals_[e.loc.slot];
+    }
+    if (e.kind == ExprKind::Call) n.module = moduleOf_.at(e.callee);
+    // A procedure call has no type: it is never a value.
+    TypeKind kind = e.type ? e.type->kind : TypeKind::Error;
+    n.fi = integerKind(kind) ? integerFunction(n) : iNotInteger;
+    n.fr = kind == TypeKind::Real || kind == TypeKind::Int ? realFunction(n) : rNotReal;
+    return &n;
+}
+
+const SNode* Interp::compile(const Stmt& st) {
+    SNode& s = snodes_.emplace_back();
+    s.s = &st;
+    s.line = st.line;
+    if (st.target) s.target = compile(*st.target);
+    if (st.expr) s.expr = compile(*st.expr);
+    if (st.limit) s.limit = compile(*st.limit);
+    if (st.step) s.step = compile(*st.step);
+    for (const auto& item : st.items) s.items.push_back(compile(*item));
+    s.body = compile(st.body);
+    s.elseBody = compile(st.elseBody);
+    for (const auto& br : st.branches) {
+        SNode::Branch b;
+        for (const auto& l : br.labels) b.labels.push_back(compile(*l));
+        b.body = compile(br.body);
+        s.branches.push_back(std::move(b));
+    }
+    switch (st.kind) {
+    case StmtKind::Assign: {
+        TypeKind k = st.target->type->kind;
+        Store store = st.target->kind == ExprKind::Name ? st.target->loc.store : Store::None;
+        if ((k == TypeKind::Int || k == TypeKind::Bool) && store == Store::Global) s.run = sAssignInteger<true>;
+        else if ((k == TypeKind::Int || k == TypeKind::Bool) && store == Store::Local) s.run = sAssignInteger<false>;
+        else s.run = sAssign;
+        break;
+    }
+    case StmtKind::Call: s.run = sCall; break;
+    case StmtKind::Read: s.run = sRead; break;
+    case StmtKind::Write: s.run = sWrite; break;
+    case StmtKind::If: s.run = sIf; break;
+    case StmtKind::For: s.run = sFor; break;
+    case StmtKind::While: s.run = sWhile; break;
+    case StmtKind::Repeat: s.run = sRepeat; break;
+    case StmtKind::Case: s.run = sCase; break;
+    case StmtKind::Return: s.run = sReturn; break;
+    case StmtKind::Open: s.run = sOpen; break;
+    case StmtKind::Close: s.run = sClose; break;
+    }
+    return &s;
+}
+
+Body Interp::compile(const Block& b) {
+    Body out;
+    out.reserve(b.size());
+    for (const auto& s : b) out.push_back(compile(*s));
+    return out;
+}
+
+void Interp::compileProgram() {
+    // Every module first, so that calls (recursive ones too) find their callee.
+    for (const auto& m : prog_.modules) {
+        CModule& cm = modules_.emplace_back();
+        cm.m = m.get();
+        cm.locals = m->localTypes.size();
+        for (const Type* t : m->localTypes)
+            cm.simple.push_back(t->kind == TypeKind::Int || t->kind == TypeKind::Real || t->kind == TypeKind::Bool || t->kind == TypeKind::Char ? 1
+                                : t->kind == TypeKind::Str                                                                ? 2
+                                                                                                                   : 0);
+        moduleOf_[m.get()] = &cm;
+    }
+    for (auto& cm : modules_) cm.body = compile(cm.m->body);
+    main_ = compile(prog_.body);
+}
+
+}  // namespace q
