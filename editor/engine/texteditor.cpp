@@ -139,8 +139,17 @@ uint32_t TextEditor::lineStart(uint32_t p) const {
 }
 
 uint32_t TextEditor::lineEnd(uint32_t p) const {
-    while (p < textLength && !isLineEndAt(p)) ++p;
-    return std::min<uint32_t>(p, textLength);
+    // Scanned as the two runs of bytes on either side of the gap.
+    auto isEnd = [](char c) { return c == '\r' || c == '\n'; };
+    if (p < cursorPos) {
+        const char* q = std::find_if(buffer + p, buffer + cursorPos, isEnd);
+        if (q != buffer + cursorPos) return static_cast<uint32_t>(q - buffer);
+        p = cursorPos;
+    }
+    if (p >= textLength) return textLength;
+    const char* from = buffer + p + gapLength;
+    const char* to = buffer + textLength + gapLength;
+    return static_cast<uint32_t>(std::find_if(from, to, isEnd) - buffer) - gapLength;
 }
 
 uint32_t TextEditor::nextWord(uint32_t p) const {
@@ -155,13 +164,20 @@ uint32_t TextEditor::prevWord(uint32_t p) const {
     return p;
 }
 
-int TextEditor::ColumnOf(uint32_t start, uint32_t p) const {
-    int column = 0;
-    for (uint32_t i = start; i < p && i < textLength; ++i) {
+int TextEditor::ColumnOf(uint32_t start, uint32_t p) const { return stepColumns(0, start, p); }
+
+int TextEditor::stepColumns(int column, uint32_t from, uint32_t to) const {
+    for (uint32_t i = from; i < to && i < textLength; ++i) {
         if (charAt(i) == '\t') column |= 7;
         ++column;
     }
     return column;
+}
+
+bool TextEditor::hasTab(uint32_t from, uint32_t to) const {
+    for (uint32_t i = from; i < to && i < textLength; ++i)
+        if (charAt(i) == '\t') return true;
+    return false;
 }
 
 uint32_t TextEditor::PositionAtColumn(uint32_t start, int target) const {
@@ -260,6 +276,9 @@ bool TextEditor::ReplaceSelection(const char* source, uint32_t offset, uint32_t 
     int lineOfA = cursorLine - countLines(a, cursorPos);
     int oldCount = countLines(a, e);
     int removed = countLines(s, e);
+    // Within one line and without a removed tab, the cursor's column follows from the old one.
+    bool sameLine = oldCount == 0 && !hasTab(s, e);
+    int columnAtS = cursorPos == s ? cursorColumn : cursorColumn - static_cast<int>(sel);
 
     if (cursorPos == e) {
         if (undo && saved > 0) {
@@ -287,10 +306,16 @@ bool TextEditor::ReplaceSelection(const char* source, uint32_t offset, uint32_t 
     }
     int newCount = countLines(a, cursorPos);
     cursorLine = static_cast<int16_t>(lineOfA + newCount);
-    uint32_t ls = lineStart(cursorPos);
-    drawLine = cursorLine;
-    drawPosition = static_cast<uint16_t>(ls);
-    cursorColumn = static_cast<int16_t>(ColumnOf(ls, cursorPos));
+    if (sameLine && newCount == 0) {
+        // Typing and deleting within a line: no scan of the line; the draw pair stays valid.
+        cursorColumn = static_cast<int16_t>(stepColumns(columnAtS, s, cursorPos));
+        if (drawPosition > s) drawPosition = static_cast<uint16_t>(drawPosition + length - sel);
+    } else {
+        uint32_t ls = lineStart(cursorPos);
+        drawLine = cursorLine;
+        drawPosition = static_cast<uint16_t>(ls);
+        cursorColumn = static_cast<int16_t>(ColumnOf(ls, cursorPos));
+    }
 
     if (!selectInserted) selectionStart = cursorPos;
     else selectionStart = static_cast<uint16_t>(s);
@@ -342,14 +367,28 @@ bool TextEditor::insertBlock(std::string_view block) {
 // ---- Cursor and selection --------------------------------------------------------------------------
 
 void TextEditor::moveGap(uint32_t p) {
-    if (p > cursorPos) {
-        cursorLine = static_cast<int16_t>(cursorLine + countLines(cursorPos, p));
-        std::memmove(buffer + cursorPos, buffer + cursorPos + gapLength, p - cursorPos);
-    } else if (p < cursorPos) {
-        cursorLine = static_cast<int16_t>(cursorLine - countLines(p, cursorPos));
-        std::memmove(buffer + p + gapLength, buffer + p, cursorPos - p);
+    uint32_t old = cursorPos;
+    int lines = p > old ? countLines(old, p) : countLines(p, old);
+    // Along one line the column follows from the old one; else the line is measured anew.
+    int column = -1;
+    if (lines == 0 && p > old) column = stepColumns(cursorColumn, old, p);
+    else if (lines == 0 && !hasTab(p, old)) column = cursorColumn - static_cast<int>(old - p);
+    if (p > old) {
+        cursorLine = static_cast<int16_t>(cursorLine + lines);
+        std::memmove(buffer + old, buffer + old + gapLength, p - old);
+    } else {
+        cursorLine = static_cast<int16_t>(cursorLine - lines);
+        std::memmove(buffer + p + gapLength, buffer + p, old - p);
     }
     cursorPos = static_cast<uint16_t>(p);
+    if (column >= 0) {
+        cursorColumn = static_cast<int16_t>(column);
+    } else {
+        uint32_t ls = lineStart(p);
+        drawLine = cursorLine;
+        drawPosition = static_cast<uint16_t>(ls);
+        cursorColumn = static_cast<int16_t>(ColumnOf(ls, p));
+    }
 }
 
 void TextEditor::SetSelection(uint32_t start, uint32_t end, bool cursorAtStart) {
@@ -361,10 +400,6 @@ void TextEditor::SetSelection(uint32_t start, uint32_t end, bool cursorAtStart) 
         kind = ufUpdate;
     if (p != cursorPos) {
         moveGap(p);
-        uint32_t ls = lineStart(p);
-        drawLine = cursorLine;
-        drawPosition = static_cast<uint16_t>(ls);
-        cursorColumn = static_cast<int16_t>(ColumnOf(ls, p));
         deletedCount = insertedCount = 0;
         ResizeBuffer(textLength);
     }

@@ -232,7 +232,10 @@ private:
     void mouseSelect(views::Event& event, uint8_t selectMode);
     void scrollBarChanged(views::ScrollBar* bar);
     bool inView(int line) const { return line >= scrollLine && line < scrollLine + size.y; }
+    // Moves the gap to p, keeping the cursor's line and column (and the draw pair) right.
     void moveGap(uint32_t p);
+    int stepColumns(int column, uint32_t from, uint32_t to) const;
+    bool hasTab(uint32_t from, uint32_t to) const;
     bool streamLock_ = false;
 };
 
