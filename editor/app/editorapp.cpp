@@ -6,6 +6,7 @@
 #include "dialogs/filedialog.h"
 #include "dialogs/helpview.h"
 #include "app/commands.h"
+#include "app/finddialogs.h"
 #include "console/cp437.h"
 #include "views/desktop.h"
 #include "views/dialog.h"
@@ -14,6 +15,7 @@
 #include "app/menus.h"
 #include "dialogs/mousedlg.h"
 #include "dialogs/msgbox.h"
+#include "engine/texteditor.h"
 #include "views/statictext.h"
 #include "views/stream.h"
 
@@ -48,6 +50,7 @@ EditorApplication::EditorApplication(console::Backend& backend, const std::vecto
     views::CommandSet editing{cmCut, cmCopy, cmPaste, cmUndo, cmClear, cmSave, cmSaveAs, cmFind, cmReplace, cmSearchAgain};
     disableCommands(editing);
     if (hooks().installEditorDialog) hooks().installEditorDialog();
+    else EditorDialog = [](int16_t code, void* info) { return SearchEditorDialog(code, info); };
     ClipboardWindow = OpenEditWindow("", false);
     if (ClipboardWindow && hooks().setupClipboard) hooks().setupClipboard(ClipboardWindow);
     if (hooks().readDesktopFile) hooks().readDesktopFile();

@@ -86,13 +86,12 @@ struct DialogRun {
     size_t checked = 0;         // steps whose check ran
 };
 
-// Runs a file dialog with the data; types the scripts one after the other and calls check
-// with each one's index once it is used up and the screen drawn.
-inline DialogRun runFileDialog(et::Editor& e, const std::string& wildcard, const std::string& title, uint16_t options,
-                               uint8_t history, std::string data, const std::vector<std::string>& scripts,
-                               const std::function<void(size_t)>& check = {}) {
-    DialogRun run;
-    run.name = std::move(data);
+// Runs a modal box or dialog (show), typing the scripts one after the other and calling check
+// with each one's index once it is used up and the screen drawn. Returns what show returned,
+// or 0xFFFF when the scripts did not end it; checked counts the checks that ran.
+inline uint16_t runModal(et::Editor& e, const std::function<uint16_t()>& show, const std::vector<std::string>& scripts,
+                         const std::function<void(size_t)>& check = {}, size_t* checked = nullptr) {
+    uint16_t result = 0xFFFF;
     e.dev.setIdleWhenEmpty(true);
     size_t i = 0;
     e.dev.type(scripts.empty() ? std::string() : scripts[0]);
@@ -100,17 +99,30 @@ inline DialogRun runFileDialog(et::Editor& e, const std::string& wildcard, const
         if (!e.dev.inputEmpty()) return true;
         if (i >= scripts.size()) return false;
         if (check) check(i);
-        run.checked = ++i;
+        ++i;
         if (i >= scripts.size()) return false;
         e.dev.type(scripts[i]);
         return true;
     });
     try {
-        run.result = editor::ExecuteFileDialog(wildcard, title, "~N~om", options, history, run.name);
+        result = show();
     } catch (const views::StopRun&) {
     }
     e.app->setIdleHook(nullptr);
     e.dev.setIdleWhenEmpty(false);
+    if (checked) *checked = i;
+    return result;
+}
+
+// Runs a file dialog with the data.
+inline DialogRun runFileDialog(et::Editor& e, const std::string& wildcard, const std::string& title, uint16_t options,
+                               uint8_t history, std::string data, const std::vector<std::string>& scripts,
+                               const std::function<void(size_t)>& check = {}) {
+    DialogRun run;
+    run.name = std::move(data);
+    run.result = runModal(
+        e, [&] { return editor::ExecuteFileDialog(wildcard, title, "~N~om", options, history, run.name); }, scripts, check,
+        &run.checked);
     return run;
 }
 
