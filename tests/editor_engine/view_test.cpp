@@ -145,11 +145,18 @@ TEST(EditorView, BlockKeysMarkCopyPasteCutAndHide) {
 }
 
 TEST(EditorView, PrefixesNormaliseTheSecondKey) {
-    for (const char* keys : {"<Ctrl+Q><Ctrl+F>", "<Ctrl+Q>F", "<Ctrl+Q>f", "<Ctrl+Q>a", "<Ctrl+L>"}) {
+    struct Case { const char* keys; int16_t dialog; };
+    // Find and replace ask with their dialogs (cancelled here); search again with no text
+    // reports that nothing was found.
+    for (const Case& c : {Case{"<Ctrl+Q><Ctrl+F>", editor::dlgFind}, Case{"<Ctrl+Q>F", editor::dlgFind},
+                          Case{"<Ctrl+Q>f", editor::dlgFind}, Case{"<Ctrl+Q>a", editor::dlgReplace},
+                          Case{"<Ctrl+L>", editor::dlgNotFound}}) {
         Fixture t("abc");
-        t.run(keys);
-        EXPECT_EQ(t.notices, std::vector<std::string>{"Fonction pas encore disponible."}) << keys;
-        EXPECT_EQ(t.ed->text(), "abc") << keys;
+        eng::DialogLog log;
+        editor::FindText.clear();
+        t.run(c.keys);
+        EXPECT_EQ(log.codes, std::vector<int16_t>{c.dialog}) << c.keys;
+        EXPECT_EQ(t.ed->text(), "abc") << c.keys;
     }
     Fixture t("abc");
     t.run("<Ctrl+K>x");   // X is not in the block table: typed
