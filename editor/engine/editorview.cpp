@@ -362,7 +362,7 @@ void TextEditor::setState(uint16_t aState, bool enable) {
         RefreshCommands();
     }
     // The lock taken while loading from a stream is released once the editor is in use.
-    if (streamLock_ && (aState & (views::sfExposed | views::sfActive | views::sfVisible)) && enable) {
+    if (streamLock_ && (aState & (views::sfExposed | views::sfActive)) && enable) {
         streamLock_ = false;
         unlock();
     }
