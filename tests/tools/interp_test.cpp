@@ -23,7 +23,7 @@ const RunCase kRuns[] = {
      "ECRIRELN (a + b, ' ', a - b, ' ', a * b, ' ', a DIV b, ' ', a MOD b, ' ', -a DIV b) ;",
      {}, {"22 12 85 3 2 -3"}},
     {"real operators", "VAR x : REEL ;", "x := 7 / 2 ;\nECRIRELN (x, ' ', x * 2, ' ', x - 0.25, ' ', 1 / 3) ;",
-     {}, {"3.5 7.0 3.25 0.3333333333"}},
+     {}, {"3.5 7.0 3.25 0.333333333333333"}},
     {"comparisons", "", "ECRIRELN (1 < 2, 2 <= 2, 3 > 4, 4 >= 5, 1 = 1.0, 'a' <> 'b', 'abc' < 'abd') ;",
      {}, {"VRAIVRAIFAUXFAUXVRAIVRAIVRAI"}},
     {"boolean operators", "VAR v : BOOLEEN ;", "v := VRAI ;\n"

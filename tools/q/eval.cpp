@@ -7,18 +7,6 @@
 
 namespace q {
 
-namespace {
-
-uint8_t upperChar(uint8_t c) {
-    static const std::string lower = "azçüéäåæöñ"_cp, upper = "AZÇÜÉÄÅÆÖÑ"_cp;
-    if (c >= 'a' && c <= 'z') return c - 32;
-    for (size_t i = 2; i < lower.size(); ++i)
-        if (static_cast<uint8_t>(lower[i]) == c) return static_cast<uint8_t>(upper[i]);
-    return c;
-}
-
-}  // namespace
-
 [[noreturn]] void Interp::overflow() const { fail("dépassement de capacité des entiers"_cp); }
 
 Value* Interp::place(const Node& n, std::string* path) {
@@ -117,7 +105,7 @@ int64_t Interp::builtinI(const Node& n) {
     const Node& a = *n.args.front();
     switch (n.e->builtin) {
     case Builtin::Longueur: return static_cast<int64_t>(evalS(a).size());
-    case Builtin::Majuscule: return upperChar(static_cast<uint8_t>(evalI(a)));
+    case Builtin::Majuscule: return capitalLetter(static_cast<uint8_t>(evalI(a)));
     case Builtin::Abs: {
         int64_t v = evalI(a);
         if (v == INT64_MIN) overflow();
@@ -154,7 +142,7 @@ double Interp::builtinR(const Node& n) {
 std::string Interp::builtinS(const Node& n) {
     std::string s = evalS(*n.args[0]);
     if (n.e->builtin == Builtin::Majuscule) {
-        for (auto& c : s) c = static_cast<char>(upperChar(static_cast<uint8_t>(c)));
+        for (auto& c : s) c = static_cast<char>(capitalLetter(static_cast<uint8_t>(c)));
         return s;
     }
     int64_t from = evalI(*n.args[1]), count = evalI(*n.args[2]);

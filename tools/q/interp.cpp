@@ -14,14 +14,6 @@ namespace q {
 
 volatile std::sig_atomic_t gInterrupted = 0;
 
-std::string formatReal(double r) {
-    char buf[64];
-    snprintf(buf, sizeof buf, "%.10g", r);
-    std::string s = buf;
-    if (s.find_first_of(".eni") == std::string::npos) s += ".0";
-    return s;
-}
-
 Interp::Interp(const Program& p, std::string_view src, const RunOptions& o, Console& c, Trace* t)
     : prog_(p), src_(src), opt_(o), con_(c), trace_(t) {
     rng_.seed(o.seeded ? o.seed : std::random_device{}());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "q/ast.h"
+#include "q/format.h"
 #include "q/trace.h"
 
 namespace q {
@@ -47,8 +48,5 @@ extern volatile std::sig_atomic_t gInterrupted;
 // that deep recursion reaches the recursion limit, not the end of the stack.
 RunResult run(const Program& program, std::string_view source, const RunOptions& options,
               Console& console, Trace* trace);
-
-// Formatting of numbers as the programs show them.
-std::string formatReal(double r);
 
 }  // namespace q
