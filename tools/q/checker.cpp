@@ -194,13 +194,17 @@ const Type* Checker::fileType(TypeExpr& ts) {
     return keep(std::move(t));
 }
 
-bool Checker::containsFile(const Type* t) {
+}  // namespace checking
+
+bool containsFile(const Type* t) {
     if (t->kind == TypeKind::File) return true;
     if (t->kind == TypeKind::Array) return containsFile(t->elem);
     for (const auto& f : t->fields)
         if (containsFile(f.type)) return true;
     return false;
 }
+
+namespace checking {
 
 int64_t Checker::bound(Expr& e) {
     const Type* t = expr(e);

@@ -13,5 +13,7 @@ std::string typeName(const Type* t);
 // Whether a value of type `from` can be stored in a place of type `to`.
 bool assignable(const Type* to, const Type* from);
 bool sameType(const Type* a, const Type* b);
+// Whether a value of the type holds a FICHIER (itself, or in an element or a field).
+bool containsFile(const Type* t);
 
 }  // namespace q

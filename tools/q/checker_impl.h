@@ -60,7 +60,6 @@ private:
     const Type* fileType(TypeExpr& ts);
     const Type* keep(Type t);   // a new type, owned by the program
     static constexpr int64_t kMaxElements = 2'000'000;
-    static bool containsFile(const Type* t);
     int64_t bound(Expr& e);
     void signature(Module& m);
     void body(Module& m);

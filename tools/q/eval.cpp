@@ -238,6 +238,10 @@ void Interp::call(const Node& n, std::vector<Value*>* refs) {
                                  (m.isFunction ? " : résultat "_cp + show(result_, m.resultType) : std::string()));
         traceLine(m.endLine, std::string(kModuleEnd) + " " + m.name);
     }
+    // The module's own variables come after its value parameters.
+    size_t firstVariable = 0;
+    for (const Param& p : m.params) firstVariable += !p.byRef;
+    for (size_t i = firstVariable; i < m.localTypes.size(); ++i) closeFilesIn(locals[i], m.localTypes[i]);
     for (size_t i = 0; i < cm.locals; ++i)
         if (cm.simple[i] == 0) locals[i] = Value();
     locals_ = savedLocals;

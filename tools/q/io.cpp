@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "console/cp437.h"
+#include "q/checker.h"
 #include "q/paths.h"
 #include "q/runtime.h"
 #include "system/files.h"
@@ -275,6 +276,16 @@ void Interp::closeFile(FileState& f) {
     f.out = nullptr;
     f.mode = FileState::Closed;
     f.lines.clear();
+}
+
+void Interp::closeFilesIn(const Value& v, const Type* t) {
+    if (t->kind == TypeKind::File) {
+        closeFile(files_[v.i]);
+    } else if (t->kind == TypeKind::Array && containsFile(t->elem)) {
+        for (const Value& item : v.items) closeFilesIn(item, t->elem);
+    } else if (t->kind == TypeKind::Record) {
+        for (size_t i = 0; i < v.items.size() && i < t->fields.size(); ++i) closeFilesIn(v.items[i], t->fields[i].type);
+    }
 }
 
 void Interp::close(const SNode& s) {
