@@ -76,4 +76,17 @@ TEST(EditorSearch, FindThenSearchAgainUntilNotFound) {
     EXPECT_EQ(FindText, "mot");
 }
 
+TEST(EditorSearch, ReplaceAllWithoutQuestionsDrawsOnce) {
+    et::Editor e;
+    EditorWindow w(e, lines(200, "abc"));   // 40 occurrences
+    int before = 0, after = 0;
+    e.steps({"<Ctrl+Q>a", "abc<Tab>XYZ<Alt+A><Alt+R>", "<Enter>"}, [&](size_t i) {
+        if (i == 1) before = e.dev.presents();
+        if (i == 2) after = e.dev.presents();
+    });
+    EXPECT_EQ(w.editor->text().find("abc"), std::string::npos);
+    // The dialog closing and the replaced text: one frame, not one per occurrence.
+    EXPECT_LE(after - before, 2);
+}
+
 }  // namespace
