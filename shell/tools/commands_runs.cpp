@@ -49,6 +49,17 @@ void reloadAfterCalvex(bool withTrace) {
     if (withTrace) LoadWindow(4, exchange::kTraceFile, "Simulation", false);
 }
 
+// The current file as it was before a command's prompt: a tool that could not be started leaves
+// the windows, the current file and the last command as they were.
+struct KeptFile {
+    std::string file = g.currentFile;
+    bool noFile = g.noFile;
+    void restore() const {
+        g.currentFile = file;
+        g.noFile = noFile;
+    }
+};
+
 std::string traceOptions() { return g.options.fullTrace + " " + g.options.loopLimit; }
 
 // Window 1 shows the algorithm file itself, read from where the prompt found it (which may be a
@@ -61,7 +72,7 @@ void LoadAlgorithmFile() {
 
 void EditCommand(bool fromMenu) {
     std::string argument = !g.noFile && !g.currentFile.empty() ? g.currentFile : std::string();
-    RunProgram(exchange::kEditorProgram, argument);
+    if (!RunProgram(exchange::kEditorProgram, argument)) return;
     WritePlaceholders();
     LoadWindow(1, exchange::kAlgorithmFile, "Algorithme", false);
     LoadWindow(2, exchange::kDataFile, T("Données"), false);
@@ -71,9 +82,11 @@ void EditCommand(bool fromMenu) {
 }
 
 void IndentCommand(bool fromMenu) {
+    KeptFile kept;
     if (needsPrompt(fromMenu)) AskFileName('A', g.currentFile, g.noFile);
     if (g.noFile) return;
-    RunProgram(exchange::kIndenterProgram, g.currentFile + " " + g.options.indentWidth + " " + g.options.upperKeywords);
+    if (!RunProgram(exchange::kIndenterProgram, g.currentFile + " " + g.options.indentWidth + " " + g.options.upperKeywords))
+        return kept.restore();
     WritePlaceholders();
     LoadWindow(2, exchange::kDataFile, T("Données"), false);
     LoadWindow(3, exchange::kResultsFile, T("Résultats"), false);
@@ -84,19 +97,21 @@ void IndentCommand(bool fromMenu) {
 }
 
 void SimulateCommand(bool fromMenu) {
+    KeptFile kept;
     if (needsPrompt(fromMenu)) AskFileName('S', g.currentFile, g.noFile);
     if (g.noFile) return;
+    if (!RunProgram(exchange::kRunnerProgram, g.currentFile + " S " + traceOptions())) return kept.restore();
     g.win(4).isOpen = true;
-    RunProgram(exchange::kRunnerProgram, g.currentFile + " S " + traceOptions());
     reloadAfterCalvex(true);
     ActivateWindow(1);   // drawn by the redraw that follows every command
     g.lastCommand = 'S';
 }
 
 void ExecuteCommand(bool fromMenu) {
+    KeptFile kept;
     if (needsPrompt(fromMenu)) AskFileName('X', g.currentFile, g.noFile);
     if (g.noFile) return;
-    RunProgram(exchange::kRunnerProgram, g.currentFile + " N " + traceOptions());
+    if (!RunProgram(exchange::kRunnerProgram, g.currentFile + " N " + traceOptions())) return kept.restore();
     reloadAfterCalvex(false);
     g.win(4).isOpen = false;
     g.win(4).frameStyle = 0;

@@ -47,11 +47,12 @@ int StartAndWait(const std::string& program, const std::string& arguments) {
     return err == 0 ? 0 : StartErrorNumber(err);
 }
 
-void RunProgram(const std::string& program, const std::string& arguments) {
+bool RunProgram(const std::string& program, const std::string& arguments) {
     int result = StartAndWait(program, arguments);
-    if (result == 0) return;
+    if (result == 0) return true;
     // The table's entries 10 and 11 belong to the search; a bad format gets the general text.
     ShowError(result == kErrorSearchFailed || result == kErrorSearchFirst ? kOtherStartError : result);
+    return false;
 }
 
 std::optional<std::string> FindFileName(const std::string& name) {

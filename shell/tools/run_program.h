@@ -17,8 +17,9 @@ std::vector<std::string> SplitArguments(const std::string& arguments);
 int StartErrorNumber(int err);
 
 // Runs the program with the argument string and waits for it; a program that is not found or
-// cannot be started is reported on the error line. The child's exit code is not looked at.
-void RunProgram(const std::string& program, const std::string& arguments);
+// cannot be started is reported on the error line, and the result is false. The child's exit
+// code is not looked at.
+bool RunProgram(const std::string& program, const std::string& arguments);
 
 // Starts and waits without any report: 0 when the child ran, else the shell's error number.
 int StartAndWait(const std::string& program, const std::string& arguments);

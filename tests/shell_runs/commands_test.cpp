@@ -116,18 +116,48 @@ TEST_F(Commands, TraceBeforeAnySimulationIsForbidden) {
     }
 }
 
-TEST_F(Commands, MissingProgramIsError2AndTheWindowsAreReloadedAnyway) {
-    usePath({});
-    writeFile("Fcompil.Vlm", "ancien listing\r\n");
-    writeFile("Donnees.Vlm", "anciennes donnees\r\n");
-    EXPECT_FALSE(runShell("<Alt+X>prog<Enter>"));
-    EXPECT_EQ(at(1, 25, 28), " Erreur : Fichier non trouvé");
-    shell::ResetShell(dev);
-    EXPECT_FALSE(runShell("<Alt+X>prog<Enter><Enter>"));
-    EXPECT_EQ(g.win(1).line(1), "ancien listing");
-    EXPECT_EQ(g.win(2).line(1), shell::T("Cette fenêtre contiendra")) << "the start-up placeholder";
-    EXPECT_EQ(dev.suspends(), 0);
-    EXPECT_EQ(row(25).substr(0, 7), "F1:Aide");
+// A tool found nowhere: error 2, then nothing else changes (no reload, the same screen, the same
+// current file and last command); the session goes on and the next command runs normally.
+TEST_F(Commands, AMissingToolShowsError2AndLosesNothing) {
+    const char* const scripts[] = {"<Alt+E>", "<Alt+A>prog<Enter>", "<Alt+S>prog<Enter>", "<Alt+X>prog<Enter>",
+                                   "<Alt+S><Alt+X>"};
+    std::string before, file;
+    char last = 0;
+    int suspends = 0;
+    for (const char* script : scripts) {
+        SCOPED_TRACE(script);
+        const bool simulatedFirst = std::string(script) == "<Alt+S><Alt+X>";
+        const std::string command = simulatedFirst ? "<Alt+X>" : script;
+        // The error line, then (in a second session) what stays after Enter.
+        for (const std::string& after : {std::string(), std::string("<Enter>")}) {
+            shell::ResetShell(dev);
+            usePath({STANDINS_DIR});
+            toolWrites(calvexFiles());
+            EXPECT_FALSE(runShell(simulatedFirst ? "<Alt+S>prog<Enter>" : ""));
+            before = screen();
+            file = g.currentFile;
+            last = g.lastCommand;
+            suspends = dev.suspends();
+            usePath({});
+            EXPECT_FALSE(keys(command + after));
+            if (after.empty()) {
+                EXPECT_EQ(at(1, 25, 28), " Erreur : Fichier non trouvé");
+            }
+        }
+        EXPECT_EQ(screen(), before);
+        EXPECT_EQ(g.currentFile, file);
+        EXPECT_EQ(g.lastCommand, last);
+        EXPECT_EQ(dev.suspends(), suspends) << "no child started";
+        EXPECT_TRUE(g.win(4).isOpen);
+        EXPECT_TRUE(exists("Algorithme.Vlm"));
+        // The tools are back: the next command runs and reloads as usual.
+        usePath({STANDINS_DIR});
+        toolWrites(calvexFiles());
+        EXPECT_FALSE(keys("<Alt+S>prog<Enter>"));
+        EXPECT_EQ(g.win(1).line(1), "listing 1");
+        EXPECT_EQ(g.lastCommand, 'S');
+        EXPECT_EQ(row(25).substr(0, 7), "F1:Aide");
+    }
 }
 
 TEST_F(Commands, MissingExchangeFileAfterARunStopsTheShell) {

@@ -99,7 +99,7 @@ TEST_F(RunProgramTest, FailuresAreShownOnTheErrorLine) {
     for (const Case& c : cases) {
         usePath({(dir_ / c.dir).string()});
         dev.type("x<Enter>");
-        shell::RunProgram("Calvex.Exe", "prog.ALG");
+        EXPECT_FALSE(shell::RunProgram("Calvex.Exe", "prog.ALG"));
         EXPECT_EQ(at(1, 25, static_cast<int>(cp437::fromUtf8(c.text).size())), c.text) << c.dir;
         EXPECT_TRUE(dev.inputEmpty()) << "the error line waits for Enter";
     }
