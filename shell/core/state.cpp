@@ -11,13 +11,16 @@ ShellState g;
 
 namespace {
 std::unique_ptr<console::TextConsole> theConsole;
+console::Backend* theDevice = nullptr;
 }
 
 console::TextConsole& con() { return *theConsole; }
+console::Backend& device() { return *theDevice; }
 
 void ResetShell(console::Backend& device) {
     g = ShellState{};
     theConsole = std::make_unique<console::TextConsole>(device, 80, 25);
+    theDevice = &device;
 }
 
 std::string RunTimeError::message() const {

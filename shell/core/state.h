@@ -92,8 +92,9 @@ struct ShellState {
 
 extern ShellState g;
 
-// The console the shell draws on; set by ResetShell.
+// The console the shell draws on, and the device behind it; set by ResetShell.
 console::TextConsole& con();
+console::Backend& device();
 
 // Resets every global to its value before start-up and binds the shell to a device.
 void ResetShell(console::Backend& device);

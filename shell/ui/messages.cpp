@@ -1,4 +1,5 @@
 // The error line, the banner, boxes, the title screen, the closing animation and the clock.
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -67,12 +68,39 @@ void DrawBox(int x1, int y1, int x2, int y2, int foreground, int frameBackground
     con().write("\xC8" + fill + "\xBC");
 }
 
+namespace {
+
+// Takes a key pressed since the last read, if there is one (a resize meanwhile repaints).
+bool KeyPressed() {
+    while (auto e = device().poll(0)) {
+        if (e->kind == console::InputEvent::Key) return true;
+        if (e->kind == console::InputEvent::Resize) con().flush();
+    }
+    return false;
+}
+
+// A pause of the title screen or of the closing animation: a key pressed before or during it
+// ends it at once, and is taken. True when a key ended it.
+bool PauseUnlessKey(int ms) {
+    constexpr int kSlice = 20;
+    con().flush();
+    for (int left = ms;; left -= kSlice) {
+        if (KeyPressed()) return true;
+        if (left <= 0) return false;
+        con().delay(std::min(left, kSlice));
+    }
+}
+
+}  // namespace
+
 void TitleScreen() {
     con().textBackground(kBlack);
     con().clrScr();
+    // A key during the growing boxes shows the whole title at once and is its key.
+    bool keyTaken = false;
     for (int i = 1; i <= 5; ++i) {
         DrawBox(40 - 7 * i, 12 - 2 * i, 40 + 7 * i, 12 + 2 * i, i + 3, i + 5, i);
-        con().delay(200);
+        if (!keyTaken) keyTaken = PauseUnlessKey(200);
     }
     DrawBox(1, 1, 79, 25, kDarkGrey, kLightGreen, kMagenta);
     struct Text {
@@ -95,7 +123,8 @@ void TitleScreen() {
     con().textColor(kWhite);
     con().gotoXY(49, 24);
     con().write(T(" << Appuyer sur une touche >>"));
-    con().readByte();
+    if (!keyTaken) con().readByte();
+    else con().flush();
 }
 
 void ExitAnimation() {
@@ -104,7 +133,7 @@ void ExitAnimation() {
     DrawBox(1, 1, 79, 25, kBrown, kLightGrey, kMagenta);
     for (int i = 1; i <= 4; ++i) {
         DrawBox(7 * i + 1, 2 * i + 1, 80 - 7 * i, 25 - 2 * i, i + 3, i + 5, i);
-        con().delay(200);
+        if (PauseUnlessKey(200)) return;   // a key ends the animation
         if (i < 4) {
             con().textBackground(kBlack);
             con().clrScr();
@@ -114,7 +143,7 @@ void ExitAnimation() {
     con().textColor(kWhite);
     con().gotoXY(32, 13);
     con().write("         Q         ");
-    con().delay(1000);
+    PauseUnlessKey(1000);
 }
 
 void ShowClock() {

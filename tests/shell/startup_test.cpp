@@ -48,6 +48,72 @@ TEST_F(StartUp, TitleScreenWaitsForAKey) {
     EXPECT_EQ(dev.sleptMs(), 1000u);
 }
 
+// A device whose typed keys arrive only once its clock has reached a time: keys pressed during a
+// pause rather than before it.
+class LateKeys : public console::HeadlessBackend {
+public:
+    uint64_t arrivesAt = 0;
+    std::optional<console::InputEvent> poll(int timeoutMs) override {
+        if (nowMs() < arrivesAt) {
+            if (timeoutMs >= 0) return std::nullopt;
+            sleepMs(static_cast<int>(arrivesAt - nowMs()));   // waited for the key
+        }
+        return HeadlessBackend::poll(timeoutMs);
+    }
+    std::string cells(int x, int y, int count) {
+        return cp437::toUtf8(screen().rowBytes(y - 1).substr(static_cast<size_t>(x - 1), static_cast<size_t>(count)));
+    }
+};
+
+TEST_F(StartUp, AKeyDuringTheTitleBoxesShowsTheWholeTitleAndIsItsKey) {
+    struct Case {
+        uint64_t keyAt;
+        uint64_t sleptAtMost;
+    } cases[] = {{0, 0}, {450, 460}, {990, 1000}};
+    for (const Case& c : cases) {
+        LateKeys late;
+        late.arrivesAt = c.keyAt;
+        late.type("<Alt+S>");
+        shell::ResetShell(late);
+        shell::SelectWholeScreen();
+        shell::TitleScreen();   // no other key is waited for
+        shell::con().flush();
+        EXPECT_TRUE(late.inputEmpty()) << c.keyAt;
+        EXPECT_LE(late.sleptMs(), c.sleptAtMost) << c.keyAt;
+        EXPECT_EQ(late.cells(25, 8, 27), " V  E  L  M  O  R  A  N  T ") << c.keyAt;
+        EXPECT_EQ(late.cells(49, 24, 29), " << Appuyer sur une touche >>") << c.keyAt;
+        EXPECT_EQ(late.cells(1, 1, 3), "╔══") << c.keyAt;
+    }
+    // After the boxes, the title waits for its key as before.
+    LateKeys late;
+    late.arrivesAt = 5000;
+    late.type("x");
+    shell::ResetShell(late);
+    shell::TitleScreen();
+    EXPECT_EQ(late.sleptMs(), 5000u);
+    EXPECT_TRUE(late.inputEmpty());
+    shell::ResetShell(dev);
+}
+
+TEST_F(StartUp, AKeyDuringTheClosingAnimationEndsItAtOnce) {
+    for (uint64_t keyAt : {0u, 300u, 1500u}) {
+        LateKeys late;
+        late.arrivesAt = keyAt;
+        late.type("x");
+        shell::ResetShell(late);
+        shell::SelectWholeScreen();
+        shell::ExitAnimation();
+        EXPECT_TRUE(late.inputEmpty()) << keyAt;
+        EXPECT_LE(late.sleptMs(), keyAt + 20) << keyAt;
+    }
+    // The whole shell: Esc, O and a key at once; the screen is cleared at the end as always.
+    shell::ResetShell(dev);
+    EXPECT_TRUE(runShell("<Esc>Ox"));
+    EXPECT_EQ(dev.sleptMs(), 0u);
+    EXPECT_TRUE(dev.inputEmpty());
+    for (int y = 1; y <= 25; ++y) EXPECT_EQ(row(y), std::string(80, ' '));
+}
+
 TEST_F(StartUp, PlaceholdersAreWrittenByteForByte) {
     runShell("");
     EXPECT_EQ(readFile("Algorithme.Vlm"),
@@ -111,7 +177,9 @@ TEST_F(QuitBox, EndQuitsAndOnlyTheAlgorithmFileIsDeleted) {
     for (auto name : {"Donnees.Vlm", "Resultats.Vlm", "Simulation.Vlm", "Fichiers.Vlm"}) EXPECT_TRUE(exists(name)) << name;
     for (int y = 1; y <= 25; ++y) EXPECT_EQ(row(y), std::string(80, ' '));
     EXPECT_EQ(attrAt(1, 1), 0x0F);
-    EXPECT_EQ(dev.sleptMs(), 1000u + 800u + 1000u);
+    // The title's key was pressed before its boxes: they end at once; the closing animation, with
+    // no key, plays whole.
+    EXPECT_EQ(dev.sleptMs(), 800u + 1000u);
 }
 
 TEST_F(QuitBox, ALostAlgorithmFileIsARunTimeError) {
