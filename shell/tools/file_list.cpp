@@ -9,10 +9,6 @@
 
 namespace shell {
 
-namespace {
-constexpr size_t kMaxNames = 100;
-}
-
 void BuildFileList(const std::string& mask, bool& nothing, std::string& dir, bool keepOnNoMatch) {
     nothing = false;
     std::string path = sys::slashes(mask);
@@ -31,9 +27,9 @@ void BuildFileList(const std::string& mask, bool& nothing, std::string& dir, boo
         nothing = true;
         if (keepOnNoMatch) return;
     }
-    // Byte order, as the list has always been sorted; past 100 names the first 100 are kept.
+    // Byte order, as the list has always been sorted; every name is kept, the window browses a
+    // list of any length.
     std::sort(names.begin(), names.end());
-    if (names.size() > kMaxNames) names.resize(kMaxNames);
     std::string bytes;
     for (const std::string& name : names) bytes += name + "\r\n";
     if (!sys::writeFile(exchange::kFileListFile, bytes)) FailOnFile(exchange::kFileListFile, errno);

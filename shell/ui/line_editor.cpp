@@ -12,11 +12,15 @@ namespace {
 constexpr size_t kMaxTyped = 25;
 constexpr int kRow = 11;
 
-bool alnum(uint8_t ch) { return ch < 0x80 && std::isalnum(ch); }
+// Letters and digits, the accented letters of code page 437 among them (Ç ü é ... Ü, á í ó ú ñ Ñ).
+bool alnum(uint8_t ch) {
+    return (ch < 0x80 && std::isalnum(ch)) || (ch >= 0x80 && ch <= 0x9A) || (ch >= 0xA0 && ch <= 0xA5);
+}
 }  // namespace
 
-bool FileNameChar(uint8_t ch) { return alnum(ch) || (ch != kKeyExtended && std::strchr("-.:\\_", ch)); }
-bool MaskChar(uint8_t ch) { return alnum(ch) || (ch != kKeyExtended && std::strchr("*-.:\\_", ch)); }
+// "/" and "\" both separate directories (a "\" is taken as "/").
+bool FileNameChar(uint8_t ch) { return alnum(ch) || (ch != kKeyExtended && std::strchr("-.:\\/_", ch)); }
+bool MaskChar(uint8_t ch) { return alnum(ch) || (ch != kKeyExtended && std::strchr("*-.:\\/_", ch)); }
 
 void DrawPromptTitle(const std::string& title) {
     SelectScreenArea(kWorkArea);

@@ -142,14 +142,21 @@ TEST_F(StartUp, NoAlgorithmFileSetsNoFile) {
     EXPECT_EQ(readFile("Fichiers.Vlm"), "");
 }
 
-TEST_F(StartUp, MoreThanAHundredFilesListsTheFirstHundred) {
-    for (int i = 0; i < 120; ++i) writeFile("f" + std::to_string(1000 + i) + ".alg", "");
+TEST_F(StartUp, EveryMatchingFileIsListedAndEndReachesTheLast) {
+    for (int i = 0; i < 150; ++i) writeFile("f" + std::to_string(1000 + i) + ".alg", "");
     runShell("");
     std::string list = readFile("Fichiers.Vlm");
-    EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 100);
+    EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 150);
     EXPECT_EQ(list.substr(0, 11), "f1000.alg\r\n");
-    EXPECT_NE(list.find("f1099.alg"), std::string::npos);
-    EXPECT_EQ(list.find("f1100.alg"), std::string::npos);
+    EXPECT_EQ(list.substr(list.size() - 11), "f1149.alg\r\n");
+    shell::ActivateWindow(5);
+    keys("<End>");
+    const shell::ShellWindow& w = g.win(5);
+    EXPECT_EQ(w.lineNumber, 150);
+    EXPECT_EQ(w.line(w.topLine + w.barRow - 1), "f1149.alg");
+    keys("<Home><PgDn><PgDn><PgDn><PgDn><PgDn>");
+    EXPECT_EQ(w.lineNumber, 126);
+    EXPECT_EQ(w.line(w.topLine + w.barRow - 1), "f1125.alg") << "the list browses past its hundredth line";
 }
 
 class QuitBox : public ShellTest {};

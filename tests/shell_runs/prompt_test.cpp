@@ -65,6 +65,7 @@ TEST_F(Prompt, AcceptedNamesAndWhatTheChildIsGiven) {
     writeFile("d.x/algo", "");
     writeFile("lib/far.alg", "");
     writeFile("Up.Alg", "");
+    writeFile("sous/prog.alg", "");
     usePath({STANDINS_DIR, (dir_ / "lib").string()});
     struct Case {
         const char* typed;
@@ -73,6 +74,8 @@ TEST_F(Prompt, AcceptedNamesAndWhatTheChildIsGiven) {
         {"prog", "prog.ALG"},         // no dot: ".ALG" added
         {"prog.alg", "prog.alg"},     // as typed
         {"d.x\\algo", "d.x/algo"},    // a dot in the directory part: nothing added
+        {"d.x/algo", "d.x/algo"},     // "/" as well as "\"
+        {"sous/prog", "sous/prog.ALG"},
         {"far", "far.ALG"},           // found only along PATH, still passed bare
         {"UP", "UP.ALG"},             // matched ignoring case
     };

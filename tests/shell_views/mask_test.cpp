@@ -130,26 +130,28 @@ TEST_F(Mask, PromptAcceptsMaskCharactersAndEscCancels) {
              EXPECT_EQ(cursorY(), 12);
          },
          "s?u/b! \\.*-:_9",
-         [&] { EXPECT_EQ(cells(39, 12, 11), "sub\\.*-:_9 "); },
+         [&] { EXPECT_EQ(cells(39, 12, 12), "su/b\\.*-:_9 "); },
          "<Esc>");
-    EXPECT_EQ(g.maskText, "sub\\.*-:_9");
+    EXPECT_EQ(g.maskText, "su/b\\.*-:_9");
     EXPECT_TRUE(g.maskFailed);
     EXPECT_EQ(g.listDir, work_);
     EXPECT_TRUE(statusStartsWith("F1:Aide"));
     EXPECT_EQ(workArea(), before);
 }
 
-TEST_F(Mask, PastAHundredMatchesTheFirstHundredInByteOrderAreListed) {
+TEST_F(Mask, EveryMatchIsListedInByteOrder) {
     for (int i = 150; i >= 1; --i) writeFile("top/work/many/f" + std::to_string(1000 + i) + ".alg", "");
     start();
     keys("<Alt+M>many<Enter>");
     std::vector<std::string> expected;
-    for (int i = 1; i <= 100; ++i) expected.push_back("f" + std::to_string(1000 + i) + ".alg");
-    EXPECT_EQ(list(), expected);
+    for (int i = 1; i <= 150; ++i) expected.push_back("f" + std::to_string(1000 + i) + ".alg");
+    // The window holds a stretch of 100 lines of the list; the file holds every name.
+    EXPECT_EQ(list(), std::vector<std::string>(expected.begin(), expected.begin() + 100));
     std::string written;
     for (const std::string& name : expected) written += name + "\r\n";
     EXPECT_EQ(readFile("top/work/Fichiers.Vlm"), written);
     EXPECT_EQ(cells(62, 3, 9), "f1001.alg");
     keys("<F6><F6><F6><F6><F6><End>");
-    EXPECT_EQ(g.win(5).lineNumber, 100);
+    EXPECT_EQ(g.win(5).lineNumber, 150);
+    EXPECT_EQ(g.win(5).line(g.win(5).topLine + g.win(5).barRow - 1), "f1150.alg");
 }
