@@ -1,8 +1,11 @@
 #include "app/editorapp.h"
 
+#include <algorithm>
+
 #include "dialogs/asciichart.h"
 #include "views/button.h"
 #include "dialogs/clock.h"
+#include "dialogs/colors.h"
 #include "dialogs/filedialog.h"
 #include "dialogs/helpview.h"
 #include "app/commands.h"
@@ -139,7 +142,7 @@ void EditorApplication::handleEvent(Event& event) {
         case cmAbout: AboutBox(); break;
         case cmAsciiTable: AsciiTable(); break;
         case cmMouse: MouseOptions(); break;
-        case cmColors: if (hooks().colorsDialog) hooks().colorsDialog(); break;
+        case cmColors: ColorsDialog(); break;
         case cmSaveDesktop: if (hooks().writeDesktopFile) hooks().writeDesktopFile(); break;
         case cmRetrieveDesktop: if (hooks().readDesktopFile) hooks().readDesktopFile(); break;
         case cmHelpEditor: ShowHelpTopic(hcHelpEditor); break;
@@ -202,6 +205,15 @@ void EditorApplication::AsciiTable() {
     auto* w = new AsciiChartWindow();
     w->helpCtx = hcAsciiChartWindow;
     if (validView(w)) desktop->insert(w);
+}
+
+void EditorApplication::ColorsDialog() {
+    views::DataList data;
+    data.values = {palette()};
+    if (executeDialog(new ColorDialog("", EditorColorGroups()), &data) == cmCancel) return;
+    std::string chosen = data.take<std::string>(palette());
+    std::copy_n(chosen.begin(), std::min(chosen.size(), palette().size()), palette().begin());
+    redrawAll();
 }
 
 void EditorApplication::MouseOptions() {

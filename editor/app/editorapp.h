@@ -38,6 +38,7 @@ public:
     void AboutBox();
     void AsciiTable();
     void MouseOptions();
+    void ColorsDialog();
 
     ClockView* Clock = nullptr;
 

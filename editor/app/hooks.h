@@ -17,8 +17,6 @@ struct EditorHooks {
     // The desktop file.
     std::function<void()> readDesktopFile;
     std::function<void()> writeDesktopFile;
-    // The colour dialog on the application palette.
-    std::function<void()> colorsDialog;
     // Installs the engine's dialog callback.
     std::function<void()> installEditorDialog;
     // Registers the stream types of the help viewer and of the editor engine.
