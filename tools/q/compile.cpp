@@ -3,6 +3,7 @@
 // the commonest shapes (a variable or a literal as an operand, an integer assignment) get
 // functions of their own, so that a run makes one indirect call where a walk of the tree made a
 // switch and a recursion per level.
+#include <algorithm>
 #include <cmath>
 
 #include "console/cp437.h"
@@ -14,17 +15,26 @@ namespace {
 
 // ---- operands ------------------------------------------------------------------------------
 
+// How a binary operator reads its operand I (0 or 1), resolved when it is compiled: straight
+// from the operator's own node for a literal or a variable, by a call for the rest.
 struct OpConst {
-    static int64_t get(Interp&, const Node& n) { return n.k; }
+    template <int I>
+    static int64_t get(Interp&, const Node& n) { return n.opConst[I]; }
 };
 struct OpGlobal {
-    static int64_t get(Interp&, const Node& n) { return n.global->i; }
+    template <int I>
+    static int64_t get(Interp&, const Node& n) { return n.opGlobal[I]->i; }
 };
 struct OpLocal {
-    static int64_t get(Interp& in, const Node& n) { return in.locals_[n.slot].i; }
+    template <int I>
+    static int64_t get(Interp& in, const Node& n) { return in.locals_[n.opSlot[I]].i; }
 };
 struct OpAny {
-    static int64_t get(Interp& in, const Node& n) { return n.fi(in, n); }
+    template <int I>
+    static int64_t get(Interp& in, const Node& n) {
+        const Node& x = I == 0 ? *n.a : *n.b;
+        return x.fi(in, x);
+    }
 };
 
 int operandClass(const Node& n) {
@@ -73,7 +83,7 @@ int64_t iNotInteger(Interp& in, const Node&) { in.fail("valeur entière attendue
 template <class A, class B>
 struct Add {
     static int64_t run(Interp& in, const Node& n) {
-        int64_t x = A::get(in, *n.a), y = B::get(in, *n.b), r;
+        int64_t x = A::template get<0>(in, n), y = B::template get<1>(in, n), r;
         if (__builtin_add_overflow(x, y, &r)) in.overflow();
         return r;
     }
@@ -81,7 +91,7 @@ struct Add {
 template <class A, class B>
 struct Sub {
     static int64_t run(Interp& in, const Node& n) {
-        int64_t x = A::get(in, *n.a), y = B::get(in, *n.b), r;
+        int64_t x = A::template get<0>(in, n), y = B::template get<1>(in, n), r;
         if (__builtin_sub_overflow(x, y, &r)) in.overflow();
         return r;
     }
@@ -89,7 +99,7 @@ struct Sub {
 template <class A, class B>
 struct Mul {
     static int64_t run(Interp& in, const Node& n) {
-        int64_t x = A::get(in, *n.a), y = B::get(in, *n.b), r;
+        int64_t x = A::template get<0>(in, n), y = B::template get<1>(in, n), r;
         if (__builtin_mul_overflow(x, y, &r)) in.overflow();
         return r;
     }
@@ -141,7 +151,7 @@ struct IntCompare {
     template <class A, class B>
     struct F {
         static int64_t run(Interp& in, const Node& n) {
-            int64_t x = A::get(in, *n.a), y = B::get(in, *n.b);
+            int64_t x = A::template get<0>(in, n), y = B::template get<1>(in, n);
             return C::f(x, y);
         }
     };
@@ -278,16 +288,58 @@ void sAssign(Interp& in, const SNode& s) {
     in.step();
     in.assign(s);
 }
+// The trace of an integer assignment, out of the way of the untraced runs.
+[[gnu::noinline, gnu::cold]] void traceAssign(Interp& in, const SNode& s, const Value& v) {
+    in.traceLine(s.line, s.target->e->name + " <- " + in.show(v, s.target->e->type));
+}
+
 // An integer or boolean variable of the module or of the algorithm, the commonest statement.
 template <bool Global>
 void sAssignInteger(Interp& in, const SNode& s) {
     in.at(s.line);
     in.step();
     int64_t x = s.expr->fi(in, *s.expr);
-    Value& v = Global ? *s.target->global : in.locals_[s.target->slot];
+    Value& v = Global ? *s.targetGlobal : in.locals_[s.targetSlot];
     v.i = x;
-    if (in.tracing()) in.traceLine(s.line, s.target->e->name + " <- " + in.show(v, s.target->e->type));
+    if (in.tracing()) traceAssign(in, s, v);
 }
+// The same with a sum, a difference or a product of simple operands computed in place.
+template <bool Global, template <class, class> class Op, class A, class B>
+void sAssignArith(Interp& in, const SNode& s) {
+    in.at(s.line);
+    in.step();
+    int64_t x = Op<A, B>::run(in, *s.expr);
+    Value& v = Global ? *s.targetGlobal : in.locals_[s.targetSlot];
+    v.i = x;
+    if (in.tracing()) traceAssign(in, s, v);
+}
+template <bool Global, template <class, class> class Op>
+SNode::Fn assignArith(const Node& e) {
+    static constexpr SNode::Fn table[4][4] = {
+        {sAssignArith<Global, Op, OpConst, OpConst>, sAssignArith<Global, Op, OpConst, OpGlobal>,
+         sAssignArith<Global, Op, OpConst, OpLocal>, sAssignArith<Global, Op, OpConst, OpAny>},
+        {sAssignArith<Global, Op, OpGlobal, OpConst>, sAssignArith<Global, Op, OpGlobal, OpGlobal>,
+         sAssignArith<Global, Op, OpGlobal, OpLocal>, sAssignArith<Global, Op, OpGlobal, OpAny>},
+        {sAssignArith<Global, Op, OpLocal, OpConst>, sAssignArith<Global, Op, OpLocal, OpGlobal>,
+         sAssignArith<Global, Op, OpLocal, OpLocal>, sAssignArith<Global, Op, OpLocal, OpAny>},
+        {sAssignArith<Global, Op, OpAny, OpConst>, sAssignArith<Global, Op, OpAny, OpGlobal>,
+         sAssignArith<Global, Op, OpAny, OpLocal>, sAssignArith<Global, Op, OpAny, OpAny>},
+    };
+    return table[operandClass(*e.a)][operandClass(*e.b)];
+}
+template <bool Global>
+SNode::Fn integerAssignment(const Node& e) {
+    if (e.e->kind == ExprKind::Binary && e.e->type->kind == TypeKind::Int) {
+        switch (e.e->op) {
+        case TokenKind::Plus: return assignArith<Global, Add>(e);
+        case TokenKind::Minus: return assignArith<Global, Sub>(e);
+        case TokenKind::Star: return assignArith<Global, Mul>(e);
+        default: break;
+        }
+    }
+    return sAssignInteger<Global>;
+}
+
 void sCall(Interp& in, const SNode& s) {
     in.at(s.line);
     in.step();
@@ -303,10 +355,15 @@ void sWrite(Interp& in, const SNode& s) {
     in.step();
     in.write(s);
 }
+[[gnu::noinline, gnu::cold]] void traceIf(Interp& in, const SNode& s, bool c) {
+    in.traceLine(s.line, "Si " + in.source(*s.expr->e) + " : " + (c ? "VRAI" : "FAUX"));
+}
 void sIf(Interp& in, const SNode& s) {
     in.at(s.line);
     in.step();
-    in.ifStmt(s);
+    bool c = s.expr->fi(in, *s.expr) != 0;
+    if (in.tracing()) traceIf(in, s, c);
+    in.block(c ? s.body : s.elseBody);
 }
 void sFor(Interp& in, const SNode& s) {
     in.at(s.line);
@@ -332,6 +389,17 @@ void sReturn(Interp& in, const SNode& s) {
     in.at(s.line);
     in.step();
     in.returnStmt(s);
+}
+[[gnu::noinline, gnu::cold]] void traceReturn(Interp& in, const SNode& s) {
+    in.traceLine(s.line, "Retourner " + in.show(in.result_, s.module->resultType));
+}
+// RETOURNER of an integer, a boolean or a character in a function of that type.
+void sReturnInteger(Interp& in, const SNode& s) {
+    in.at(s.line);
+    in.step();
+    in.result_.i = s.expr->fi(in, *s.expr);
+    in.returning_ = true;
+    if (in.tracing()) traceReturn(in, s);
 }
 void sOpen(Interp& in, const SNode& s) {
     in.at(s.line);
@@ -361,6 +429,11 @@ const Node* Interp::compile(const Expr& e) {
         if (e.loc.store == Store::Global) n.global = &globals_[e.loc.slot];
     }
     if (e.kind == ExprKind::Call) n.module = moduleOf_.at(e.callee);
+    for (int i = 0; i < 2 && i < static_cast<int>(n.args.size()); ++i) {
+        n.opConst[i] = n.args[i]->k;
+        n.opGlobal[i] = n.args[i]->global;
+        n.opSlot[i] = n.args[i]->slot;
+    }
     // A procedure call has no type: it is never a value.
     TypeKind kind = e.type ? e.type->kind : TypeKind::Error;
     n.fi = integerKind(kind) ? integerFunction(n) : iNotInteger;
@@ -372,7 +445,11 @@ const SNode* Interp::compile(const Stmt& st) {
     SNode& s = snodes_.emplace_back();
     s.s = &st;
     s.line = st.line;
-    if (st.target) s.target = compile(*st.target);
+    if (st.target) {
+        s.target = compile(*st.target);
+        s.targetGlobal = s.target->global;
+        s.targetSlot = s.target->slot;
+    }
     if (st.expr) s.expr = compile(*st.expr);
     if (st.limit) s.limit = compile(*st.limit);
     if (st.step) s.step = compile(*st.step);
@@ -389,8 +466,8 @@ const SNode* Interp::compile(const Stmt& st) {
     case StmtKind::Assign: {
         TypeKind k = st.target->type->kind;
         Store store = st.target->kind == ExprKind::Name ? st.target->loc.store : Store::None;
-        if ((k == TypeKind::Int || k == TypeKind::Bool) && store == Store::Global) s.run = sAssignInteger<true>;
-        else if ((k == TypeKind::Int || k == TypeKind::Bool) && store == Store::Local) s.run = sAssignInteger<false>;
+        if ((k == TypeKind::Int || k == TypeKind::Bool) && store == Store::Global) s.run = integerAssignment<true>(*s.expr);
+        else if ((k == TypeKind::Int || k == TypeKind::Bool) && store == Store::Local) s.run = integerAssignment<false>(*s.expr);
         else s.run = sAssign;
         break;
     }
@@ -402,7 +479,13 @@ const SNode* Interp::compile(const Stmt& st) {
     case StmtKind::While: s.run = sWhile; break;
     case StmtKind::Repeat: s.run = sRepeat; break;
     case StmtKind::Case: s.run = sCase; break;
-    case StmtKind::Return: s.run = sReturn; break;
+    case StmtKind::Return: {
+        s.module = compiling_;
+        TypeKind to = compiling_ ? compiling_->resultType->kind : TypeKind::Error;
+        bool integer = to == TypeKind::Int || to == TypeKind::Bool || to == TypeKind::Char;
+        s.run = integer && st.expr->type->kind == to ? sReturnInteger : sReturn;
+        break;
+    }
     case StmtKind::Open: s.run = sOpen; break;
     case StmtKind::Close: s.run = sClose; break;
     }
@@ -426,10 +509,33 @@ void Interp::compileProgram() {
             cm.simple.push_back(t->kind == TypeKind::Int || t->kind == TypeKind::Real || t->kind == TypeKind::Bool || t->kind == TypeKind::Char ? 1
                                 : t->kind == TypeKind::Str                                                                ? 2
                                                                                                                    : 0);
+        cm.numbersOnly = true;
+        for (uint8_t k : cm.simple) {
+            cm.compound = cm.compound || k == 0;
+            cm.numbersOnly = cm.numbersOnly && k == 1;
+        }
+        for (size_t i = 0; i < m->params.size(); ++i) {
+            const Param& p = m->params[i];
+            cm.firstVariable += !p.byRef;
+            TypeKind k = p.type->kind;
+            cm.pass.push_back(p.byRef ? CModule::ByRef
+                              : k == TypeKind::Real ? CModule::Real
+                              : k == TypeKind::Int || k == TypeKind::Bool ? CModule::Integer
+                                                                       : CModule::Other);
+        }
         moduleOf_[m.get()] = &cm;
     }
-    for (auto& cm : modules_) cm.body = compile(cm.m->body);
+    for (auto& cm : modules_) {
+        compiling_ = cm.m;
+        cm.body = compile(cm.m->body);
+    }
+    compiling_ = nullptr;
     main_ = compile(prog_.body);
+    // The frames under way are at most the depth limit plus one (the one refused): when even
+    // that many of the largest cannot go over the bound, it is not counted.
+    int64_t largest = 0;
+    for (const auto& m : prog_.modules) largest = std::max(largest, m->frameCells);
+    countCells_ = largest > 0 && largest * (static_cast<int64_t>(opt_.maxDepth) + 1) > kMaxLiveCells;
 }
 
 }  // namespace q

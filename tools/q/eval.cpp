@@ -153,13 +153,9 @@ std::string Interp::builtinS(const Node& n) {
     return s.substr(from - 1, count);
 }
 
-// The locals of a call, in the current block of values or, when it is full, in the next one.
-Value* Interp::pushLocals(size_t n) {
-    if (chunk_ < chunks_.size() && chunkUsed_ + n <= chunkSize_[chunk_]) {
-        Value* p = chunks_[chunk_].get() + chunkUsed_;
-        chunkUsed_ += n;
-        return p;
-    }
+// The locals of a call when the current block of values is full: the next block, made (or
+// made larger) when needed.
+Value* Interp::pushLocalsSlow(size_t n) {
     if (!chunks_.empty()) ++chunk_;
     if (chunk_ >= chunks_.size() || chunkSize_[chunk_] < n) {
         size_t size = std::max<size_t>(4096, n);
@@ -170,23 +166,111 @@ Value* Interp::pushLocals(size_t n) {
         chunks_[chunk_] = std::make_unique<Value[]>(size);
         chunkSize_[chunk_] = size;
     }
-    chunkUsed_ = n;
+    top_ = chunks_[chunk_].get() + n;
+    chunkEnd_ = chunks_[chunk_].get() + chunkSize_[chunk_];
     return chunks_[chunk_].get();
 }
 
-void Interp::call(const Node& n, std::vector<Value*>* refs) {
-    const CModule& cm = *n.module;
-    const Module& m = *cm.m;
-    size_t savedChunk = chunk_, savedUsed = chunkUsed_;
-    Value* locals = pushLocals(cm.locals);
+namespace {
+
+// A call's locals as a call starts: zero, empty, or the default value of their type.
+[[gnu::always_inline]] inline void resetLocals(Interp& in, const CModule& cm, Value* locals) {
+    if (cm.numbersOnly) {
+        for (size_t i = 0; i < cm.locals; ++i) locals[i].i = 0;
+        return;
+    }
     for (size_t i = 0; i < cm.locals; ++i) {
         Value& v = locals[i];
         if (cm.simple[i] == 1) v.i = 0;
         else if (cm.simple[i] == 2) {
             v.i = 0;
             v.s.clear();
-        } else v = makeDefault(m.localTypes[i]);
+        } else v = in.makeDefault(cm.m->localTypes[i]);
     }
+}
+
+}  // namespace
+
+void Interp::call(const Node& n, std::vector<Value*>* refs) {
+    if (refs || tracing()) return tracedCall(n, refs);
+    // Untraced: the same steps and checks as below, without building any text. Tracing cannot
+    // start again inside the call (a hidden loop pass stays hidden until its loop goes on).
+    const CModule& cm = *n.module;
+    const Module& m = *cm.m;
+    size_t savedChunk = chunk_;
+    Value *savedTop = top_, *savedEnd = chunkEnd_;
+    Value* locals = pushLocals(cm.locals);
+    resetLocals(*this, cm, locals);
+    size_t refBase = refTop_;
+    if (m.refCount) {
+        refTop_ += m.refCount;
+        if (refStack_.size() < refTop_) {
+            refStack_.resize(refTop_ * 2);
+            refs_ = refStack_.data() + refBase_;   // the caller's, moved with the array
+        }
+    }
+    for (size_t i = 0; i < cm.pass.size(); ++i) {
+        const Node& arg = *n.args[i];
+        int slot = m.paramSlot[i];
+        switch (cm.pass[i]) {
+        case CModule::ByRef: refStack_[refBase + slot] = place(arg); break;
+        case CModule::Integer: locals[slot].i = arg.fi(*this, arg); break;
+        case CModule::Real: locals[slot].r = arg.fr(*this, arg); break;
+        default: locals[slot] = evalAs(arg, m.params[i].type);
+        }
+    }
+    if (countCells_) {
+        liveCells_ += m.frameCells;
+        if (liveCells_ > kMaxLiveCells)
+            fail("mémoire insuffisante : trop de données dans les appels imbriqués de "_cp + m.name);
+    }
+    if (++depth_ > opt_.maxDepth)
+        fail("récursion trop profonde : plus de "_cp + std::to_string(opt_.maxDepth) + " appels imbriqués de modules"_cp);
+    int callLine = curLine_;
+    Value* savedLocals = locals_;
+    size_t savedRefBase = refBase_;
+    locals_ = locals;
+    // A module without VAR parameters never reads the references: the caller's stay current.
+    if (m.refCount) {
+        refs_ = refStack_.data() + refBase;
+        refBase_ = refBase;
+    }
+    // Every statement sets its own line: the body needs none set here.
+    block(cm.body);
+    bool returned = returning_;
+    returning_ = false;
+    if (m.isFunction && !returned) {
+        curLine_ = m.endLine;
+        fail("la fonction "_cp + m.name + " s'est terminée sans RETOURNER"_cp);
+    }
+    if (m.refCount) {
+        refTop_ = refBase;
+        refBase_ = savedRefBase;
+        refs_ = refStack_.data() + savedRefBase;
+    }
+    if (cm.compound) {
+        // The module's own files are closed (its variables come after its value parameters).
+        for (size_t i = cm.firstVariable; i < cm.locals; ++i)
+            if (cm.simple[i] == 0) closeFilesIn(locals[i], m.localTypes[i]);
+        for (size_t i = 0; i < cm.locals; ++i)
+            if (cm.simple[i] == 0) locals[i] = Value();
+    }
+    locals_ = savedLocals;
+    chunk_ = savedChunk;
+    top_ = savedTop;
+    chunkEnd_ = savedEnd;
+    curLine_ = callLine;
+    --depth_;
+    if (countCells_) liveCells_ -= m.frameCells;
+}
+
+void Interp::tracedCall(const Node& n, std::vector<Value*>* refs) {
+    const CModule& cm = *n.module;
+    const Module& m = *cm.m;
+    size_t savedChunk = chunk_;
+    Value *savedTop = top_, *savedEnd = chunkEnd_;
+    Value* locals = pushLocals(cm.locals);
+    resetLocals(*this, cm, locals);
     size_t refBase = refTop_;
     refTop_ += m.refCount;
     if (refStack_.size() < refTop_) {
@@ -199,33 +283,34 @@ void Interp::call(const Node& n, std::vector<Value*>* refs) {
         const Param& p = m.params[i];
         const Node& arg = *n.args[i];
         int slot = m.paramSlot[i];
-        if (p.byRef) {
+        switch (cm.pass[i]) {
+        case CModule::ByRef: {
             Value* where = place(arg);
             refStack_[refBase + slot] = where;
             if (refs) refs->push_back(where);
             if (tr) args += (i ? ", " : "") + show(*where, p.type);
-        } else {
-            TypeKind to = p.type->kind, from = arg.e->type->kind;
-            if ((to == TypeKind::Int || to == TypeKind::Bool || to == TypeKind::Char) && from == to) locals[slot].i = evalI(arg);
-            else if (to == TypeKind::Real) locals[slot].r = evalR(arg);
-            else locals[slot] = evalAs(arg, p.type);
-            if (tr) args += (i ? ", " : "") + show(locals[slot], p.type);
+            continue;
         }
+        case CModule::Integer: locals[slot].i = arg.fi(*this, arg); break;
+        case CModule::Real: locals[slot].r = arg.fr(*this, arg); break;
+        default: locals[slot] = evalAs(arg, p.type);
+        }
+        if (tr) args += (i ? ", " : "") + show(locals[slot], p.type);
     }
-    liveCells_ += m.frameCells;
-    if (liveCells_ > kMaxLiveCells)
-        fail("mémoire insuffisante : trop de données dans les appels imbriqués de "_cp + m.name);
+    if (countCells_) {
+        liveCells_ += m.frameCells;
+        if (liveCells_ > kMaxLiveCells)
+            fail("mémoire insuffisante : trop de données dans les appels imbriqués de "_cp + m.name);
+    }
     if (++depth_ > opt_.maxDepth)
         fail("récursion trop profonde : plus de "_cp + std::to_string(opt_.maxDepth) + " appels imbriqués de modules"_cp);
     int callLine = curLine_;
     if (tr) traceLine(callLine, "Appel " + m.name + (m.params.empty() ? std::string() : " (" + args + ")"));
     Value* savedLocals = locals_;
-    const Module* savedModule = module_;
     size_t savedRefBase = refBase_;
     locals_ = locals;
     refs_ = refStack_.data() + refBase;
     refBase_ = refBase;
-    module_ = &m;
     curLine_ = m.line;
     block(cm.body);
     bool returned = returning_;
@@ -234,26 +319,27 @@ void Interp::call(const Node& n, std::vector<Value*>* refs) {
     if (m.isFunction && !returned) fail("la fonction "_cp + m.name + " s'est terminée sans RETOURNER"_cp);
     // The marker after a line of its own step, for the shell's runs to a marker (see the loops).
     if (tracing()) {
-        traceLine(m.endLine, "Fin de " + m.name +
-                                 (m.isFunction ? " : résultat "_cp + show(result_, m.resultType) : std::string()));
+        static const std::string result = " : résultat "_cp;
+        traceLine(m.endLine, "Fin de " + m.name + (m.isFunction ? result + show(result_, m.resultType) : std::string()));
         traceLine(m.endLine, std::string(kModuleEnd) + " " + m.name);
     }
-    // The module's own variables come after its value parameters.
-    size_t firstVariable = 0;
-    for (const Param& p : m.params) firstVariable += !p.byRef;
-    for (size_t i = firstVariable; i < m.localTypes.size(); ++i) closeFilesIn(locals[i], m.localTypes[i]);
-    for (size_t i = 0; i < cm.locals; ++i)
-        if (cm.simple[i] == 0) locals[i] = Value();
+    if (cm.compound) {
+        // The module's own files are closed (its variables come after its value parameters).
+        for (size_t i = cm.firstVariable; i < cm.locals; ++i)
+            if (cm.simple[i] == 0) closeFilesIn(locals[i], m.localTypes[i]);
+        for (size_t i = 0; i < cm.locals; ++i)
+            if (cm.simple[i] == 0) locals[i] = Value();
+    }
     locals_ = savedLocals;
     refTop_ = refBase;
     refBase_ = savedRefBase;
     refs_ = refStack_.data() + savedRefBase;
-    module_ = savedModule;
     chunk_ = savedChunk;
-    chunkUsed_ = savedUsed;
+    top_ = savedTop;
+    chunkEnd_ = savedEnd;
     curLine_ = callLine;
     --depth_;
-    liveCells_ -= m.frameCells;
+    if (countCells_) liveCells_ -= m.frameCells;
 }
 
 }  // namespace q

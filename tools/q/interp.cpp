@@ -109,15 +109,9 @@ std::string Interp::source(const Expr& e) const {
 // ---- statements ---------------------------------------------------------------------------
 // Each compiled statement has already set the current line and counted its step.
 
-void Interp::ifStmt(const SNode& s) {
-    bool c = evalB(*s.expr);
-    if (tracing()) traceLine(s.line, "Si " + source(*s.expr->e) + " : " + (c ? "VRAI" : "FAUX"));
-    block(c ? s.body : s.elseBody);
-}
-
 void Interp::returnStmt(const SNode& s) {
     // The function's own type decides the conversion (an ENTIER returned as REEL).
-    const Type* rt = module_ ? module_->resultType : s.expr->e->type;
+    const Type* rt = s.module ? s.module->resultType : s.expr->e->type;
     TypeKind to = rt->kind, from = s.expr->e->type->kind;
     if ((to == TypeKind::Int || to == TypeKind::Bool || to == TypeKind::Char) && from == to) result_.i = evalI(*s.expr);
     else if (to == TypeKind::Real) result_.r = evalR(*s.expr);
@@ -230,12 +224,13 @@ void Interp::forLoop(const SNode& s) {
     Loop loop(*this);
     if (!trace_) {
         // Executed, not simulated: the same passes and steps, without the trace's bookkeeping.
+        const SNode* only = s.body.size() == 1 ? s.body[0] : nullptr;
         for (int64_t x = from; by > 0 ? x <= to : x >= to;) {
             curLine_ = s.line;
             step();
             v->i = x;
-            ++loop.pass;
-            block(s.body);
+            if (only) only->run(*this, *only);
+            else block(s.body);
             if (returning_) break;
             if (__builtin_add_overflow(x, by, &x)) break;
         }

@@ -56,6 +56,11 @@ struct Node {
     Value* global = nullptr;         // global variable
     int slot = 0;                    // local or reference slot
     const CModule* module = nullptr;   // call
+    // The first two operands' literal, global or local slot, for the operators that read them
+    // without a call.
+    int64_t opConst[2] = {0, 0};
+    Value* opGlobal[2] = {nullptr, nullptr};
+    int opSlot[2] = {0, 0};
 };
 
 // A statement compiled: its function, its parts compiled.
@@ -67,6 +72,8 @@ struct SNode {
     const Stmt* s = nullptr;
     int line = 0;
     const Node* target = nullptr;
+    Value* targetGlobal = nullptr;   // the target's global or local slot, when it is a name
+    int targetSlot = 0;
     const Node* expr = nullptr;
     const Node* limit = nullptr;
     const Node* step = nullptr;
@@ -77,6 +84,7 @@ struct SNode {
         Body body;
     };
     std::vector<Branch> branches;
+    const Module* module = nullptr;   // RETOURNER: the function it ends
 };
 
 // A module compiled: its body and how a call sets up its locals.
@@ -87,6 +95,12 @@ struct CModule {
     // Per local: 1 for a number, a boolean or a character, 2 for a string, 0 for the others
     // (made anew at each call, freed at its end).
     std::vector<uint8_t> simple;
+    bool compound = false;      // some local is an array, a record or a file
+    bool numbersOnly = false;   // every local is a number, a boolean or a character
+    size_t firstVariable = 0;   // the first local that is not a value parameter
+    // Per parameter: how the argument is passed.
+    enum Pass : uint8_t { ByRef, Integer, Real, Other };
+    std::vector<Pass> pass;
 };
 
 class Interp {
@@ -133,7 +147,6 @@ public:
 
     // statements (interp.cpp)
     void assign(const SNode& s);
-    void ifStmt(const SNode& s);
     void returnStmt(const SNode& s);
     void forLoop(const SNode& s);
     void whileLoop(const SNode& s);
@@ -176,7 +189,16 @@ public:
 
     // The frames of the calls under way: their locals in blocks that are reused from call to
     // call (no allocation per call), their references in one growing array.
-    Value* pushLocals(size_t n);
+    Value* pushLocals(size_t n) {
+        if (static_cast<size_t>(chunkEnd_ - top_) >= n) {
+            Value* p = top_;
+            top_ += n;
+            return p;
+        }
+        return pushLocalsSlow(n);
+    }
+    Value* pushLocalsSlow(size_t n);
+    void tracedCall(const Node& n, std::vector<Value*>* refs);
 
     struct Loop;
 
@@ -186,13 +208,14 @@ public:
     Console& con_;
     Trace* trace_;
     std::vector<Value> globals_;
-    // The current call: its locals and references, and its module.
+    // The current call: its locals and references.
     Value* locals_ = nullptr;
     Value** refs_ = nullptr;
-    const Module* module_ = nullptr;
     std::vector<std::unique_ptr<Value[]>> chunks_;
     std::vector<size_t> chunkSize_;
-    size_t chunk_ = 0, chunkUsed_ = 0;
+    size_t chunk_ = 0;
+    Value* top_ = nullptr;        // first free value of the current block
+    Value* chunkEnd_ = nullptr;   // end of the current block
     std::vector<Value*> refStack_;
     size_t refTop_ = 0, refBase_ = 0;
 
@@ -201,10 +224,12 @@ public:
     std::deque<CModule> modules_;
     std::unordered_map<const Module*, CModule*> moduleOf_;
     Body main_;
+    const Module* compiling_ = nullptr;   // the module whose body is being compiled
 
     std::deque<FileState> files_;   // stable references while calls add files
     static constexpr int64_t kMaxLiveCells = 8'000'000;
     int64_t liveCells_ = 0;   // values held by the frames of the calls under way
+    bool countCells_ = true;  // false when no chain of calls within the depth limit can hold too many
     int64_t steps_ = 0;
     int depth_ = 0;
     int curLine_ = 0;

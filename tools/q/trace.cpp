@@ -1,5 +1,7 @@
 #include "q/trace.h"
 
+#include <cstring>
+
 #include "console/cp437.h"
 
 namespace q {
@@ -7,13 +9,18 @@ namespace q {
 void Trace::append(int lineNo, std::string_view text) {
     // Line numbers beyond 999 cannot be written in three characters; they show as 999.
     int n = lineNo < 0 ? 0 : lineNo > 999 ? 999 : lineNo;
-    buf_.push_back(static_cast<char>('0' + n / 100));
-    buf_.push_back(static_cast<char>('0' + n / 10 % 10));
-    buf_.push_back(static_cast<char>('0' + n % 10));
+    const char number[3] = {static_cast<char>('0' + n / 100), static_cast<char>('0' + n / 10 % 10),
+                            static_cast<char>('0' + n % 10)};
+    buf_.append(number, 3);
     lastLine_ = n;
     bool cut = text.size() > kMaxLineText;
     if (cut) text = text.substr(0, kMaxLineText - 3);
-    for (char c : text) buf_.push_back(c == '\r' || c == '\n' ? ' ' : c);
+    size_t from = buf_.size();
+    buf_.append(text);
+    // Line ends inside a text (a string written) would split the line: they become blanks.
+    if (std::memchr(text.data(), '\r', text.size()) || std::memchr(text.data(), '\n', text.size()))
+        for (char *c = buf_.data() + from, *end = buf_.data() + buf_.size(); c != end; ++c)
+            if (*c == '\r' || *c == '\n') *c = ' ';
     if (cut) buf_ += "...";
     buf_ += "\r\n";
     ++lines_;
