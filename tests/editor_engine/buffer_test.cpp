@@ -192,3 +192,35 @@ TEST(Limits, RefusedChangeKeepsTextCursorAndUndo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PastedBlocks, TakeTheTextsLineEndsAndUndoInOneStep) {
+    struct { const char* text; const char* block; const char* expected; } cases[] = {
+        {"x\ny", "a\r\nb\rc\n", "a\nb\nc\nx\ny"},
+        {"x\r\ny", "a\nb", "a\r\nbx\r\ny"},
+        {"x\ry", "a\r\n\r\nb", "a\r\rbx\ry"},
+        {"", "a\nb", "a\r\nb"},
+    };
+    for (auto& c : cases) {
+        auto e = makeEditor(c.text);
+        e->autoIndent = true;
+        ASSERT_TRUE(e->insertBlock(c.block));
+        EXPECT_EQ(e->text(), c.expected) << c.block;
+        eng::expectConsistent(*e);
+        e->undo();
+        EXPECT_EQ(e->text(), c.text);
+    }
+}
+
+TEST(PastedBlocks, ABlockTooLargeChangesNothing) {
+    eng::DialogLog log;
+    auto e = makeEditor("abc", static_cast<uint16_t>(editor::kMaxTextSize));
+    EXPECT_FALSE(e->insertBlock(std::string(editor::kMaxTextSize - 2, 'z')));
+    EXPECT_EQ(e->text(), "abc");
+    EXPECT_EQ(log.codes, std::vector<int16_t>{editor::dlgOutOfMemory});
+    EXPECT_TRUE(e->insertBlock(std::string(editor::kMaxTextSize - 3, 'z')));
+    EXPECT_EQ(e->textLength, editor::kMaxTextSize);
+}
+
+}  // namespace

@@ -279,6 +279,39 @@ TEST(EditorView, MouseClickDragAndDoubleClick) {
     EXPECT_EQ(t.ed->selectionEnd, 12);
 }
 
+TEST(EditorView, InsertKeyTogglesOverwriteWithTheBlockCursor) {
+    Fixture t("abc");
+    t.run("<Ins>");
+    EXPECT_TRUE(t.ed->overwrite);
+    EXPECT_TRUE(t.ed->getState(views::sfCursorIns));
+    t.run("<Ctrl+V>");
+    EXPECT_FALSE(t.ed->overwrite);
+    EXPECT_FALSE(t.ed->getState(views::sfCursorIns));
+}
+
+TEST(EditorView, PageUpNearTheTopGoesToTheStartAndTheWheelScrolls) {
+    std::string text;
+    for (int i = 0; i < 30; ++i) text += "ligne " + std::to_string(i) + "\r\n";
+    Fixture t(text);
+    t.run("<Down><Down><Right><Right><PgUp>");
+    EXPECT_EQ(t.ed->cursorPos, 0);
+    t.f.dev.pushEvent(InputEvent::ofMouse({MouseEvent::WheelDown, 5, 5, 0, 0, 0}));
+    t.run("");
+    EXPECT_EQ(t.ed->scrollLine, 3);
+    EXPECT_EQ(t.row(0, 8), "ligne 3 ");
+    EXPECT_EQ(t.ed->cursorPos, 0);   // the wheel moves the view, not the cursor
+}
+
+TEST(EditorView, CtrlKCtrlYCutsTheSelection) {
+    Fixture t("abcdef");
+    t.run("<Shift+Right><Shift+Right><Ctrl+K><Ctrl+Y>");
+    EXPECT_EQ(t.ed->text(), "cdef");
+    EXPECT_EQ(t.clipboard->text(), "ab");
+    t.run("<End>");
+    t.key(0x0500);   // Shift+Ins as the application delivers it
+    EXPECT_EQ(t.ed->text(), "cdefab");
+}
+
 TEST(EditorView, CommandsFollowTheEditorsState) {
     Fixture t("abc");
     t.ed->select();
