@@ -66,7 +66,8 @@ int64_t iLocal(Interp& in, const Node& n) { return in.locals_[n.slot].i; }
 int64_t iRef(Interp& in, const Node& n) { return in.refs_[n.slot]->i; }
 int64_t iPlace(Interp& in, const Node& n) { return in.place(n)->i; }
 int64_t iCall(Interp& in, const Node& n) {
-    in.call(n);
+    if (n.simpleCall && !in.tracing()) in.simpleCall(n);
+    else in.call(n);
     return in.result_.i;
 }
 int64_t iBuiltin(Interp& in, const Node& n) { return in.builtinI(n); }
@@ -225,7 +226,8 @@ double rGlobal(Interp&, const Node& n) { return n.global->r; }
 double rLocal(Interp& in, const Node& n) { return in.locals_[n.slot].r; }
 double rPlace(Interp& in, const Node& n) { return in.place(n)->r; }
 double rCall(Interp& in, const Node& n) {
-    in.call(n);
+    if (n.simpleCall && !in.tracing()) in.simpleCall(n);
+    else in.call(n);
     return in.result_.r;
 }
 double rBuiltin(Interp& in, const Node& n) { return in.builtinR(n); }
@@ -428,7 +430,16 @@ const Node* Interp::compile(const Expr& e) {
         n.slot = e.loc.slot;
         if (e.loc.store == Store::Global) n.global = &globals_[e.loc.slot];
     }
-    if (e.kind == ExprKind::Call) n.module = moduleOf_.at(e.callee);
+    if (e.kind == ExprKind::Call) {
+        n.module = moduleOf_.at(e.callee);
+        const Module& m = *e.callee;
+        n.simpleCall = n.module->numbersOnly && m.refCount == 0;
+        for (size_t i = 0; i < m.params.size() && n.simpleCall; ++i) {
+            CModule::Pass pass = n.module->pass[i];
+            n.simpleCall = pass == CModule::Integer || pass == CModule::Real;
+            n.passing.push_back({n.args[i], m.paramSlot[i], pass == CModule::Real});
+        }
+    }
     for (int i = 0; i < 2 && i < static_cast<int>(n.args.size()); ++i) {
         n.opConst[i] = n.args[i]->k;
         n.opGlobal[i] = n.args[i]->global;
@@ -536,6 +547,9 @@ void Interp::compileProgram() {
     int64_t largest = 0;
     for (const auto& m : prog_.modules) largest = std::max(largest, m->frameCells);
     countCells_ = largest > 0 && largest * (static_cast<int64_t>(opt_.maxDepth) + 1) > kMaxLiveCells;
+    // The simple calls do not count the frames.
+    if (countCells_)
+        for (auto& n : nodes_) n.simpleCall = false;
 }
 
 }  // namespace q

@@ -236,14 +236,30 @@ void Interp::forLoop(const SNode& s) {
         }
         return;
     }
+    const SNode* only = s.body.size() == 1 ? s.body[0] : nullptr;
     for (int64_t x = from; by > 0 ? x <= to : x >= to;) {
         curLine_ = s.line;
         step();
         v->i = x;
         loop.beginPass();
-        if (tracing())
-            traceLine(s.line, "Pour " + path + " <- " + std::to_string(x) + " (passage " + std::to_string(loop.pass) + ")");
-        block(s.body);
+        if (loop.hiding || !trace_->on()) {
+            // Nothing shows from here to the end of the loop: its own passes are hidden, or an
+            // enclosing loop's are, or the trace is full. Only the passes are counted.
+            for (;;) {
+                if (only) only->run(*this, *only);
+                else block(s.body);
+                if (returning_ || __builtin_add_overflow(x, by, &x) || !(by > 0 ? x <= to : x >= to)) break;
+                curLine_ = s.line;
+                step();
+                v->i = x;
+                ++loop.pass;
+                if (loop.hiding) ++loop.hiddenPasses;
+            }
+            break;
+        }
+        traceLine(s.line, "Pour " + path + " <- " + std::to_string(x) + " (passage " + std::to_string(loop.pass) + ")");
+        if (only) only->run(*this, *only);
+        else block(s.body);
         if (returning_) break;
         if (__builtin_add_overflow(x, by, &x)) break;
     }

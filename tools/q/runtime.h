@@ -56,6 +56,15 @@ struct Node {
     Value* global = nullptr;         // global variable
     int slot = 0;                    // local or reference slot
     const CModule* module = nullptr;   // call
+    // A call whose arguments are all numbers passed by value to a module whose locals are all
+    // numbers: its arguments with the slots they go to.
+    struct Passing {
+        const Node* arg;
+        int slot;
+        bool real;
+    };
+    bool simpleCall = false;
+    std::vector<Passing> passing;
     // The first two operands' literal, global or local slot, for the operators that read them
     // without a call.
     int64_t opConst[2] = {0, 0};
@@ -199,6 +208,9 @@ public:
     }
     Value* pushLocalsSlow(size_t n);
     void tracedCall(const Node& n, std::vector<Value*>* refs);
+    void simpleCall(const Node& n);
+    [[noreturn]] void tooDeep() const;
+    [[noreturn]] void noResult(const Module& m);
 
     struct Loop;
 
