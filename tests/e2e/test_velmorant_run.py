@@ -41,7 +41,12 @@ class Run(unittest.TestCase):
             # reads the screen before velmorant starts), then becomes velmorant.
             script = 'printf "%s\\n" "$@"; read x; exec "$0"'
             argv = ["/bin/sh", "-c", script, VELMORANT] + before
-        return Term(argv, cwd=self.work, path="/usr/bin:/bin")
+        # Under the address sanitizer a SIGSEGV sent from outside would be taken for a fault of
+        # the program and reported with status 1: leave the fatal signals to the program itself.
+        env = {}
+        if "ASAN_OPTIONS" in os.environ:
+            env["ASAN_OPTIONS"] = os.environ["ASAN_OPTIONS"] + ":handle_segv=0:handle_sigbus=0:handle_abort=0"
+        return Term(argv, cwd=self.work, env=env, path="/usr/bin:/bin")
 
     def execute_sample(self, t):
         t.wait_for("Appuyer sur une touche")
