@@ -27,6 +27,9 @@ struct BlockIndex {
     std::vector<uint64_t> start;   // start[k]: offset of file line 50k + 1
     bool complete = false;         // start covers the whole file
     int32_t totalLines = 0;        // known when complete
+    // How the file's lines are shown, decided by its first fill: as code page 437, or through
+    // the code page 437 form of UTF-8.
+    enum Form : uint8_t { kUndecided, kCp437, kUtf8 } form = kUndecided;
     void clear() { *this = BlockIndex{}; }
 };
 
@@ -86,6 +89,7 @@ struct ShellState {
     // The file of the last Alt+R, left open at its reading position for Ctrl+L.
     std::unique_ptr<sys::LineReader> searchReader = std::make_unique<sys::LineReader>();
     std::string searchFileName;
+    bool searchUtf8 = false;       // the search file is shown through the code page 437 form of UTF-8
 
     ShellWindow& win(int n) { return windows[static_cast<size_t>(n)]; }
 };

@@ -1,5 +1,6 @@
 // The tool commands: edit, indent, simulate, execute and the trace replay's wrapper. Each runs its
 // child and reloads the windows from the exchange files that the child left behind.
+#include <algorithm>
 #include <cerrno>
 #include <cctype>
 
@@ -60,6 +61,15 @@ struct KeptFile {
     }
 };
 
+// The file name the tools get: as typed or chosen, unless it holds code page 437 letters; then
+// the real name of the file it stands for (a UTF-8 name on disk).
+std::string toolFileName() {
+    const std::string& name = g.currentFile;
+    if (std::none_of(name.begin(), name.end(), [](char c) { return static_cast<uint8_t>(c) >= 0x80; })) return name;
+    auto found = FindFileName(name);
+    return found ? *found : name;
+}
+
 std::string traceOptions() { return g.options.fullTrace + " " + g.options.loopLimit; }
 
 // Window 1 shows the algorithm file itself, read from where the prompt found it (which may be a
@@ -71,7 +81,7 @@ void LoadAlgorithmFile() {
 }  // namespace
 
 void EditCommand(bool fromMenu) {
-    std::string argument = !g.noFile && !g.currentFile.empty() ? g.currentFile : std::string();
+    std::string argument = !g.noFile && !g.currentFile.empty() ? toolFileName() : std::string();
     if (!RunProgram(exchange::kEditorProgram, argument)) return;
     WritePlaceholders();
     LoadWindow(1, exchange::kAlgorithmFile, "Algorithme", false);
@@ -85,7 +95,7 @@ void IndentCommand(bool fromMenu) {
     KeptFile kept;
     if (needsPrompt(fromMenu)) AskFileName('A', g.currentFile, g.noFile);
     if (g.noFile) return;
-    if (!RunProgram(exchange::kIndenterProgram, g.currentFile + " " + g.options.indentWidth + " " + g.options.upperKeywords))
+    if (!RunProgram(exchange::kIndenterProgram, toolFileName() + " " + g.options.indentWidth + " " + g.options.upperKeywords))
         return kept.restore();
     WritePlaceholders();
     LoadWindow(2, exchange::kDataFile, T("Données"), false);
@@ -100,7 +110,7 @@ void SimulateCommand(bool fromMenu) {
     KeptFile kept;
     if (needsPrompt(fromMenu)) AskFileName('S', g.currentFile, g.noFile);
     if (g.noFile) return;
-    if (!RunProgram(exchange::kRunnerProgram, g.currentFile + " S " + traceOptions())) return kept.restore();
+    if (!RunProgram(exchange::kRunnerProgram, toolFileName() + " S " + traceOptions())) return kept.restore();
     g.win(4).isOpen = true;
     reloadAfterCalvex(true);
     ActivateWindow(1);   // drawn by the redraw that follows every command
@@ -111,7 +121,7 @@ void ExecuteCommand(bool fromMenu) {
     KeptFile kept;
     if (needsPrompt(fromMenu)) AskFileName('X', g.currentFile, g.noFile);
     if (g.noFile) return;
-    if (!RunProgram(exchange::kRunnerProgram, g.currentFile + " N " + traceOptions())) return kept.restore();
+    if (!RunProgram(exchange::kRunnerProgram, toolFileName() + " N " + traceOptions())) return kept.restore();
     reloadAfterCalvex(false);
     g.win(4).isOpen = false;
     g.win(4).frameStyle = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "core/text_forms.h"
 #include "system/files.h"
 #include "exchange/exchange.h"
 #include "tools/tools.h"
@@ -22,7 +23,12 @@ void BuildFileList(const std::string& mask, bool& nothing, std::string& dir, boo
     dir = parts.dir;
     std::string pattern = parts.name + parts.ext;
     if (pattern.empty()) pattern = "*.alg";
-    std::vector<std::string> names = sys::listFiles(parts.dir, pattern);
+    // A mask is matched against the name on disk or against its shown form (a mask typed with
+    // code page 437 letters matches the UTF-8 names it spells).
+    std::vector<std::string> names = sys::listFiles(parts.dir, "*.*");
+    std::erase_if(names, [&](const std::string& name) {
+        return !sys::matchMask(name, pattern) && !sys::matchMask(ShownName(name), pattern);
+    });
     if (names.empty()) {
         nothing = true;
         if (keepOnNoMatch) return;
@@ -31,7 +37,8 @@ void BuildFileList(const std::string& mask, bool& nothing, std::string& dir, boo
     // list of any length.
     std::sort(names.begin(), names.end());
     std::string bytes;
-    for (const std::string& name : names) bytes += name + "\r\n";
+    // Each name as it is shown, a line end in a name kept inside its line.
+    for (const std::string& name : names) bytes += EscapeListLine(ShownName(name)) + "\r\n";
     if (!sys::writeFile(exchange::kFileListFile, bytes)) FailOnFile(exchange::kFileListFile, errno);
 }
 

@@ -6,6 +6,7 @@
 
 #include "console/terminal.h"
 #include "core/state.h"
+#include "core/text_forms.h"
 #include "system/files.h"
 #include "system/process.h"
 #include "ui/ui.h"
@@ -58,10 +59,10 @@ bool RunProgram(const std::string& program, const std::string& arguments) {
 std::optional<std::string> FindFileName(const std::string& name) {
     std::string path = sys::slashes(name);
     if (path.empty()) return std::nullopt;
-    if (auto found = sys::findExisting(path)) return found;
+    if (auto found = FindShownPath(path)) return found;
     if (path.front() == '/') return std::nullopt;
     for (const std::string& dir : sys::pathDirectories())
-        if (auto found = sys::findExisting(sys::joinPath(dir, path))) return found;
+        if (auto found = FindShownPath(sys::joinPath(dir, path))) return found;
     return std::nullopt;
 }
 

@@ -25,7 +25,8 @@ bool RunProgram(const std::string& program, const std::string& arguments);
 int StartAndWait(const std::string& program, const std::string& arguments);
 
 // Looks a user's file name up: the name itself (relative to the current directory unless it is
-// absolute), then the name appended to each directory of PATH. Gives the path where it is.
+// absolute), then the name appended to each directory of PATH; each time ignoring case, and a
+// name in code page 437 letters finds the UTF-8 name it spells. Gives the path where it is.
 std::optional<std::string> FindFileName(const std::string& name);
 
 }  // namespace shell

@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "core/commands.h"
+#include "core/text_forms.h"
 #include "system/files.h"
 #include "tools/search.h"
 #include "ui/ui.h"
@@ -34,6 +35,8 @@ void SearchNext(bool first, const std::string& text, int32_t& line, bool& found)
         const ShellWindow& w = g.win(g.activeWindow);
         reader.close();
         g.searchFileName = w.fileName;
+        // A UTF-8 text is searched in the form its window shows.
+        g.searchUtf8 = w.blocks.form == BlockIndex::kUtf8;
         // The file where the window found it (a delivered text may lie in the data directory).
         const std::string& path = w.path.empty() ? w.fileName : w.path;
         if (!reader.open(path)) FailOnFile(w.fileName, errno);
@@ -42,7 +45,11 @@ void SearchNext(bool first, const std::string& text, int32_t& line, bool& found)
     if (!reader.isOpen()) return;
     std::string s;
     while (!found) {
-        if (!reader.readLine(s, kSearchLine)) break;
+        if (!reader.readLine(s, g.searchUtf8 ? 4 * kSearchLine : kSearchLine)) break;
+        if (g.searchUtf8) {
+            s = Utf8ToShown(s);
+            if (s.size() > kSearchLine) s.resize(kSearchLine);
+        }
         ++line;
         found = !text.empty() && s.find(text) != std::string::npos;
     }

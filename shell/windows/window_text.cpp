@@ -4,6 +4,7 @@
 // so that reaching a stretch far into a long file does not read every line before it.
 #include <cerrno>
 
+#include "core/text_forms.h"
 #include "exchange/exchange.h"
 #include "system/files.h"
 #include "windows/windows.h"
@@ -13,6 +14,18 @@ namespace shell {
 namespace {
 
 constexpr int32_t kBlock = 50;
+// A line of a UTF-8 text is read up to this many bytes: enough for 120 characters.
+constexpr size_t kRawLineLength = 4 * kLineLength;
+
+// The files that tools write are code page 437 as they stand; the shell's own list holds shown
+// names already.
+bool fromToolOrShell(const std::string& name) {
+    for (const char* f : {exchange::kAlgorithmFile, exchange::kDataFile, exchange::kResultsFile, exchange::kTraceFile,
+                          exchange::kListingFile, exchange::kIndentResultFile, exchange::kFileListFile,
+                          exchange::kReplayFile})
+        if (name == f) return true;
+    return false;
+}
 
 // The open file of a fill, with the number of lines consumed so far.
 class WindowFile {
@@ -25,6 +38,7 @@ public:
             b.clear();
             b.size = s.size, b.mtimeNs = s.mtimeNs, b.inode = s.inode;
             b.start.push_back(0);
+            if (fromToolOrShell(w.fileName)) b.form = BlockIndex::kCp437;
         }
     }
     ~WindowFile() { reader_.close(); }
@@ -48,14 +62,44 @@ public:
         check();
     }
 
-    // Reads the next line into a slot, cleaned as every window line is.
-    void readInto(std::string& slot) {
-        if (!reader_.readLine(slot, kLineLength)) slot.clear();
+    // Reads the next line into a slot as it stands in the file (see finish).
+    void readRaw(std::string& slot) {
+        size_t length = w_.blocks.form == BlockIndex::kCp437 ? kLineLength : kRawLineLength;
+        if (!reader_.readLine(slot, length)) slot.clear();
         check();
         advanced();
+    }
+    // Decides the file's form from the lines of its first fill: UTF-8 when every one is valid
+    // UTF-8 and one holds a multi-byte sequence.
+    void decideForm(const std::string* lines, int32_t count) {
+        bool multibyte = false;
+        for (int32_t i = 0; i < count; ++i) {
+            const std::string& s = lines[i];
+            bool ascii = true;
+            for (char c : s)
+                if (static_cast<uint8_t>(c) >= 0x80) ascii = false;
+            if (ascii) continue;
+            if (!IsMultibyteUtf8(s, s.size() == kRawLineLength)) {
+                w_.blocks.form = BlockIndex::kCp437;
+                return;
+            }
+            multibyte = true;
+        }
+        w_.blocks.form = multibyte ? BlockIndex::kUtf8 : BlockIndex::kCp437;
+    }
+    // Turns a line read into what the window shows: the code page 437 form of a UTF-8 text, at
+    // most 120 characters, tabs as blanks; the step numbers of a trace left out.
+    void finish(std::string& slot) {
+        if (w_.blocks.form == BlockIndex::kUtf8) {
+            slot = Utf8ToShown(slot);
+            if (slot.size() > kLineLength) slot.resize(kLineLength);
+        } else if (slot.size() > kLineLength) {
+            slot.resize(kLineLength);
+        }
         for (char& c : slot)
             if (c == '\t') c = ' ';
         if (w_.fileName == exchange::kTraceFile) slot.erase(0, std::min(exchange::kStepWidth, slot.size()));
+        if (w_.fileName == exchange::kFileListFile) slot = UnescapeListLine(slot);
     }
 
     // Counts the lines of the whole file.
@@ -92,10 +136,13 @@ void emptySlotsFrom(ShellWindow& w, int32_t first) {
 
 std::string cut30(const std::string& s) { return s.substr(0, 30); }
 
-// Reads lines into slots from..100 while the file has them; returns the count read.
+// Reads lines into slots from..upTo while the file has them; returns the count read.
 int32_t fillSlots(ShellWindow& w, WindowFile& f, int32_t from, int32_t upTo) {
     int32_t n = 0;
-    for (int32_t i = from; i <= upTo && !f.atEnd(); ++i, ++n) f.readInto(w.text->slot[static_cast<size_t>(i)]);
+    std::string* slots = &w.text->slot[static_cast<size_t>(from)];
+    for (int32_t i = from; i <= upTo && !f.atEnd(); ++i, ++n) f.readRaw(slots[n]);
+    if (w.blocks.form == BlockIndex::kUndecided) f.decideForm(slots, n);
+    for (int32_t i = 0; i < n; ++i) f.finish(slots[i]);
     return n;
 }
 
