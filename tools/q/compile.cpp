@@ -292,7 +292,9 @@ void sAssign(Interp& in, const SNode& s) {
 }
 // The trace of an integer assignment, out of the way of the untraced runs.
 [[gnu::noinline, gnu::cold]] void traceAssign(Interp& in, const SNode& s, const Value& v) {
-    in.traceLine(s.line, s.target->e->name + " <- " + in.show(v, s.target->e->type));
+    in.startLine(s.target->e->name).append(" <- ");
+    in.appendShow(in.line_, v, s.target->e->type);
+    in.traceLine(s.line, in.line_);
 }
 
 // An integer or boolean variable of the module or of the algorithm, the commonest statement.
@@ -358,7 +360,8 @@ void sWrite(Interp& in, const SNode& s) {
     in.write(s);
 }
 [[gnu::noinline, gnu::cold]] void traceIf(Interp& in, const SNode& s, bool c) {
-    in.traceLine(s.line, "Si " + in.source(*s.expr->e) + " : " + (c ? "VRAI" : "FAUX"));
+    in.startLine("Si ").append(s.expr->sourceText(in)).append(c ? " : VRAI" : " : FAUX");
+    in.traceLine(s.line, in.line_);
 }
 void sIf(Interp& in, const SNode& s) {
     in.at(s.line);
@@ -393,7 +396,9 @@ void sReturn(Interp& in, const SNode& s) {
     in.returnStmt(s);
 }
 [[gnu::noinline, gnu::cold]] void traceReturn(Interp& in, const SNode& s) {
-    in.traceLine(s.line, "Retourner " + in.show(in.result_, s.module->resultType));
+    in.startLine("Retourner ");
+    in.appendShow(in.line_, in.result_, s.module->resultType);
+    in.traceLine(s.line, in.line_);
 }
 // RETOURNER of an integer, a boolean or a character in a function of that type.
 void sReturnInteger(Interp& in, const SNode& s) {

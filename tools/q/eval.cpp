@@ -7,6 +7,14 @@
 
 namespace q {
 
+const std::string& Node::sourceText(const Interp& in) const {
+    if (!haveSource) {
+        source = in.source(*e);
+        haveSource = true;
+    }
+    return source;
+}
+
 [[noreturn]] void Interp::overflow() const { fail("dépassement de capacité des entiers"_cp); }
 
 Value* Interp::place(const Node& n, std::string* path) {
@@ -325,14 +333,20 @@ void Interp::tracedCall(const Node& n, std::vector<Value*>* refs) {
             Value* where = place(arg);
             refStack_[refBase + slot] = where;
             if (refs) refs->push_back(where);
-            if (tr) args += (i ? ", " : "") + show(*where, p.type);
+            if (tr) {
+                if (i) args += ", ";
+                appendShow(args, *where, p.type);
+            }
             continue;
         }
         case CModule::Integer: locals[slot].i = arg.fi(*this, arg); break;
         case CModule::Real: locals[slot].r = arg.fr(*this, arg); break;
         default: locals[slot] = evalAs(arg, p.type);
         }
-        if (tr) args += (i ? ", " : "") + show(locals[slot], p.type);
+        if (tr) {
+            if (i) args += ", ";
+            appendShow(args, locals[slot], p.type);
+        }
     }
     if (countCells_) {
         liveCells_ += m.frameCells;
@@ -342,7 +356,11 @@ void Interp::tracedCall(const Node& n, std::vector<Value*>* refs) {
     if (++depth_ > opt_.maxDepth)
         fail("récursion trop profonde : plus de "_cp + std::to_string(opt_.maxDepth) + " appels imbriqués de modules"_cp);
     int callLine = curLine_;
-    if (tr) traceLine(callLine, "Appel " + m.name + (m.params.empty() ? std::string() : " (" + args + ")"));
+    if (tr) {
+        startLine("Appel ").append(m.name);
+        if (!m.params.empty()) line_.append(" (").append(args).append(")");
+        traceLine(callLine, line_);
+    }
     Value* savedLocals = locals_;
     size_t savedRefBase = refBase_;
     locals_ = locals;
@@ -357,8 +375,14 @@ void Interp::tracedCall(const Node& n, std::vector<Value*>* refs) {
     // The marker after a line of its own step, for the shell's runs to a marker (see the loops).
     if (tracing()) {
         static const std::string result = " : résultat "_cp;
-        traceLine(m.endLine, "Fin de " + m.name + (m.isFunction ? result + show(result_, m.resultType) : std::string()));
-        traceLine(m.endLine, std::string(kModuleEnd) + " " + m.name);
+        startLine("Fin de ").append(m.name);
+        if (m.isFunction) {
+            line_ += result;
+            appendShow(line_, result_, m.resultType);
+        }
+        traceLine(m.endLine, line_);
+        startLine(kModuleEnd).append(" ").append(m.name);
+        traceLine(m.endLine, line_);
     }
     if (cm.compound) {
         // The module's own files are closed (its variables come after its value parameters).

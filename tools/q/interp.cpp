@@ -1,7 +1,9 @@
 // Execution of statements, input and output, files, and the run as a whole.
 #include <pthread.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -21,6 +23,11 @@ Interp::Interp(const Program& p, std::string_view src, const RunOptions& o, Cons
 
 Interp::~Interp() {
     for (auto& f : files_) closeFile(f);
+}
+
+void Interp::checkSteps() {
+    if (gInterrupted || steps_ > opt_.maxSteps) tooManySteps();
+    checkAt_ = std::min(opt_.maxSteps, steps_ + kCheckEvery);
 }
 
 void Interp::tooManySteps() const {
@@ -86,6 +93,32 @@ std::string Interp::show(const Value& v, const Type* t) const {
         return out + (array ? "]" : ")");
     }
     return plain(v, t);
+}
+
+void Interp::appendShow(std::string& out, const Value& v, const Type* t) const {
+    switch (t->kind) {
+    case TypeKind::Int: {
+        char digits[24];
+        auto end = std::to_chars(digits, digits + sizeof digits, v.i).ptr;
+        out.append(digits, end);
+        return;
+    }
+    case TypeKind::Bool: out += v.i ? "VRAI" : "FAUX"; return;
+    case TypeKind::Char:
+        out += '\'';
+        out += static_cast<char>(v.i);
+        out += '\'';
+        return;
+    case TypeKind::Str:
+        out += '\'';
+        if (v.s.size() > 60) {
+            out.append(v.s, 0, 60);
+            out += "...";
+        } else out += v.s;
+        out += '\'';
+        return;
+    default: out += show(v, t);
+    }
 }
 
 std::string Interp::source(const Expr& e) const {
@@ -257,7 +290,12 @@ void Interp::forLoop(const SNode& s) {
             }
             break;
         }
-        traceLine(s.line, "Pour " + path + " <- " + std::to_string(x) + " (passage " + std::to_string(loop.pass) + ")");
+        startLine("Pour ").append(path).append(" <- ");
+        appendInteger(line_, x);
+        line_ += " (passage ";
+        appendInteger(line_, loop.pass);
+        line_ += ')';
+        traceLine(s.line, line_);
         if (only) only->run(*this, *only);
         else block(s.body);
         if (returning_) break;

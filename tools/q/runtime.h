@@ -2,6 +2,7 @@
 // into nodes that each carry the function that computes them (compile.cpp); the run then calls
 // those functions and never looks at the tree again but for the texts of the trace.
 #pragma once
+#include <charconv>
 #include <cstdio>
 #include <deque>
 #include <memory>
@@ -65,6 +66,10 @@ struct Node {
     };
     bool simpleCall = false;
     std::vector<Passing> passing;
+    // The expression as written, for the trace: made once, when first needed.
+    mutable std::string source;
+    mutable bool haveSource = false;
+    const std::string& sourceText(const Interp& in) const;
     // The first two operands' literal, global or local slot, for the operators that read them
     // without a call.
     int64_t opConst[2] = {0, 0};
@@ -121,9 +126,14 @@ public:
     // ---- used by the compiled nodes ----------------------------------------------------------
     [[noreturn]] void fail(std::string text) const { throw RunError{curLine_, std::move(text)}; }
     [[noreturn]] void overflow() const;
+    // One step more. The budget and Ctrl+C are looked at together, every kCheckEvery steps and
+    // at the last one of the budget, so that a step costs one comparison.
     void step() {
-        if (++steps_ > opt_.maxSteps || gInterrupted) tooManySteps();
+        if (++steps_ > checkAt_) checkSteps();
     }
+    static constexpr int64_t kCheckEvery = 4096;
+    int64_t checkAt_ = 0;
+    void checkSteps();
     bool tracing() const { return trace_ && trace_->on(); }
     void traceLine(int line, const std::string& text) { trace_->line(line, text); }
     void at(int line) { curLine_ = line; }
@@ -180,6 +190,18 @@ public:
     std::string show(const Value& v, const Type* t) const;   // trace form ('texte', 3.5)
     std::string plain(const Value& v, const Type* t) const;  // output form
     std::string source(const Expr& e) const;                 // the expression as written
+    // show(v, t) added to out, without a string of its own for the simple values.
+    void appendShow(std::string& out, const Value& v, const Type* t) const;
+    static void appendInteger(std::string& out, int64_t n) {
+        char digits[24];
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+    }
+    std::string line_;   // the trace line being made
+    std::string& startLine(std::string_view text) {
+        line_.clear();
+        line_.append(text);
+        return line_;
+    }
     FileState& file(const Node& n);
 
     // input and output

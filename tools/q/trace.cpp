@@ -9,20 +9,28 @@ namespace q {
 void Trace::append(int lineNo, std::string_view text) {
     // Line numbers beyond 999 cannot be written in three characters; they show as 999.
     int n = lineNo < 0 ? 0 : lineNo > 999 ? 999 : lineNo;
-    const char number[3] = {static_cast<char>('0' + n / 100), static_cast<char>('0' + n / 10 % 10),
-                            static_cast<char>('0' + n % 10)};
-    buf_.append(number, 3);
     lastLine_ = n;
     bool cut = text.size() > kMaxLineText;
     if (cut) text = text.substr(0, kMaxLineText - 3);
-    size_t from = buf_.size();
-    buf_.append(text);
+    size_t at = buf_.size();
+    buf_.resize(at + 3 + text.size() + (cut ? 3 : 0) + 2);
+    char* p = buf_.data() + at;
+    p[0] = static_cast<char>('0' + n / 100);
+    p[1] = static_cast<char>('0' + n / 10 % 10);
+    p[2] = static_cast<char>('0' + n % 10);
+    p += 3;
+    if (!text.empty()) std::memcpy(p, text.data(), text.size());
     // Line ends inside a text (a string written) would split the line: they become blanks.
     if (std::memchr(text.data(), '\r', text.size()) || std::memchr(text.data(), '\n', text.size()))
-        for (char *c = buf_.data() + from, *end = buf_.data() + buf_.size(); c != end; ++c)
+        for (char* c = p; c != p + text.size(); ++c)
             if (*c == '\r' || *c == '\n') *c = ' ';
-    if (cut) buf_ += "...";
-    buf_ += "\r\n";
+    p += text.size();
+    if (cut) {
+        std::memcpy(p, "...", 3);
+        p += 3;
+    }
+    p[0] = '\r';
+    p[1] = '\n';
     ++lines_;
     if (file_ && buf_.size() >= (1u << 16)) flush();
 }
