@@ -134,7 +134,8 @@ bool TextEditor::doCommand(uint16_t command, uint8_t mode, bool) {
 
 void TextEditor::handleEvent(views::Event& event) {
     View::handleEvent(event);
-    uint8_t shift = event.what == views::evKeyDown ? event.key.shift : 0;
+    uint8_t shift = event.what == views::evKeyDown ? event.key.shift
+                    : event.what == views::evMouseDown ? event.mouse.shift : 0;
     TranslateKey(event);
     bool centre = !inView(cursorLine);
     uint8_t mode = (marking || (shift & console::kShift)) ? smExtend : 0;

@@ -32,6 +32,7 @@ struct MouseInfo {
     uint8_t buttons = 0;      // held after the event
     bool doubleClick = false;
     int wheel = 0;            // -1 up, +1 down
+    uint8_t shift = 0;        // console::ShiftBits held with the mouse event
 };
 
 struct KeyInfo {

@@ -154,6 +154,7 @@ bool Application::translate(const console::InputEvent& in, Event& e) {
     where_ = {m.x, m.y};
     e.mouse.where = where_;
     e.mouse.buttons = swap(m.buttons);
+    e.mouse.shift = m.shift;
     switch (m.kind) {
         case console::MouseEvent::Press: {
             uint8_t button = swap(m.button ? m.button : m.buttons);

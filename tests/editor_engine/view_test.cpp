@@ -57,8 +57,8 @@ struct Fixture {
         f.dev.pushKey(code, shift);
         f.app.runScript();
     }
-    void mouse(MouseEvent::Kind kind, int x, int y, uint8_t buttons) {
-        f.dev.pushEvent(InputEvent::ofMouse({kind, x, y, buttons, 1, 0}));
+    void mouse(MouseEvent::Kind kind, int x, int y, uint8_t buttons, uint8_t shift = 0) {
+        f.dev.pushEvent(InputEvent::ofMouse({kind, x, y, buttons, 1, shift}));
     }
     // Editor row y (0 = first text row) as UTF-8, n cells from the editor's left edge.
     std::string row(int y, int n = 10) { return vt::cells(f.dev, 2 + y, 1, n); }
@@ -277,6 +277,18 @@ TEST(EditorView, MouseClickDragAndDoubleClick) {
     t.run("");
     EXPECT_EQ(t.ed->selectionStart, 5);
     EXPECT_EQ(t.ed->selectionEnd, 12);
+}
+
+TEST(EditorView, ShiftClickExtendsTheSelectionFromTheCursor) {
+    Fixture t("abc\r\ndefgh\r\nij");
+    t.ed->select();
+    t.mouse(MouseEvent::Press, 1 + 1, 2 + 0, 1);   // row 0, column 1
+    t.mouse(MouseEvent::Release, 1 + 1, 2 + 0, 0);
+    t.mouse(MouseEvent::Press, 1 + 3, 2 + 1, 1, console::kLeftShift);
+    t.mouse(MouseEvent::Release, 1 + 3, 2 + 1, 0, console::kLeftShift);
+    t.run("");
+    EXPECT_EQ(t.ed->selectionStart, 1);
+    EXPECT_EQ(t.ed->selectionEnd, 8);
 }
 
 TEST(EditorView, InsertKeyTogglesOverwriteWithTheBlockCursor) {
