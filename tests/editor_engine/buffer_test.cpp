@@ -19,6 +19,8 @@ struct PosCase {
     uint32_t next, prev, lineStart, lineEnd, nextLine, prevLine;
 };
 
+void PrintTo(const PosCase& c, std::ostream* os) { *os << c.name; }
+
 class PositionArithmetic : public ::testing::TestWithParam<PosCase> {};
 
 TEST_P(PositionArithmetic, AgreesOnEveryLineEnd) {
@@ -119,6 +121,8 @@ struct EditCase {
     std::vector<Step> steps;
     std::string expected;
 };
+
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 
 class EditSequences : public ::testing::TestWithParam<EditCase> {};
 
