@@ -9,6 +9,7 @@
 #include "dialogs/filedialog.h"
 #include "dialogs/helpview.h"
 #include "app/commands.h"
+#include "app/desktop.h"
 #include "app/finddialogs.h"
 #include "console/cp437.h"
 #include "views/desktop.h"
@@ -56,7 +57,7 @@ EditorApplication::EditorApplication(console::Backend& backend, const std::vecto
     else EditorDialog = [](int16_t code, void* info) { return SearchEditorDialog(code, info); };
     ClipboardWindow = OpenEditWindow("", false);
     if (ClipboardWindow && hooks().setupClipboard) hooks().setupClipboard(ClipboardWindow);
-    if (hooks().readDesktopFile) hooks().readDesktopFile();
+    ReadDesktopFile(*this, true);
     if (!StartFileName.empty()) OpenEditWindow(StartFileName, true);
 }
 
@@ -143,8 +144,8 @@ void EditorApplication::handleEvent(Event& event) {
         case cmAsciiTable: AsciiTable(); break;
         case cmMouse: MouseOptions(); break;
         case cmColors: ColorsDialog(); break;
-        case cmSaveDesktop: if (hooks().writeDesktopFile) hooks().writeDesktopFile(); break;
-        case cmRetrieveDesktop: if (hooks().readDesktopFile) hooks().readDesktopFile(); break;
+        case cmSaveDesktop: WriteDesktopFile(*this); break;
+        case cmRetrieveDesktop: ReadDesktopFile(*this); break;
         case cmHelpEditor: ShowHelpTopic(hcHelpEditor); break;
         case cmHelpLanguage: ShowHelpTopic(hcTopicLanguage); break;
         case cmHelpToPascal: ShowHelpTopic(hcTopicToPascal); break;

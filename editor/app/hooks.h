@@ -1,5 +1,5 @@
 // Places where the later parts of the editor plug in: edit windows and the clipboard, the
-// desktop file, the colour dialog, the engine's dialogs and
+// the colour dialog, the engine's dialogs and
 // the stream types of those parts. Each one is empty until its part is written.
 #pragma once
 #include <functional>
@@ -14,9 +14,6 @@ struct EditorHooks {
     std::function<views::Window*(const views::Rect& bounds, const std::string& fileName)> makeEditWindow;
     // Makes the window's editor the engine's clipboard editor and switches its undo off.
     std::function<void(views::Window* clipboardWindow)> setupClipboard;
-    // The desktop file.
-    std::function<void()> readDesktopFile;
-    std::function<void()> writeDesktopFile;
     // Installs the engine's dialog callback.
     std::function<void()> installEditorDialog;
     // Registers the stream types of the help viewer and of the editor engine.

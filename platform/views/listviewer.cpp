@@ -163,6 +163,9 @@ void ListViewer::load(ObjectStream& s) {
     topItem = std::max(0, s.readI16());
     focused = std::max(0, s.readI16());
     range = std::max(0, s.readI16());
+    focused = std::min(focused, std::max(0, range - 1));
+    // Its rows are the page it scrolls by: a list of no rows is damage.
+    if (size.y < 1 || size.x < 1) s.setError(ObjectStream::stReadError);
 }
 
 ListBox::ListBox(const Rect& bounds, int aNumCols, ScrollBar* v) : ListViewer(bounds, aNumCols, nullptr, v) {
