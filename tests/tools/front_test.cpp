@@ -162,14 +162,14 @@ const RecoveryCase kRecovery[] = {
     {"second SINON", "  SI VRAI ALORS i := 1 ;\n  SINON i := 2 ;\n  SINON i := 3 ;\n  FSI ;\n  x := 1 ;\n",
      {"6:3 'SINON' inattendu", "8:3 identificateur non déclaré : x"}},
     {"outer closer closes the inner constructs",
-     "  TANTQUE i < 3 FAIRE\n    POUR i := 1 A 2 FAIRE\n      SI VRAI ALORS\n        i := i + 1 ;\n"
+     "  TANTQUE i < 3 FAIRE\n    POUR i := 1 A 2 FAIRE\n      SI VRAI ALORS\n        t[1] := i + 1 ;\n"
      "  FTANTQUE ;\n  x := 2 ;\n",
-     {"7:21 'FSI' et 'FPOUR' attendus", "9:3 identificateur non déclaré : x"}},
+     {"7:24 'FSI' et 'FPOUR' attendus", "9:3 identificateur non déclaré : x"}},
     {"SINON of an outer SI", "  SI VRAI ALORS\n    POUR i := 1 A 2 FAIRE x := 1 ;\n  SINON y := 2 ;\n  FSI ;\n",
      {"5:27 identificateur non déclaré : x", "5:35 'FPOUR' attendu", "6:9 identificateur non déclaré : y"}},
     {"CAS label closes the inner constructs",
-     "  CAS i DE\n    1 : POUR i := 1 A 2 FAIRE i := 1 ;\n    2 : x := 3 ;\n  SINON i := 4 ;\n  FCAS ;\n",
-     {"5:39 'FPOUR' attendu", "6:9 identificateur non déclaré : x"}},
+     "  CAS i DE\n    1 : POUR i := 1 A 2 FAIRE t[1] := 1 ;\n    2 : x := 3 ;\n  SINON i := 4 ;\n  FCAS ;\n",
+     {"5:42 'FPOUR' attendu", "6:9 identificateur non déclaré : x"}},
     {"end of the algorithm closes everything",
      "  REPETER\n    POUR i := 1 A 2 FAIRE\n      SI VRAI ALORS\n        x := 1 ;\n",
      {"7:9 identificateur non déclaré : x", "7:17 'FSI', 'FPOUR' et 'JUSQUA' attendus"}},

@@ -1,5 +1,7 @@
 // Checking of declarations and statements; the entry point check().
 #include <cmath>
+#include <cstdio>
+#include <set>
 
 #include "q/checker_impl.h"
 
@@ -143,7 +145,9 @@ const Type* Checker::arrayType(TypeExpr& ts) {
             continue;
         }
         t.dims.push_back({l, h});
-        if (__builtin_mul_overflow(t.count, h - l + 1, &t.count) || t.count > kMaxElements) {
+        int64_t n = 0;
+        if (__builtin_sub_overflow(h, l, &n) || __builtin_add_overflow(n, 1, &n) ||
+            __builtin_mul_overflow(t.count, n, &t.count) || t.count > kMaxElements) {
             err(*lo, "tableau trop grand");
             ok = false;
             t.count = 1;
@@ -293,9 +297,12 @@ void Checker::stmt(Stmt& s) {
     switch (s.kind) {
     case StmtKind::Assign: {
         const Type* to = lvalue(*s.target, "affectation");
+        loopVariable(*s.target);
         const Type* from = expr(*s.expr);
         if (to == kErr || from == kErr) break;
         if (to->kind == TypeKind::File) err(*s.target, "affectation de fichier impossible");
+        else if (containsFile(to))
+            err(*s.target, "affectation impossible : le type {} contient un fichier", {typeName(to)});
         else if (!assignable(to, from))
             err(*s.expr, "types incompatibles : {} := {}", {typeName(to), typeName(from)});
         else charFromLiteral(to, *s.expr);
@@ -320,17 +327,23 @@ void Checker::stmt(Stmt& s) {
         integer(s.expr.get(), "début de boucle");
         integer(s.limit.get(), "fin de boucle");
         integer(s.step.get(), "pas de boucle");
+        loopVariable(*s.target);
+        if (s.target->kind == ExprKind::Name && s.target->loc.store != Store::None) loops_.push_back({s.target.get(), s.line});
         block(s.body);
+        if (!loops_.empty() && loops_.back().var == s.target.get()) loops_.pop_back();
         break;
     }
     case StmtKind::Case: {
         const Type* sel = expr(*s.expr);
         if (sel != kErr && !sel->scalar()) err(*s.expr, "CAS : valeur simple attendue");
+        std::set<std::string> seen;
         for (auto& br : s.branches) {
             for (auto& l : br.labels) {
                 const Type* lt = expr(*l);
                 if (sel != kErr && lt != kErr && !comparable(sel, lt))
                     err(*l, "types incompatibles : {} et {}", {typeName(sel), typeName(lt)});
+                else if (auto key = labelKey(*l); !key.empty() && !seen.insert(key).second)
+                    err(*l, "valeur de CAS en double : {}", {key.substr(2)});
             }
             block(br.body);
         }
@@ -357,6 +370,34 @@ void Checker::stmt(Stmt& s) {
     }
     case StmtKind::Close: fileOperand(*s.target); break;
     }
+}
+
+// A constant label as a key that equal labels share ("n:3", "t:a", "b:VRAI"), then its value as
+// shown; empty for a label that is not a constant.
+std::string Checker::labelKey(const Expr& e) {
+    switch (e.kind) {
+    case ExprKind::Int: return "n:" + std::to_string(e.ival);
+    case ExprKind::Real: {
+        char buf[40];
+        snprintf(buf, sizeof buf, "%.17g", e.rval);
+        return std::string("n:") + buf;
+    }
+    case ExprKind::Char: return "t:'" + std::string(1, static_cast<char>(e.ival)) + "'";
+    case ExprKind::Str: return "t:'" + e.sval + "'";
+    case ExprKind::Bool: return e.ival ? "b:VRAI" : "b:FAUX";
+    default: return {};
+    }
+}
+
+// The variable of a POUR under way does not change but by the loop itself.
+void Checker::loopVariable(const Expr& target) {
+    if (target.kind != ExprKind::Name || target.loc.store == Store::None) return;
+    for (const auto& l : loops_)
+        if (l.var->loc.store == target.loc.store && l.var->loc.slot == target.loc.slot) {
+            err(target, "{} est la variable de la boucle POUR de la ligne {} : elle ne peut pas changer dans la boucle",
+                {target.name, std::to_string(l.line)});
+            return;
+        }
 }
 
 void Checker::integer(Expr* e, const char* what) {
@@ -395,6 +436,7 @@ void Checker::read(Stmt& s) {
         Expr& e = *s.items[i];
         const Type* t = lvalue(e, "lecture");
         if (t == kErr) continue;
+        loopVariable(e);
         if (s.target) {
             if (file && !sameType(file->elem, t))
                 err(e, "types incompatibles : le fichier contient {}, la variable est {}",

@@ -61,6 +61,7 @@ const Type* Checker::expr(Expr& e) {
             err(e, "champ {} : enregistrement attendu", {e.name});
             return set(e, kErr);
         }
+        if (functionResult(*e.args[0], e, "prendre un champ dans")) return set(e, kErr);
         std::string up = upperName(e.name);
         for (size_t i = 0; i < b->fields.size(); ++i)
             if (b->fields[i].upper == up) {
@@ -106,13 +107,37 @@ const Type* Checker::name(Expr& e) {
     return set(e, kErr);
 }
 
+// b[i][j] on an array of two dimensions is b[i, j]: a bracket that gives fewer indices than the
+// array has dimensions takes the indices of the next one (and m[i, j] on an array of arrays is
+// m[i][j], below), so that both forms mean the same.
+void Checker::joinBrackets(Expr& e) {
+    if (e.args[0]->kind != ExprKind::Index || e.args[0]->type) return;
+    Expr& in = *e.args[0];
+    joinBrackets(in);
+    const Type* b = typed(*in.args[0]);
+    if (b == kErr || b->kind != TypeKind::Array || in.args.size() - 1 >= b->dims.size()) return;
+    ExprP inner = std::move(e.args[0]);
+    std::vector<ExprP> args = std::move(inner->args);
+    for (size_t i = 1; i < e.args.size(); ++i) args.push_back(std::move(e.args[i]));
+    e.args = std::move(args);
+}
+
+// The result of a function is a value, not a variable: it is put in a variable to be indexed.
+bool Checker::functionResult(const Expr& base, const Expr& e, const char* what) {
+    if (base.kind != ExprKind::Call) return false;
+    err(e, "on ne peut pas {} le résultat de la fonction {} : le ranger d'abord dans une variable", {what, base.name});
+    return true;
+}
+
 const Type* Checker::index(Expr& e) {
-    const Type* b = expr(*e.args[0]);
+    joinBrackets(e);
+    const Type* b = typed(*e.args[0]);
     for (size_t i = 1; i < e.args.size(); ++i) {
         const Type* t = expr(*e.args[i]);
         if (t != kErr && t->kind != TypeKind::Int) err(*e.args[i], "indice entier attendu");
     }
     if (b == kErr) return set(e, kErr);
+    if (b->kind == TypeKind::Array && functionResult(*e.args[0], e, "indicer")) return set(e, kErr);
     if (b->kind != TypeKind::Array) {
         err(e, "indice sur une valeur qui n'est pas un tableau");
         return set(e, kErr);

@@ -74,6 +74,13 @@ private:
     void charFromLiteral(const Type* to, const Expr& e);
     void stmt(Stmt& s);
     void integer(Expr* e, const char* what);
+    static std::string labelKey(const Expr& e);
+    void loopVariable(const Expr& target);
+    struct ActiveLoop {
+        const Expr* var;
+        int line;
+    };
+    std::vector<ActiveLoop> loops_;   // the POUR loops around the statement being checked
     const Type* fileOperand(Expr& e);
     size_t fileTarget(Stmt& s, const Type*& file, const char* missing);
     void read(Stmt& s);
@@ -90,6 +97,9 @@ private:
     const Type* expr(Expr& e);
     const Type* name(Expr& e);
     const Type* index(Expr& e);
+    const Type* typed(Expr& e) { return e.type ? e.type : expr(e); }   // each node typed once
+    void joinBrackets(Expr& e);
+    bool functionResult(const Expr& base, const Expr& e, const char* what);
     const Type* call(Expr& e);
     const Type* builtin(Expr& e);
     const Type* unary(Expr& e);

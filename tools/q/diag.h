@@ -23,6 +23,9 @@ public:
     void report(int line, int col, std::string_view utf8, std::initializer_list<std::string_view> args = {}) {
         add(line, col, message(utf8, args));
     }
+    // The errors that an unterminated string or comment at (line, col) causes later, up to the
+    // end of lastLine, are its own: they are not kept, so that it gives one error.
+    void quietAfter(int line, int col, int lastLine) { quiet_.push_back({line, col, lastLine}); }
     // Errors in order of position (stable for equal positions).
     std::vector<Diag> sorted() const;
     size_t count() const { return list_.size(); }
@@ -36,6 +39,10 @@ private:
     void add(int line, int col, std::string text);   // text in code page 437
     std::vector<Diag> list_;
     bool dropped_ = false;
+    struct Zone {
+        int line, col, lastLine;
+    };
+    std::vector<Zone> quiet_;
 };
 
 }  // namespace q

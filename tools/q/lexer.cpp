@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <unordered_map>
 
@@ -141,7 +142,10 @@ private:
                 if (atNewline()) newline();
                 else ++i_;
             }
-            if (!closed) diags_.report(cm.line, cm.col, "commentaire non terminé");
+            if (!closed) {
+                diags_.report(cm.line, cm.col, "commentaire non terminé");
+                diags_.quietAfter(cm.line, cm.col, INT32_MAX);
+            }
         }
         cm.endLine = line_;
         cm.length = static_cast<uint32_t>(i_ - cm.offset);
@@ -186,7 +190,7 @@ private:
         case '<':
             if (n == '=') ++i_, t.kind = TokenKind::Le;
             else if (n == '>') ++i_, t.kind = TokenKind::Ne;
-            else if (n == '-') ++i_, t.kind = TokenKind::Assign;
+            else if (n == '-') ++i_, t.kind = TokenKind::Assign, t.text = "<-";
             else t.kind = TokenKind::Lt;
             return true;
         case '>':
@@ -250,6 +254,7 @@ private:
         for (;;) {
             if (i_ >= s_.size() || atNewline()) {
                 diags_.report(t.line, t.col, "chaîne non terminée");
+                diags_.quietAfter(t.line, t.col, line_);
                 break;
             }
             if (at(i_) == quote) {
@@ -357,6 +362,8 @@ std::string message(std::string_view utf8, std::initializer_list<std::string_vie
 }
 
 void Diagnostics::add(int line, int col, std::string text) {
+    for (const Zone& z : quiet_)
+        if ((line > z.line || (line == z.line && col >= z.col)) && line <= z.lastLine) return;
     if (full()) {
         dropped_ = true;
         return;

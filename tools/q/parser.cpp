@@ -8,7 +8,7 @@ Program Parser::program() {
     const Token& first = cur();
     p.line = first.line;
     if (accept(TokenKind::Algorithme)) {
-        if (cur().kind == TokenKind::Ident) p.name = next().text;
+        if (cur().kind == TokenKind::Ident || reservedAsName({TokenKind::Semi})) p.name = next().text;
         else report(cur(), "nom de l'algorithme attendu");
         expectSoft(TokenKind::Semi);
     } else {
@@ -62,9 +62,10 @@ void Parser::declarationsAndModules(std::vector<Decl>& decls, Program* prog) {
 void Parser::section(std::vector<Decl>& decls) {
     TokenKind k = next().kind;
     bool any = false;
-    while (cur().kind == TokenKind::Ident) {
+    while (declaredName()) {
         any = true;
         int line = cur().line;
+        size_t start = pos_;
         try {
             decls.push_back(k == TokenKind::Const ? constDecl() : k == TokenKind::Type ? typeDecl() : varDecl());
             expectSoft(TokenKind::Semi);
@@ -75,6 +76,7 @@ void Parser::section(std::vector<Decl>& decls) {
                    !(cur().kind == TokenKind::Ident && cur().line > line))
                 next();
             accept(TokenKind::Semi);
+            if (pos_ == start) next();   // always past the name that failed
         }
     }
     if (!any) report(cur(), "identificateur attendu");
@@ -130,7 +132,7 @@ TypeExprP Parser::typeExpr() {
     case TokenKind::Enregistrement:
         next();
         ts->form = TypeExpr::Record;
-        while (cur().kind == TokenKind::Ident) {
+        while (declaredName()) {
             FieldExpr f;
             nameList("nom de champ", f.names, f.pos);
             f.type = typeExpr();

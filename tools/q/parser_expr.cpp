@@ -16,6 +16,24 @@ ExprP Parser::binary(ExprP l, TokenKind op, ExprP r) {
     return e;
 }
 
+// "x<-1" where a value is expected: the "<-" was read as an assignment. Said with the form to
+// write, and taken as "x < -1" so that the rest is checked.
+ExprP Parser::arrowInComparison(ExprP l) {
+    auto plain = [](const Token& t, const char* other) {
+        bool value = t.kind == TokenKind::Ident || t.kind == TokenKind::Int || t.kind == TokenKind::Real;
+        return value ? t.text : std::string(other);
+    };
+    std::string left = plain(prev(), "x");
+    const Token& arrow = next();
+    std::string right = plain(cur(), "1");
+    report(arrow, "'<-' est lu comme une affectation : pour comparer, écrire « {} < -{} »", {left, right});
+    auto minus = node(ExprKind::Unary, arrow);
+    minus->op = TokenKind::Minus;
+    minus->args.push_back(sum());
+    minus->end = minus->args[0]->end;
+    return binary(std::move(l), TokenKind::Lt, std::move(minus));
+}
+
 ExprP Parser::notExpr() {
     if (cur().kind == TokenKind::Non) {
         DepthGuard g(*this);
@@ -107,7 +125,7 @@ ExprP Parser::primary() {
                 expectHard(TokenKind::RParen);
             }
             e->end = prev().offset + prev().length;
-            return e;
+            return postfix(std::move(e));
         }
         return designator();
     default:
@@ -121,6 +139,10 @@ ExprP Parser::designator() {
     const Token& t = next();
     auto e = node(ExprKind::Name, t);
     e->name = t.text;
+    return postfix(std::move(e));
+}
+
+ExprP Parser::postfix(ExprP e) {
     for (;;) {
         if (cur().kind == TokenKind::LBrack) {
             DepthGuard g(*this);

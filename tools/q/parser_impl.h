@@ -65,8 +65,26 @@ private:
         missing(k);
         throw SyntaxError{};
     }
+    // A word of the language where a name is declared ("VAR fin : ENTIER", "ALGORITHME Ajout ;"):
+    // said once, and taken as the name so that the rest of the declaration is still checked.
+    bool reservedAsName(std::initializer_list<TokenKind> followers) {
+        if (!isKeyword(cur().kind)) return false;
+        for (TokenKind f : followers)
+            if (peek().kind == f) {
+                report(cur(), "'{}' est un mot réservé", {upperName(cur().text)});
+                return true;
+            }
+        return false;
+    }
+    bool declaredName() {
+        return cur().kind == TokenKind::Ident ||
+               reservedAsName({TokenKind::Colon, TokenKind::Comma, TokenKind::Eq});
+    }
     std::string expectIdent(std::string_view what) {
         if (cur().kind == TokenKind::Ident) return next().text;
+        if (reservedAsName({TokenKind::Colon, TokenKind::Comma, TokenKind::Eq, TokenKind::Semi, TokenKind::LParen,
+                            TokenKind::RParen}))
+            return next().text;
         report(cur(), std::string(what) + " attendu");
         throw SyntaxError{};
     }
@@ -246,8 +264,10 @@ private:
         return l;
     }
     ExprP notExpr();
+    ExprP arrowInComparison(ExprP l);
     ExprP relation() {
         ExprP l = sum();
+        if (cur().kind == TokenKind::Assign && cur().text == "<-") return arrowInComparison(std::move(l));
         TokenKind k = cur().kind;
         if (k == TokenKind::Eq || k == TokenKind::Ne || k == TokenKind::Lt || k == TokenKind::Le || k == TokenKind::Gt || k == TokenKind::Ge) {
             next();
@@ -275,6 +295,7 @@ private:
     ExprP unary();
     ExprP primary();
     ExprP designator();
+    ExprP postfix(ExprP e);   // the brackets and fields after a name or a call
     std::vector<Token>& toks_;
     Diagnostics& diags_;
     size_t pos_ = 0;

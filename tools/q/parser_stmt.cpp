@@ -192,8 +192,19 @@ StmtP Parser::closeStatement() {
 StmtP Parser::simpleStatement() {
     const Token& t = cur();
     if (peek().kind == TokenKind::LParen) {
+        ExprP e = primary();
+        if (e->kind != ExprKind::Call && accept(TokenKind::Assign)) {   // "F (1).x := 2": the checker says why not
+            auto s = make(StmtKind::Assign, t);
+            s->target = std::move(e);
+            s->expr = expr();
+            return s;
+        }
+        if (e->kind != ExprKind::Call) {
+            missing(TokenKind::Assign);
+            throw SyntaxError{};
+        }
         auto s = make(StmtKind::Call, t);
-        s->expr = primary();
+        s->expr = std::move(e);
         return s;
     }
     ExprP d = designator();
