@@ -17,7 +17,7 @@ namespace q {
 volatile std::sig_atomic_t gInterrupted = 0;
 
 Interp::Interp(const Program& p, std::string_view src, const RunOptions& o, Console& c, Trace* t)
-    : prog_(p), src_(src), opt_(o), con_(c), trace_(t) {
+    : prog_(p), src_(src), opt_(o), con_(c), trace_(t), traceOn_(t ? &t->onFlag() : &kNever) {
     rng_.seed(o.seeded ? o.seed : std::random_device{}());
 }
 

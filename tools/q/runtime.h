@@ -134,7 +134,7 @@ public:
     static constexpr int64_t kCheckEvery = 4096;
     int64_t checkAt_ = 0;
     void checkSteps();
-    bool tracing() const { return trace_ && trace_->on(); }
+    bool tracing() const { return *traceOn_; }
     void traceLine(int line, const std::string& text) { trace_->line(line, text); }
     void at(int line) { curLine_ = line; }
     void block(const Body& b) {
@@ -241,6 +241,8 @@ public:
     RunOptions opt_;
     Console& con_;
     Trace* trace_;
+    static constexpr bool kNever = false;
+    const bool* traceOn_;   // the trace's own flag: a line written now would show
     std::vector<Value> globals_;
     // The current call: its locals and references.
     Value* locals_ = nullptr;

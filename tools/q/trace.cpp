@@ -40,6 +40,7 @@ void Trace::line(int lineNo, std::string_view text) {
     if (lines_ + 1 >= maxLines_) {
         append(lineNo, "*** Trace arrêtée : trop de lignes (la suite n'est pas tracée)"_cp);
         stopped_ = true;
+        update();
         return;
     }
     append(lineNo, text);

@@ -22,7 +22,7 @@ public:
     // The shell's windows keep 120 characters of a line; longer texts are cut, ending in "...".
     static constexpr size_t kMaxLineText = 120;
 
-    explicit Trace(bool enabled, size_t maxLines = 500'000) : enabled_(enabled), maxLines_(maxLines) {}
+    explicit Trace(bool enabled, size_t maxLines = 500'000) : enabled_(enabled), maxLines_(maxLines), on_(enabled) {}
     ~Trace() { flush(); }
     Trace(const Trace&) = delete;
     Trace& operator=(const Trace&) = delete;
@@ -33,14 +33,22 @@ public:
     bool failed() const { return failed_; }
 
     // Whether a line written now would appear: tracing on, not inside hidden loop passes.
-    bool on() const { return enabled_ && hidden_ == 0 && !stopped_; }
+    bool on() const { return on_; }
+    // The same, as a flag that stays where it is, for a runner that looks at it at every step.
+    const bool& onFlag() const { return on_; }
     void line(int lineNo, std::string_view text);
     // A line written whatever the hiding (the run-time error).
     void forced(int lineNo, std::string_view text);
     // The closing line, under the number of the last line written.
     void close(std::string_view text) { forced(lastLine_, text); }
-    void hide() { ++hidden_; }
-    void unhide() { --hidden_; }
+    void hide() {
+        ++hidden_;
+        update();
+    }
+    void unhide() {
+        --hidden_;
+        update();
+    }
     bool enabled() const { return enabled_; }
     bool hiding() const { return hidden_ > 0; }
 
@@ -55,6 +63,8 @@ private:
     size_t maxLines_;
     int hidden_ = 0;
     bool stopped_ = false;
+    bool on_;
+    void update() { on_ = enabled_ && hidden_ == 0 && !stopped_; }
     size_t lines_ = 0;
     int lastLine_ = 0;
     std::string buf_;
