@@ -17,6 +17,7 @@
 #include "system/files.h"
 #include "app/hooks.h"
 #include "app/menus.h"
+#include "engine/print.h"
 #include "dialogs/mousedlg.h"
 #include "dialogs/msgbox.h"
 #include "engine/texteditor.h"
@@ -55,6 +56,7 @@ EditorApplication::EditorApplication(console::Backend& backend, const std::vecto
     disableCommands(editing);
     if (hooks().installEditorDialog) hooks().installEditorDialog();
     else EditorDialog = [](int16_t code, void* info) { return SearchEditorDialog(code, info); };
+    PrintErrorBox = [](const std::string& text) { ShowMessage(text, {}, mfError | mfOKButton); };
     ClipboardWindow = OpenEditWindow("", false);
     if (ClipboardWindow && hooks().setupClipboard) hooks().setupClipboard(ClipboardWindow);
     ReadDesktopFile(*this, true);
