@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <sstream>
 #include <unistd.h>
 
 #include "dialogs/helpfile.h"
@@ -203,6 +205,45 @@ TEST(HelpReader, CrossReferencesOutsideTheTextStayInBounds) {
         CrossRefPlace p = t.CrossRefPosition(i);
         EXPECT_GE(p.column, 0);
         EXPECT_GE(p.line, i >= 1 && i <= 3 ? 1 : 0);
+    }
+}
+
+// Damaged copies of the real help file (bytes changed, cut short): the reader refuses them or
+// reads them, and every topic, line and cross reference stays within its bytes.
+TEST(HelpReader, DamagedFilesAreReadSafely) {
+    std::ifstream in(HELP_FILE, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string good = ss.str();
+    ASSERT_GT(good.size(), 1000u);
+    std::mt19937 rng(7);
+    std::vector<std::string> damaged;
+    for (size_t n = 0; n < good.size(); n += 1 + n / 8) damaged.push_back(good.substr(0, n));
+    for (int k = 0; k < 300; ++k) {
+        std::string b = good;
+        for (int f = 0; f < 1 + k % 6; ++f) b[rng() % b.size()] = static_cast<char>(rng());
+        if (k % 3 == 0) b[8 + rng() % 4] = static_cast<char>(rng());   // the index position
+        damaged.push_back(b);
+    }
+    for (const std::string& b : damaged) {
+        auto r = HelpFileReader::fromBytes(b);
+        if (!r->ok()) continue;
+        std::vector<uint16_t> contexts = r->index().contexts;
+        contexts.push_back(0);
+        contexts.push_back(0xFFFF);
+        for (size_t i = 0; i < contexts.size(); i += 1 + contexts.size() / 12) {
+            auto t = r->TopicFor(contexts[i]);
+            for (int width : {1, 17, 46}) {
+                t->setWidth(width);
+                int n = std::min(t->CountLines(), 2000);
+                for (int l = 1; l <= n + 1; ++l) EXPECT_LE(t->LineText(l).size(), 255u);
+                for (int x = 0; x <= t->numRefs() + 1 && x < 300; ++x) {
+                    CrossRefPlace p = t->CrossRefPosition(x);
+                    EXPECT_GE(p.column, 0);
+                    EXPECT_GE(p.line, 0);
+                }
+            }
+        }
     }
 }
 
