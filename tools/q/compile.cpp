@@ -298,41 +298,55 @@ void sAssign(Interp& in, const SNode& s) {
 }
 
 // An integer or boolean variable of the module or of the algorithm, the commonest statement.
-template <bool Global>
+// With Step, the statement sets its line and counts its step; without, a loop that has already
+// counted it calls it.
+template <bool Step, bool Global>
 void sAssignInteger(Interp& in, const SNode& s) {
-    in.at(s.line);
-    in.step();
+    if (Step) {
+        in.at(s.line);
+        in.step();
+    }
     int64_t x = s.expr->fi(in, *s.expr);
     Value& v = Global ? *s.targetGlobal : in.locals_[s.targetSlot];
     v.i = x;
     if (in.tracing()) traceAssign(in, s, v);
 }
 // The same with a sum, a difference or a product of simple operands computed in place.
-template <bool Global, template <class, class> class Op, class A, class B>
+template <bool Step, bool Global, template <class, class> class Op, class A, class B>
 void sAssignArith(Interp& in, const SNode& s) {
-    in.at(s.line);
-    in.step();
+    if (Step) {
+        in.at(s.line);
+        in.step();
+    }
     int64_t x = Op<A, B>::run(in, *s.expr);
     Value& v = Global ? *s.targetGlobal : in.locals_[s.targetSlot];
     v.i = x;
     if (in.tracing()) traceAssign(in, s, v);
 }
+
+struct Runs {
+    SNode::Fn run, work;
+};
+template <bool Global, template <class, class> class Op, class A, class B>
+constexpr Runs arith() {
+    return {sAssignArith<true, Global, Op, A, B>, sAssignArith<false, Global, Op, A, B>};
+}
 template <bool Global, template <class, class> class Op>
-SNode::Fn assignArith(const Node& e) {
-    static constexpr SNode::Fn table[4][4] = {
-        {sAssignArith<Global, Op, OpConst, OpConst>, sAssignArith<Global, Op, OpConst, OpGlobal>,
-         sAssignArith<Global, Op, OpConst, OpLocal>, sAssignArith<Global, Op, OpConst, OpAny>},
-        {sAssignArith<Global, Op, OpGlobal, OpConst>, sAssignArith<Global, Op, OpGlobal, OpGlobal>,
-         sAssignArith<Global, Op, OpGlobal, OpLocal>, sAssignArith<Global, Op, OpGlobal, OpAny>},
-        {sAssignArith<Global, Op, OpLocal, OpConst>, sAssignArith<Global, Op, OpLocal, OpGlobal>,
-         sAssignArith<Global, Op, OpLocal, OpLocal>, sAssignArith<Global, Op, OpLocal, OpAny>},
-        {sAssignArith<Global, Op, OpAny, OpConst>, sAssignArith<Global, Op, OpAny, OpGlobal>,
-         sAssignArith<Global, Op, OpAny, OpLocal>, sAssignArith<Global, Op, OpAny, OpAny>},
+Runs assignArith(const Node& e) {
+    static constexpr Runs table[4][4] = {
+        {arith<Global, Op, OpConst, OpConst>(), arith<Global, Op, OpConst, OpGlobal>(),
+         arith<Global, Op, OpConst, OpLocal>(), arith<Global, Op, OpConst, OpAny>()},
+        {arith<Global, Op, OpGlobal, OpConst>(), arith<Global, Op, OpGlobal, OpGlobal>(),
+         arith<Global, Op, OpGlobal, OpLocal>(), arith<Global, Op, OpGlobal, OpAny>()},
+        {arith<Global, Op, OpLocal, OpConst>(), arith<Global, Op, OpLocal, OpGlobal>(),
+         arith<Global, Op, OpLocal, OpLocal>(), arith<Global, Op, OpLocal, OpAny>()},
+        {arith<Global, Op, OpAny, OpConst>(), arith<Global, Op, OpAny, OpGlobal>(),
+         arith<Global, Op, OpAny, OpLocal>(), arith<Global, Op, OpAny, OpAny>()},
     };
     return table[operandClass(*e.a)][operandClass(*e.b)];
 }
 template <bool Global>
-SNode::Fn integerAssignment(const Node& e) {
+Runs integerAssignment(const Node& e) {
     if (e.e->kind == ExprKind::Binary && e.e->type->kind == TypeKind::Int) {
         switch (e.e->op) {
         case TokenKind::Plus: return assignArith<Global, Add>(e);
@@ -341,7 +355,7 @@ SNode::Fn integerAssignment(const Node& e) {
         default: break;
         }
     }
-    return sAssignInteger<Global>;
+    return {sAssignInteger<true, Global>, sAssignInteger<false, Global>};
 }
 
 void sCall(Interp& in, const SNode& s) {
@@ -482,9 +496,11 @@ const SNode* Interp::compile(const Stmt& st) {
     case StmtKind::Assign: {
         TypeKind k = st.target->type->kind;
         Store store = st.target->kind == ExprKind::Name ? st.target->loc.store : Store::None;
-        if ((k == TypeKind::Int || k == TypeKind::Bool) && store == Store::Global) s.run = integerAssignment<true>(*s.expr);
-        else if ((k == TypeKind::Int || k == TypeKind::Bool) && store == Store::Local) s.run = integerAssignment<false>(*s.expr);
-        else s.run = sAssign;
+        Runs runs{sAssign, nullptr};
+        if ((k == TypeKind::Int || k == TypeKind::Bool) && store == Store::Global) runs = integerAssignment<true>(*s.expr);
+        else if ((k == TypeKind::Int || k == TypeKind::Bool) && store == Store::Local) runs = integerAssignment<false>(*s.expr);
+        s.run = runs.run;
+        s.work = runs.work;
         break;
     }
     case StmtKind::Call: s.run = sCall; break;

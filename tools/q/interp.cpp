@@ -258,6 +258,25 @@ void Interp::forLoop(const SNode& s) {
     if (!trace_) {
         // Executed, not simulated: the same passes and steps, without the trace's bookkeeping.
         const SNode* only = s.body.size() == 1 ? s.body[0] : nullptr;
+        if (only && only->work) {
+            // A body of one simple statement: the pass's step and the statement's are counted
+            // together, except near a check of the budget, where they go one by one.
+            for (int64_t x = from; by > 0 ? x <= to : x >= to;) {
+                if (steps_ + 2 > checkAt_) {
+                    curLine_ = s.line;
+                    step();
+                    v->i = x;
+                    only->run(*this, *only);
+                } else {
+                    steps_ += 2;
+                    v->i = x;
+                    curLine_ = only->line;
+                    only->work(*this, *only);
+                }
+                if (__builtin_add_overflow(x, by, &x)) break;
+            }
+            return;
+        }
         for (int64_t x = from; by > 0 ? x <= to : x >= to;) {
             curLine_ = s.line;
             step();
@@ -278,15 +297,26 @@ void Interp::forLoop(const SNode& s) {
         if (loop.hiding || !trace_->on()) {
             // Nothing shows from here to the end of the loop: its own passes are hidden, or an
             // enclosing loop's are, or the trace is full. Only the passes are counted.
+            bool paired = only && only->work;
+            if (only) only->run(*this, *only);
+            else block(s.body);
             for (;;) {
-                if (only) only->run(*this, *only);
-                else block(s.body);
                 if (returning_ || __builtin_add_overflow(x, by, &x) || !(by > 0 ? x <= to : x >= to)) break;
+                ++loop.pass;
+                if (loop.hiding) ++loop.hiddenPasses;
+                if (paired && steps_ + 2 <= checkAt_) {
+                    // The pass's step and its one simple statement's, counted together.
+                    steps_ += 2;
+                    v->i = x;
+                    curLine_ = only->line;
+                    only->work(*this, *only);
+                    continue;
+                }
                 curLine_ = s.line;
                 step();
                 v->i = x;
-                ++loop.pass;
-                if (loop.hiding) ++loop.hiddenPasses;
+                if (only) only->run(*this, *only);
+                else block(s.body);
             }
             break;
         }

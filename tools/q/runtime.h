@@ -83,6 +83,9 @@ using Body = std::vector<const SNode*>;
 struct SNode {
     using Fn = void (*)(Interp&, const SNode&);
     Fn run = nullptr;
+    // The same without setting the line and counting the step, for the statements that a loop
+    // may count for them (null for the others).
+    Fn work = nullptr;
     const Stmt* s = nullptr;
     int line = 0;
     const Node* target = nullptr;
