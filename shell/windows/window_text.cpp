@@ -6,6 +6,7 @@
 
 #include "core/text_forms.h"
 #include "exchange/exchange.h"
+#include "windows/line_count.h"
 #include "system/files.h"
 #include "windows/windows.h"
 
@@ -102,16 +103,11 @@ public:
         if (w_.fileName == exchange::kFileListFile) slot = UnescapeListLine(slot);
     }
 
-    // Counts the lines of the whole file.
+    // Counts the lines of the whole file, from the last block start known.
     int32_t countLines() {
         BlockIndex& b = w_.blocks;
-        if (b.complete) return b.totalLines;
-        skipLines(static_cast<int32_t>(b.start.size() - 1) * kBlock);
-        while (reader_.skipLine()) advanced();
-        check();
-        b.complete = true;
-        b.totalLines = line_;
-        return line_;
+        if (!b.complete && !CountRemainingLines(w_.path, b)) FailOnFile(w_.fileName, errno);
+        return b.totalLines;
     }
 
 private:

@@ -1,5 +1,10 @@
 // Window text buffers: loads, line cleaning and the five refills.
+#include <cstring>
+#include <random>
+
+#include "system/files.h"
 #include "tests/support/shell_fixture.h"
+#include "windows/line_count.h"
 #include "windows/windows.h"
 
 using namespace shelltest;
@@ -158,4 +163,66 @@ TEST_F(Buffer, NamesAreMatchedIgnoringCase) {
     writeFile("Donnees.Vlm", "x\r\n");
     shell::LoadWindow(2, "DONNEES.VLM", "T", true);
     EXPECT_EQ(g.win(2).line(1), "x");
+}
+
+// The one-pass line count against a line-by-line reading: the total and every block start, for
+// each kind of line end, a CR or a CR LF across the 1 MiB chunk boundary, and no final line end.
+TEST(LineCount, AgreesWithReadingLineByLine) {
+    namespace fs = std::filesystem;
+    const std::string path = (fs::temp_directory_path() / ("line_count_" + std::to_string(::getpid()))).string();
+    auto reference = [&](shell::BlockIndex& b) {
+        sys::LineReader r;
+        ASSERT_TRUE(r.open(path));
+        b.clear();
+        b.start.push_back(0);
+        int32_t line = 0;
+        while (r.skipLine()) {
+            ++line;
+            if (line % 50 == 0) b.start.push_back(r.offset());
+        }
+        b.totalLines = line;
+        b.complete = true;
+    };
+    std::mt19937 random(7);
+    auto text = [&](size_t size, const char* ends) {
+        std::string s;
+        while (s.size() < size) {
+            s.append(random() % 70, 'x');
+            s += ends[random() % std::strlen(ends)] == 'W' ? "\r\n" : std::string(1, ends[random() % std::strlen(ends)] == 'R' ? '\r' : '\n');
+        }
+        return s;
+    };
+    const size_t mib = size_t{1} << 20;
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"one line without an end", "abc"},
+        {"LF", text(300'000, "N")},
+        {"CR LF", text(300'000, "W")},
+        {"CR", text(300'000, "R")},
+        {"mixed", text(3 * mib, "NWR")},
+        {"CR LF across the chunk boundary", std::string(mib - 1, 'a') + "\r\n" + text(10'000, "W") + "tail"},
+        {"CR alone at the chunk's end", std::string(mib - 1, 'a') + "\rb\r"},
+        {"empty lines", std::string(1000, '\n') + std::string(1000, '\r') + "\r\n\r\n"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+        shell::BlockIndex expected, got;
+        reference(expected);
+        got.start.push_back(0);
+        ASSERT_TRUE(shell::CountRemainingLines(path, got)) << c.what;
+        EXPECT_EQ(got.totalLines, expected.totalLines) << c.what;
+        EXPECT_EQ(got.start, expected.start) << c.what;
+        // From a block start already known, halfway.
+        if (expected.start.size() > 4) {
+            shell::BlockIndex half;
+            half.start.assign(expected.start.begin(), expected.start.begin() + 3);
+            ASSERT_TRUE(shell::CountRemainingLines(path, half));
+            EXPECT_EQ(half.totalLines, expected.totalLines) << c.what;
+            EXPECT_EQ(half.start, expected.start) << c.what;
+        }
+    }
+    fs::remove(path);
 }
