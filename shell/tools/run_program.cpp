@@ -39,11 +39,13 @@ int StartErrorNumber(int err) {
     }
 }
 
+// The terminal comes back without a frame: the command reloads its windows first and the next
+// read of a key draws them in one frame (the screen of before the command is never shown again).
 int StartAndWait(const std::string& program, const std::string& arguments) {
     auto path = FindProgram(program);
     if (!path) return 2;
     sys::TerminalHandOver terminal{[] { con().suspend(); }, [](int pid) { console::setTerminalChild(pid); },
-                                   [] { con().resume(); }};
+                                   [] { device().resume(); }};
     int err = sys::runAndWait(*path, SplitArguments(arguments), terminal);
     return err == 0 ? 0 : StartErrorNumber(err);
 }

@@ -209,3 +209,43 @@ TEST_F(Commands, TraceAfterACancelledPromptDoesNothing) {
     EXPECT_FALSE(fs::exists(dir_ / "Sim.Vlm"));
     EXPECT_EQ(row(25).substr(0, 7), "F1:Aide");
 }
+
+// The return from a tool: the windows are reloaded first, then drawn in one frame; the screen of
+// before the command is not shown again in between.
+class FramesAfterResume : public console::HeadlessBackend {
+public:
+    void resume() override {
+        HeadlessBackend::resume();
+        framesAfter = 0;
+        resumed = true;
+    }
+    void present(const console::CellBuffer& cells, const console::CursorState& cursor) override {
+        HeadlessBackend::present(cells, cursor);
+        if (!resumed) return;
+        if (framesAfter++ == 0) first = screenText();
+    }
+    std::optional<console::InputEvent> poll(int timeoutMs) override {
+        if (resumed && inputEmpty()) framesBeforeNextKey = framesAfter;
+        return HeadlessBackend::poll(timeoutMs);
+    }
+    bool resumed = false;
+    int framesAfter = 0, framesBeforeNextKey = -1;
+    std::string first;
+};
+
+TEST_F(Commands, TheReturnFromAToolIsOneFrameOfTheReloadedWindows) {
+    for (const char* script : {"<Alt+X>prog<Enter>", "<Alt+S>prog<Enter>", "<Alt+E>"}) {
+        SCOPED_TRACE(script);
+        toolWrites(calvexFiles("001un pas\r\n"));
+        FramesAfterResume device;
+        shell::ResetShell(device);
+        device.type(std::string(" ") + script);
+        EXPECT_THROW(shell::RunShell(), console::InputExhausted);
+        EXPECT_EQ(device.framesBeforeNextKey, 1);
+        EXPECT_EQ(device.first, device.screenText());
+        if (std::string(script) != "<Alt+E>") {
+            EXPECT_NE(device.first.find("listing 1"), std::string::npos);
+        }
+        shell::ResetShell(dev);
+    }
+}
