@@ -2,6 +2,7 @@
 // confirmation and the exit.
 #include "core/main_program.h"
 
+#include <cassert>
 #include <cerrno>
 
 #include "core/commands.h"
@@ -104,6 +105,7 @@ void dispatchExtended(uint8_t scan) {
     for (const KeyCommand& k : kKeyTable) {
         if (k.scan != scan) continue;
         k.run();
+        if (g.activeWindow >= 1 && g.activeWindow <= 6 && g.win(g.activeWindow).isOpen) AssertWindowSound(g.activeWindow);
         if (k.after & kRedrawBanner) WriteBanner();
         if (k.after & kRedrawWorkArea) RedrawWorkArea();
         if (k.after & kRedrawStatus) ShowStatusLine(kStatusMain);
@@ -185,6 +187,10 @@ void QuitConfirmation() {
 
 void KeyLoop() {
     while (!g.quitRequested) {
+        // What the main screen keeps between its keys.
+        assert(g.windowCount == 6 && g.activeWindow >= 1 && g.activeWindow <= 6);
+        assert(g.win(g.activeWindow).isOpen || !g.win(1).isOpen);
+        assert(g.searchText.size() <= 25);
         uint8_t b = con().readByte();
         if (b == kKeyCtrlL) {
             SearchNext();

@@ -1,5 +1,7 @@
 // Browsing a window: the bar, line and page moves, sideways scrolling, first, last and given line.
 // The buffer slides by 50 lines when the bar or the page would leave the buffered stretch.
+#include <cassert>
+
 #include "windows/windows.h"
 
 namespace shell {
@@ -154,19 +156,36 @@ void GoToLine(int n, int32_t line) {
     PageDown(n, true);
 }
 
+void AssertWindowSound([[maybe_unused]] int n) {
+#ifndef NDEBUG
+    const ShellWindow& w = g.win(n);
+    assert(w.lineCount >= 0 && w.lineCount <= kTextSlots);
+    assert(w.linesRead >= w.lineCount);
+    assert(w.firstColumn >= 1 && w.firstColumn <= 255);
+    for (int32_t k = 1; w.text && k <= kTextSlots; ++k) assert(w.line(k).size() <= kLineLength);
+    if (w.lineCount > 0 && w.height() >= 1) {
+        assert(w.topLine >= 1 && w.topLine <= w.lineCount);
+        assert(w.barRow >= 1 && w.barRow <= w.height());
+        assert(w.topLine + w.barRow - 1 <= w.lineCount);
+    }
+#endif
+}
+
 bool BrowseKey(int n, int scan) {
     switch (scan) {
-        case kScanHome: GoToFirstLine(n); return true;
-        case kScanUp: LineUp(n); return true;
-        case kScanPgUp: PageUp(n); return true;
-        case kScanLeft: ScrollLeft(n); return true;
-        case kScanRight: ScrollRight(n); return true;
-        case kScanEnd: GoToLastLine(n); return true;
-        case kScanDown: LineDown(n); return true;
-        case kScanPgDn: PageDown(n, false); return true;
-        case kScanCtrlHome: ColumnHome(n); return true;
+        case kScanHome: GoToFirstLine(n); break;
+        case kScanUp: LineUp(n); break;
+        case kScanPgUp: PageUp(n); break;
+        case kScanLeft: ScrollLeft(n); break;
+        case kScanRight: ScrollRight(n); break;
+        case kScanEnd: GoToLastLine(n); break;
+        case kScanDown: LineDown(n); break;
+        case kScanPgDn: PageDown(n, false); break;
+        case kScanCtrlHome: ColumnHome(n); break;
         default: return false;
     }
+    AssertWindowSound(n);
+    return true;
 }
 
 }  // namespace shell

@@ -2,6 +2,7 @@
 // line 50k + 1, loaded and slid by 50 lines. Every fill reopens the file by name; the offsets of
 // the 50-line block starts are kept per window (while the file keeps its size, time and inode)
 // so that reaching a stretch far into a long file does not read every line before it.
+#include <cassert>
 #include <cerrno>
 
 #include "core/text_forms.h"
@@ -126,6 +127,14 @@ private:
     int32_t line_ = 0;
 };
 
+// What every fill leaves: the counters within the buffer, no line longer than a window line.
+void assertFilled([[maybe_unused]] const ShellWindow& w) {
+    assert(w.lineCount >= 0 && w.lineCount <= kTextSlots && w.linesRead >= w.lineCount);
+#ifndef NDEBUG
+    for (int32_t k = 1; k <= kTextSlots; ++k) assert(w.line(k).size() <= kLineLength);
+#endif
+}
+
 void emptySlotsFrom(ShellWindow& w, int32_t first) {
     for (int32_t i = std::max(first, 1); i <= kTextSlots; ++i) w.text->slot[static_cast<size_t>(i)].clear();
 }
@@ -171,6 +180,7 @@ void LoadWindow(int n, const std::string& fileName, const std::string& title, bo
     w.linesRead = fillSlots(w, f, 1, kTextSlots);
     w.lineCount = LesserOf(w.linesRead, kTextSlots);
     w.atEnd = f.atEnd();
+    assertFilled(w);
 }
 
 void FreeWindowText(int n) { g.win(n).text.reset(); }
@@ -187,6 +197,7 @@ void ShiftTextForward(int n) {
     w.atEnd = f.atEnd();
     emptySlotsFrom(w, w.lineCount + 1);
     w.topLine -= kBlock;
+    assertFilled(w);
 }
 
 void ShiftTextBack(int n) {
@@ -198,6 +209,7 @@ void ShiftTextBack(int n) {
     w.lineCount = kBlock + fillSlots(w, f, 1, kBlock);
     w.atEnd = f.atEnd();
     w.topLine += kBlock;
+    assertFilled(w);
 }
 
 void ReloadTextFromStart(int n) {
@@ -206,6 +218,7 @@ void ReloadTextFromStart(int n) {
     w.linesRead = fillSlots(w, f, 1, kTextSlots);
     w.lineCount = LesserOf(w.linesRead, kTextSlots);
     w.atEnd = f.atEnd();
+    assertFilled(w);
 }
 
 int32_t ReloadTextAround(int n, int32_t line) {
@@ -217,6 +230,7 @@ int32_t ReloadTextAround(int n, int32_t line) {
     emptySlotsFrom(w, w.lineCount + 1);
     w.atEnd = f.atEnd();
     w.linesRead = skip + w.lineCount;
+    assertFilled(w);
     return skip;
 }
 
@@ -236,6 +250,7 @@ void ReloadTextAtEnd(int n) {
     w.lineCount = fillSlots(w, f, 1, kTextSlots);
     emptySlotsFrom(w, w.lineCount + 1);
     w.atEnd = f.atEnd();
+    assertFilled(w);
 }
 
 }  // namespace shell

@@ -48,6 +48,10 @@ void ReloadTextFromStart(int n);
 int32_t ReloadTextAround(int n, int32_t line);
 void ReloadTextAtEnd(int n);
 
+// Debug builds check what every buffer and browsing operation leaves: the buffer's counters and
+// lines within their limits and, in a window with lines and rows, the bar on a held line.
+void AssertWindowSound(int n);
+
 // Browsing, on window n.
 void LineDown(int n);
 void LineUp(int n);
