@@ -215,7 +215,8 @@ void Interp::simpleCall(const Node& n) {
     size_t savedChunk = chunk_;
     Value *savedTop = top_, *savedEnd = chunkEnd_;
     Value* locals = pushLocals(cm.locals);
-    for (size_t i = 0; i < cm.locals; ++i) locals[i].i = 0;
+    // The parameters are set below: only the module's own variables start at zero.
+    for (size_t i = cm.firstVariable; i < cm.locals; ++i) locals[i].i = 0;
     for (const Node::Passing& p : n.passing) {
         if (p.real) locals[p.slot].r = p.arg->fr(*this, *p.arg);
         else locals[p.slot].i = p.arg->fi(*this, *p.arg);
