@@ -3,10 +3,13 @@
 #include "tests/editor/support.h"
 
 #include <filesystem>
+#include <random>
 #include <unistd.h>
 
 #include "app/commands.h"
 #include "dialogs/helpview.h"
+
+#include <set>
 
 using namespace editor;
 
@@ -178,6 +181,40 @@ TEST_F(Viewer, ArrowsScrollAndResizingReflows) {
             EXPECT_EQ(e.cells(2, 2, 16), "t mot mot mot   ");
         }
     });
+}
+
+// Random keys and clicks in the real help file: the window follows references all over it, and
+// the selection and the scroll offsets stay within the topic shown.
+TEST_F(Viewer, RandomKeysAndClicksOverTheRealHelp) {
+    std::filesystem::copy_file(HELP_FILE, dir / "Manuel22.HLP", std::filesystem::copy_options::overwrite_existing);
+    const std::vector<std::string> keys = {"<Tab>", "<Tab>", "<Tab>", "<Shift+Tab>", "<Enter>", "<Enter>", "<Down>",
+                                           "<Up>", "<PgDn>", "<PgUp>", "<Home>", "<End>", "<Left>", "<Right>",
+                                           "<Ctrl+PgDn>", "<Ctrl+PgUp>", "x"};
+    for (uint32_t seed : {1u, 2u, 3u}) {
+        std::mt19937 rng(seed);
+        et::Editor e;
+        std::vector<std::string> script = {"<Alt+A>" + std::string(1, "eqpc"[seed % 4])};
+        for (int i = 0; i < 300; ++i) script.push_back(rng() % 8 == 0 ? "" : keys[rng() % keys.size()]);
+        std::set<std::string> seen;
+        e.steps(script, [&](size_t) {
+            HelpWindow* w = window(e);
+            ASSERT_NE(w, nullptr) << seed;
+            HelpTextView* v = w->view;
+            const int lines = v->topic().CountLines(), refs = v->topic().numRefs();
+            EXPECT_GE(v->selected, 1);
+            if (refs > 0) {
+                EXPECT_LE(v->selected, refs);
+            }
+            EXPECT_GE(v->delta.y, 0);
+            EXPECT_LE(v->delta.y, std::max(0, lines - v->size.y));
+            EXPECT_GE(v->delta.x, 0);
+            EXPECT_LE(v->delta.x, 78 - v->size.x);
+            seen.insert(v->topic().LineText(1));
+            if (rng() % 6 == 0) click(e, kX + static_cast<int>(rng() % kW), kY + static_cast<int>(rng() % kH));
+            if (rng() % 40 == 0) w->locate(views::Rect(0, 0, 20 + static_cast<int>(rng() % 60), 8 + static_cast<int>(rng() % 15)));
+        });
+        EXPECT_GT(seen.size(), 3u) << seed;   // it went from topic to topic
+    }
 }
 
 }  // namespace
