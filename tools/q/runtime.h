@@ -1,6 +1,6 @@
 // Inner parts of the interpreter shared by its source files. The checked tree is compiled once
-// into nodes that each carry the function that computes them (compile.cpp); the run then calls
-// those functions and never looks at the tree again but for the texts of the trace.
+// into nodes that each carry the function that computes them (compile.cpp); the run calls those
+// functions, and looks at the tree only for types, names and the texts of the trace.
 #pragma once
 #include <charconv>
 #include <cstdio>
@@ -148,9 +148,6 @@ public:
     }
 
     Value* place(const Node& n, std::string* path = nullptr);
-    Value& global(const Node& n) { return *n.global; }
-    Value& local(const Node& n) { return locals_[n.slot]; }
-    Value& ref(const Node& n) { return *refs_[n.slot]; }
     int64_t evalI(const Node& n) { return n.fi(*this, n); }
     double evalR(const Node& n) { return n.fr(*this, n); }
     bool evalB(const Node& n) { return n.fi(*this, n) != 0; }
@@ -160,12 +157,9 @@ public:
     // Runs the call; a function's result is then in result_. refs, when given, gets the places
     // bound to the VAR parameters, in their order.
     void call(const Node& n, std::vector<Value*>* refs = nullptr);
-    const Value& result() const { return result_; }
-    Value takeResult() { return std::move(result_); }
     int64_t builtinI(const Node& n);
     double builtinR(const Node& n);
     std::string builtinS(const Node& n);
-    int64_t compare(const Node& n);
 
     // statements (interp.cpp)
     void assign(const SNode& s);
