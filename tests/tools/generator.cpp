@@ -244,7 +244,10 @@ private:
         case 5: return "(" + realLiteralE() + " * " + num(1 + pick(3)) + ")";
         case 6: return "(" + realLiteralE() + " / " + (chance(50) ? "2" : "4") + ")";
         case 7: return "Moitie (" + quarter() + ")";
-        case 8: return "RACINE (" + std::to_string((pick(8) * pick(8))) + ".0)";
+        case 8: {
+            int root = pick(8);   // a square, so that the root is exact
+            return "RACINE (" + num(root * root) + ".0)";
+        }
         case 9: return "ABS (" + realE(depth - 1, varAllowed) + ")";
         default:
             if (chance(10)) return "(" + quarter() + " / (" + quarter() + " - " + quarter() + "))";
