@@ -43,7 +43,7 @@ public:
         }
         size_t i = 0;
 #if defined(__x86_64__)
-        if (hasAvx2()) i = groupsAvx2(buf, n, base);
+        if (lineCountWide) i = groupsAvx2(buf, n, base);
 #endif
 #if defined(__SSE2__)
         const __m128i lfs = _mm_set1_epi8('\n'), crs = _mm_set1_epi8('\r');
@@ -84,10 +84,6 @@ public:
 
 private:
 #if defined(__x86_64__)
-    static bool hasAvx2() {
-        static const bool avx2 = __builtin_cpu_supports("avx2");
-        return avx2;
-    }
     // The 64-byte groups of the bytes, 32 bytes to a compare; gives where the groups stopped.
     __attribute__((target("avx2"))) size_t groupsAvx2(const char* buf, size_t n, uint64_t base) {
         const __m256i lfs = _mm256_set1_epi8('\n'), crs = _mm256_set1_epi8('\r');
@@ -130,6 +126,12 @@ private:
 };
 
 }  // namespace
+
+#if defined(__x86_64__)
+bool lineCountWide = __builtin_cpu_supports("avx2");
+#else
+bool lineCountWide = false;
+#endif
 
 bool CountRemainingLines(const std::string& path, BlockIndex& blocks) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

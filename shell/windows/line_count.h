@@ -13,4 +13,8 @@ namespace shell {
 // file cannot be read.
 bool CountRemainingLines(const std::string& path, BlockIndex& blocks);
 
+// Whether the count uses the processor's 32-byte compares (set from the processor at start; the
+// tests also run it without them).
+extern bool lineCountWide;
+
 }  // namespace shell

@@ -207,7 +207,10 @@ TEST(LineCount, AgreesWithReadingLineByLine) {
         {"CR alone at the chunk's end", std::string(mib - 1, 'a') + "\rb\r"},
         {"empty lines", std::string(1000, '\n') + std::string(1000, '\r') + "\r\n\r\n"},
     };
+    const bool wide = shell::lineCountWide;
+    for (bool useWide : {wide, false})
     for (const Case& c : cases) {
+        shell::lineCountWide = useWide;
         std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
         shell::BlockIndex expected, got;
         reference(expected);
@@ -224,5 +227,6 @@ TEST(LineCount, AgreesWithReadingLineByLine) {
             EXPECT_EQ(half.start, expected.start) << c.what;
         }
     }
+    shell::lineCountWide = wide;
     fs::remove(path);
 }

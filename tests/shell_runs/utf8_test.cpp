@@ -31,6 +31,13 @@ TEST_F(Utf8, ANameIsShownInTheListThePromptAndTheTitleAndTheToolGetsItsRealName)
     EXPECT_EQ(at(2, 2, 11), "1 élève.alg");
 }
 
+TEST_F(Utf8, AMaskInCodePage437LettersMatchesTheUtf8Names) {
+    writeFile("autre.alg", "");
+    EXPECT_FALSE(runShell("<Alt+M>é*.alg<Enter>"));
+    EXPECT_EQ(readFile("Fichiers.Vlm"), "\x82l\x8Ave.alg\r\n");
+    EXPECT_FALSE(g.maskFailed);
+}
+
 TEST_F(Utf8, TypingTheNameInCodePage437LettersRunsThatFile) {
     EXPECT_FALSE(runShell("<Alt+S>élève<Enter>"));
     EXPECT_EQ(runs(), std::vector<std::string>{"Calvex.Exe|élève.alg|S|OUI|3"});
