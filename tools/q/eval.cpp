@@ -208,35 +208,6 @@ void Interp::noResult(const Module& m) {
     fail("la fonction "_cp + m.name + " s'est terminée sans RETOURNER"_cp);
 }
 
-// The untraced call of a module that has only numbers, its parameters passed by value: the
-// same steps and checks as call(), with nothing else to set up.
-void Interp::simpleCall(const Node& n) {
-    const CModule& cm = *n.module;
-    size_t savedChunk = chunk_;
-    Value *savedTop = top_, *savedEnd = chunkEnd_;
-    Value* locals = pushLocals(cm.locals);
-    // The parameters are set below: only the module's own variables start at zero.
-    for (size_t i = cm.firstVariable; i < cm.locals; ++i) locals[i].i = 0;
-    for (const Node::Passing& p : n.passing) {
-        if (p.real) locals[p.slot].r = p.arg->fr(*this, *p.arg);
-        else locals[p.slot].i = p.arg->fi(*this, *p.arg);
-    }
-    if (++depth_ > opt_.maxDepth) tooDeep();
-    int callLine = curLine_;
-    Value* savedLocals = locals_;
-    locals_ = locals;
-    block(cm.body);
-    bool returned = returning_;
-    returning_ = false;
-    if (!returned && cm.m->isFunction) noResult(*cm.m);
-    locals_ = savedLocals;
-    chunk_ = savedChunk;
-    top_ = savedTop;
-    chunkEnd_ = savedEnd;
-    curLine_ = callLine;
-    --depth_;
-}
-
 void Interp::call(const Node& n, std::vector<Value*>* refs) {
     if (refs || tracing()) return tracedCall(n, refs);
     // Untraced: the same steps and checks as below, without building any text. Tracing cannot
