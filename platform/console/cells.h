@@ -1,6 +1,7 @@
 // The cell screen: one code page 437 character byte and one attribute byte per cell.
 // Attribute: foreground in bits 0-3, background in bits 4-6, blink in bit 7.
 #pragma once
+#include <cassert>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,8 +34,14 @@ public:
     int height() const { return height_; }
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
 
-    Cell& at(int x, int y) { return cells_[static_cast<size_t>(y) * width_ + x]; }
-    const Cell& at(int x, int y) const { return cells_[static_cast<size_t>(y) * width_ + x]; }
+    Cell& at(int x, int y) {
+        assert(contains(x, y));
+        return cells_[static_cast<size_t>(y) * width_ + x];
+    }
+    const Cell& at(int x, int y) const {
+        assert(contains(x, y));
+        return cells_[static_cast<size_t>(y) * width_ + x];
+    }
     void put(int x, int y, uint8_t ch, uint8_t attr) {
         if (contains(x, y)) at(x, y) = Cell{ch, attr};
     }

@@ -1,5 +1,6 @@
 #include "console/text_console.h"
 
+#include <cassert>
 #include <string>
 
 namespace console {
@@ -45,6 +46,9 @@ void TextConsole::newLine() {
 }
 
 void TextConsole::putGlyph(uint8_t ch) {
+    // The cursor never leaves the output area, and the area never leaves the screen.
+    assert(cx_ >= 1 && cx_ <= ax2_ - ax1_ + 1 && cy_ >= 1 && cy_ <= ay2_ - ay1_ + 1);
+    assert(cells_.contains(ax1_ - 1, ay1_ - 1) && cells_.contains(ax2_ - 1, ay2_ - 1));
     cells_.put(ax1_ + cx_ - 2, ay1_ + cy_ - 2, ch, attr_);
     if (cx_ < ax2_ - ax1_ + 1) ++cx_;
     else newLine();

@@ -295,8 +295,7 @@ void Application::drawNotice() {
 void Application::flush() {
     bool drew = false;
     if (redrawRequested()) {
-        clearRedrawRequest();
-        setDrawTarget(&screen_);
+        setDrawTarget(&screen_);   // requests a redraw itself: cleared once the target is set
         clearRedrawRequest();
         for (auto& cell : screen_.cells()) cell = console::Cell{' ', 0x07};
         if (tooSmall()) drawNotice();
