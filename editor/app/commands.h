@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "console/keys.h"
 #include "engine/editcommands.h"
 #include "views/event.h"
 
@@ -96,12 +97,13 @@ enum : uint16_t {
     hcMoveResize = 0xFF23,
 };
 
-// Key codes of the editor's menu and status line (scan code high byte, character low byte).
+// Key codes of the editor's menu and status line, from the platform's key-code header.
 namespace kb {
-inline constexpr uint16_t kF1 = 0x3B00, kF2 = 0x3C00, kF3 = 0x3D00, kF5 = 0x3F00, kF6 = 0x4000,
-                          kF10 = 0x4400, kShiftF6 = 0x5900, kCtrlF5 = 0x6200, kAltF3 = 0x6A00,
-                          kAltQ = 0x1000, kCtrlIns = 0x0400, kShiftIns = 0x0500, kCtrlDel = 0x0600,
-                          kShiftDel = 0x0700, kAltBack = 0x0800;
+using console::keys::kAltF3, console::keys::kAltQ, console::keys::kCtrlF5, console::keys::kF1,
+    console::keys::kF10, console::keys::kF2, console::keys::kF3, console::keys::kF5, console::keys::kF6,
+    console::keys::kShiftF6;
+using console::keys::edit::kAltBack, console::keys::edit::kCtrlDel, console::keys::edit::kCtrlIns,
+    console::keys::edit::kShiftDel, console::keys::edit::kShiftIns;
 }  // namespace kb
 
 }  // namespace editor

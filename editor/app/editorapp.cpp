@@ -87,7 +87,7 @@ void EditorApplication::filterEvent(Event& event) {
             // The device reports Shift+Ins and Shift+Del as Ins and Del with the Shift bit.
             case console::keys::kIns: if (shift) event.key.code = kb::kShiftIns; break;
             case console::keys::kDel: if (shift) event.key.code = kb::kShiftDel; break;
-            case 0x0E00: event.key.code = kb::kAltBack; break;   // Alt+Backspace
+            case console::keys::kAltBackspace: event.key.code = kb::kAltBack; break;
             default: break;
         }
     }

@@ -69,8 +69,8 @@ void TextConsole::flush() {
 std::optional<uint8_t> TextConsole::byteOf(const KeyEvent& key) {
     uint8_t ch = key.charCode();
     if (ch != 0 && ch != 0xE0) return ch;
-    if (key.scan() == 0) return std::nullopt;
-    pendingScan_ = key.scan();
+    if (key.scanCode() == 0) return std::nullopt;
+    pendingScan_ = key.scanCode();
     return uint8_t{0};
 }
 
