@@ -31,13 +31,10 @@ using views::cmCascade;
 enum : uint16_t {
     cmNew = 30,
     cmOpen = 31,
-    cmSave = 32,
-    cmSaveAs = 33,
     cmStatusLabel = 120,
     cmHelpEditor = 200,
     cmHelpLanguage = 201,
     cmHelpToPascal = 202,
-    cmPrint = 203,
     cmHelpToC = 205,
     cmCharFocused = 910,
     cmAbout = 1002,

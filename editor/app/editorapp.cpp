@@ -15,11 +15,12 @@
 #include "views/desktop.h"
 #include "views/dialog.h"
 #include "system/files.h"
-#include "app/hooks.h"
+#include "app/editordialog.h"
 #include "app/menus.h"
 #include "engine/print.h"
 #include "dialogs/mousedlg.h"
 #include "dialogs/msgbox.h"
+#include "engine/editwindow.h"
 #include "engine/texteditor.h"
 #include "views/statictext.h"
 #include "views/stream.h"
@@ -27,43 +28,42 @@
 namespace editor {
 
 std::string StartFileName;
-views::Window* ClipboardWindow = nullptr;
-bool HelpShowing = false;
-bool WindowDragging = false;
 
-EditorHooks& hooks() {
-    static EditorHooks h;
-    return h;
-}
 
 using views::Event;
 using views::Rect;
 
-EditorApplication::EditorApplication(console::Backend& backend, const std::vector<std::string>& args)
-    : Application(backend) {
-    StartFileName = args.empty() ? std::string() : args.front().substr(0, 255);
-    ClipboardWindow = nullptr;
-    HelpShowing = false;
-    WindowDragging = false;
+EditorApplication::EditorApplication(console::Backend& backend, const std::vector<std::string>& args,
+                                     EditWindowMaker* windowMaker)
+    : Application(backend), windowMaker_(windowMaker) {
+    StartFileName = args.empty() ? std::string() : args.front();
     initViews();
     views::registerViewsTypes();
-    if (hooks().registerHelpTypes) hooks().registerHelpTypes();
     registerAsciiChartTypes();
-    if (hooks().registerEditorTypes) hooks().registerEditorTypes();
+    registerEditorTypes();
     Clock = new ClockView(Rect(size.x - 9, 0, size.x, 1));
     insert(Clock);
     views::CommandSet editing{cmCut, cmCopy, cmPaste, cmUndo, cmClear, cmSave, cmSaveAs, cmFind, cmReplace, cmSearchAgain};
     disableCommands(editing);
-    if (hooks().installEditorDialog) hooks().installEditorDialog();
-    else EditorDialog = [](int16_t code, void* info) { return SearchEditorDialog(code, info); };
+    EditorDialog = EditorDialogBox;
+    EditorInformation = [](std::string_view text) { ShowMessage(std::string(text), {}, mfInformation | mfOKButton); };
     PrintErrorBox = [](const std::string& text) { ShowMessage(text, {}, mfError | mfOKButton); };
     ClipboardWindow = OpenEditWindow("", false);
-    if (ClipboardWindow && hooks().setupClipboard) hooks().setupClipboard(ClipboardWindow);
+    if (auto* w = dynamic_cast<EditWindow*>(ClipboardWindow)) {
+        ClipboardEditor = w->editor;
+        w->editor->undoAllowed = false;
+    }
     ReadDesktopFile(*this, true);
     if (!StartFileName.empty()) OpenEditWindow(StartFileName, true);
 }
 
-EditorApplication::~EditorApplication() { ClipboardWindow = nullptr; }
+EditorApplication::~EditorApplication() {
+    // The windows go with the application: the engine's references to them go first.
+    ClipboardEditor = nullptr;
+    ClipboardWindow = nullptr;
+    EditorDialog = DefaultEditorDialog;
+    EditorInformation = nullptr;
+}
 
 views::MenuBar* EditorApplication::makeMenuBar(Rect r) {
     r.b.y = r.a.y + 1;
@@ -101,7 +101,7 @@ void EditorApplication::getEvent(Event& event) {
     // tracking the mouse waits for, and that view would then swallow every key.
     if (event.what == views::evCommand && event.message.command == cmHelp && !HelpShowing && !mouseButtons()) {
         HelpShowing = true;
-        struct Reset { ~Reset() { HelpShowing = false; } } reset;
+        struct Reset { bool& flag; ~Reset() { flag = false; } } reset{HelpShowing};
         views::Window* w = OpenHelpWindow(LocateHelpFile(), getHelpCtx());
         // From an open menu, the box goes in front of the menu's box, not under it on the desktop.
         bool overMenu = activeMenu != nullptr;
@@ -127,7 +127,7 @@ void EditorApplication::handleEvent(Event& event) {
     if (event.what == views::evCommand && event.message.command == cmResize) {
         WindowDragging = true;
         idle();
-        struct Reset { EditorApplication* app; ~Reset() { WindowDragging = false; } } reset{this};
+        struct Reset { bool& flag; ~Reset() { flag = false; } } reset{WindowDragging};
         Application::handleEvent(event);
         WindowDragging = false;
         idle();
@@ -168,8 +168,10 @@ void EditorApplication::idle() {
 }
 
 views::Window* EditorApplication::OpenEditWindow(const std::string& fileName, bool visible) {
-    if (!hooks().makeEditWindow || !desktop) return nullptr;
-    views::Window* w = hooks().makeEditWindow(desktop->getExtent(), fileName.substr(0, 79));
+    if (!desktop) return nullptr;
+    // The name is not cut: one too long for the system is refused when the file is read.
+    views::Window* w = windowMaker_ ? windowMaker_->makeEditWindow(desktop->getExtent(), fileName)
+                                    : new EditWindow(desktop->getExtent(), fileName, views::wnNoNumber);
     if (!validView(w)) return nullptr;
     if (!visible) w->hide();
     desktop->insert(w);

@@ -12,16 +12,22 @@ namespace editor {
 
 class ClockView;
 
-// Globals of the program.
+// The first command-line argument; empty if none.
 extern std::string StartFileName;
-extern views::Window* ClipboardWindow;
-extern bool HelpShowing;
-extern bool WindowDragging;
+
+// Makes the application's edit windows: the real ones by default; tests pass a stand-in.
+class EditWindowMaker {
+public:
+    virtual ~EditWindowMaker() = default;
+    // An edit window over the bounds for the file name (empty: untitled), with no number.
+    virtual views::Window* makeEditWindow(const views::Rect& bounds, const std::string& fileName) = 0;
+};
 
 class EditorApplication : public views::Application {
 public:
     // args: the command-line arguments after the program name.
-    EditorApplication(console::Backend& backend, const std::vector<std::string>& args);
+    EditorApplication(console::Backend& backend, const std::vector<std::string>& args,
+                      EditWindowMaker* windowMaker = nullptr);
     ~EditorApplication() override;
 
     void getEvent(views::Event& event) override;
@@ -41,9 +47,18 @@ public:
     void ColorsDialog();
 
     ClockView* Clock = nullptr;
+    // The hidden edit window whose editor is the engine's clipboard.
+    views::Window* ClipboardWindow = nullptr;
+    // A help window opened by cmHelp is on screen.
+    bool HelpShowing = false;
+    // The keyboard move/resize of a window runs.
+    bool WindowDragging = false;
 
 protected:
     void filterEvent(views::Event& event) override;
+
+private:
+    EditWindowMaker* windowMaker_;
 };
 
 // The help file "Manuel22.HLP": in the current directory, then with the program; empty if none.

@@ -1,4 +1,4 @@
-// Command numbers of the editor engine: the search commands, the cursor and editing commands of
+// Command numbers of the editor engine: the file and search commands, the cursor and editing commands of
 // the editor view, and the broadcast that tells a window its title changed.
 #pragma once
 #include <cstdint>
@@ -6,9 +6,12 @@
 namespace editor {
 
 enum : uint16_t {
+    cmSave = 32,
+    cmSaveAs = 33,
     cmFind = 82,
     cmReplace = 83,
     cmSearchAgain = 84,
+    cmPrint = 203,
     cmCursorLeft = 500,
     cmCursorRight = 501,
     cmPrevWord = 502,

@@ -28,6 +28,8 @@ public:
 
     // Mouse reporting on or off.
     virtual void enableMouse(bool) {}
+    // Bracketed paste on or off: a pasted block then arrives as one Paste event.
+    virtual void enablePaste(bool) {}
 
     // True when the device can show at least 8 colours.
     virtual bool hasColours() const { return true; }

@@ -46,6 +46,24 @@ constexpr std::string fromUtf8(std::string_view utf8) {
     return out;
 }
 
+// UTF-8 text to the code page 437 bytes of a text: tab, line feed and carriage return stay, and
+// a character whose only form would be another control byte (the glyph of a line end, say)
+// counts as lacking, as do malformed bytes; each lacking one becomes '?' and is counted.
+inline std::string textFromUtf8(std::string_view utf8, size_t* lacking = nullptr) {
+    std::string out;
+    out.reserve(utf8.size());
+    size_t missing = 0;
+    for (size_t i = 0; i < utf8.size();) {
+        auto lead = static_cast<uint8_t>(utf8[i]);
+        if (lead < 0x80) { out.push_back(static_cast<char>(lead)); ++i; continue; }
+        auto b = byteFor(decodeUtf8(utf8, i));
+        if (b && *b >= 0x80) out.push_back(static_cast<char>(*b));
+        else { out.push_back('?'); ++missing; }
+    }
+    if (lacking) *lacking = missing;
+    return out;
+}
+
 // Appends the UTF-8 form of a code point.
 inline void appendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
@@ -69,6 +87,18 @@ inline void appendUtf8(std::string& out, char32_t cp) {
 inline std::string toUtf8(std::string_view bytes) {
     std::string out;
     for (char c : bytes) appendUtf8(out, kGlyph[static_cast<uint8_t>(c)]);
+    return out;
+}
+
+// The reverse of textFromUtf8: bytes below 0x80 as they are, the others as their glyphs.
+inline std::string textToUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 4);
+    for (char c : bytes) {
+        auto b = static_cast<uint8_t>(c);
+        if (b < 0x80) out.push_back(c);
+        else appendUtf8(out, kGlyph[b]);
+    }
     return out;
 }
 

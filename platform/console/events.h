@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/keys.h"
 
@@ -40,15 +41,17 @@ struct MouseEvent {
 };
 
 struct InputEvent {
-    enum Kind : uint8_t { Key, Mouse, Resize };
+    enum Kind : uint8_t { Key, Mouse, Resize, Paste };
     Kind kind = Key;
     KeyEvent key{};
     MouseEvent mouse{};
+    std::string text;   // Paste: the pasted block as code page 437 bytes
     bool operator==(const InputEvent&) const = default;
 
-    static InputEvent ofKey(uint16_t code, uint8_t shift = 0) { return {Key, {code, shift}, {}}; }
-    static InputEvent ofMouse(const MouseEvent& m) { return {Mouse, {}, m}; }
-    static InputEvent resize() { return {Resize, {}, {}}; }
+    static InputEvent ofKey(uint16_t code, uint8_t shift = 0) { return {Key, {code, shift}, {}, {}}; }
+    static InputEvent ofMouse(const MouseEvent& m) { return {Mouse, {}, m, {}}; }
+    static InputEvent resize() { return {Resize, {}, {}, {}}; }
+    static InputEvent ofPaste(std::string cp437Text) { return {Paste, {}, {}, std::move(cp437Text)}; }
 };
 
 }  // namespace console

@@ -87,14 +87,19 @@ std::optional<uint8_t> typedByte(uint32_t cp) {
 }  // namespace
 
 void KeyDecoder::feed(std::string_view bytes, uint64_t nowMs) {
-    if (!pending_.empty() && nowMs >= lastFeedMs_ + kEscDelayMs) decodeAll(true);
+    if (pasting_ && nowMs >= lastFeedMs_ + kPasteTimeoutMs) decodeAll(true);
+    else if (!pending_.empty() && !pasting_ && nowMs >= lastFeedMs_ + kEscDelayMs) decodeAll(true);
     pending_.append(bytes);
     lastFeedMs_ = nowMs;
     decodeAll(false);
 }
 
 void KeyDecoder::tick(uint64_t nowMs) {
-    if (!pending_.empty() && nowMs >= lastFeedMs_ + kEscDelayMs) decodeAll(true);
+    if (pasting_) {
+        if (nowMs >= lastFeedMs_ + kPasteTimeoutMs) decodeAll(true);
+    } else if (!pending_.empty() && nowMs >= lastFeedMs_ + kEscDelayMs) {
+        decodeAll(true);
+    }
 }
 
 std::optional<InputEvent> KeyDecoder::next() {
@@ -106,8 +111,8 @@ std::optional<InputEvent> KeyDecoder::next() {
 
 int KeyDecoder::msUntilDeadline(uint64_t nowMs) const {
     if (!events_.empty()) return 0;
-    if (pending_.empty()) return -1;
-    uint64_t deadline = lastFeedMs_ + kEscDelayMs;
+    if (pending_.empty() && !pasting_) return -1;
+    uint64_t deadline = lastFeedMs_ + (pasting_ ? kPasteTimeoutMs : kEscDelayMs);
     return nowMs >= deadline ? 0 : static_cast<int>(deadline - nowMs);
 }
 
@@ -115,16 +120,58 @@ void KeyDecoder::reset() {
     pending_.clear();
     events_.clear();
     mouseButtons_ = 0;
+    pasting_ = false;
+    paste_.clear();
 }
 
 void KeyDecoder::decodeAll(bool final) {
     size_t pos = 0;
-    while (pos < pending_.size()) {
+    for (;;) {
+        if (pasting_) {
+            pending_.erase(0, pos);
+            pos = 0;
+            if (!takePaste(final)) return;
+        }
+        if (pos >= pending_.size()) break;
         size_t used = decodeOne(std::string_view(pending_).substr(pos), final);
         if (used == 0) break;
         pos += used;
     }
     pending_.erase(0, pos);
+}
+
+namespace {
+constexpr std::string_view kPasteEnd = "\x1b[201~";
+}  // namespace
+
+bool KeyDecoder::takePaste(bool final) {
+    size_t end = pending_.find(kPasteEnd);
+    if (end != std::string::npos) {
+        paste_.append(pending_, 0, end);
+        pending_.erase(0, end + kPasteEnd.size());
+        endPaste();
+        return true;
+    }
+    if (final) {   // the end mark never came: what arrived is the paste
+        paste_ += pending_;
+        pending_.clear();
+        endPaste();
+        return true;
+    }
+    // Keep back what could be the start of the end mark.
+    size_t keep = 0;
+    for (size_t k = std::min(pending_.size(), kPasteEnd.size() - 1); k > 0; --k)
+        if (std::string_view(pending_).substr(pending_.size() - k) == kPasteEnd.substr(0, k)) { keep = k; break; }
+    paste_.append(pending_, 0, pending_.size() - keep);
+    pending_.erase(0, pending_.size() - keep);
+    return false;
+}
+
+void KeyDecoder::endPaste() {
+    pasting_ = false;
+    events_.push_back(InputEvent::ofPaste(cp437::textFromUtf8(paste_)));
+    paste_.clear();
+    paste_.shrink_to_fit();
 }
 
 size_t KeyDecoder::decodeOne(std::string_view s, bool final) {
@@ -348,6 +395,12 @@ size_t KeyDecoder::decodeCsi(std::string_view s, bool final) {
     if (seq.prefix != 0) return used;
     switch (seq.final) {
         case '~':
+            if (seq.param(0, 0) == 200 && seq.count == 1) {   // a bracketed paste begins
+                pasting_ = true;
+                paste_.clear();
+                return used;
+            }
+            if (seq.param(0, 0) == 201) return used;   // an end mark without a start
             if (seq.param(0, 0) == 27) modifiedChar(static_cast<uint32_t>(seq.param(2, 0)), seq.param(1, 1));
             else tildeKey(seq.param(0, 0), seq.param(1, 1));
             return used;

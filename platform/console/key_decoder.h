@@ -16,6 +16,8 @@ class KeyDecoder {
 public:
     // A lone Esc is told from the start of a sequence by this delay.
     static constexpr int kEscDelayMs = 25;
+    // A bracketed paste whose end mark does not come within this time is ended as it stands.
+    static constexpr int kPasteTimeoutMs = 2000;
 
     // Bytes read from the terminal at time nowMs (milliseconds of any steady clock).
     void feed(std::string_view bytes, uint64_t nowMs);
@@ -38,6 +40,9 @@ private:
     size_t decodeSs3(std::string_view s, bool final);
     size_t decodeUtf8(std::string_view s, bool final);
     void decodeAll(bool final);
+    // Inside a bracketed paste: takes the bytes up to its end mark; false while it is open.
+    bool takePaste(bool final);
+    void endPaste();
     void keyOf(int key, int mods);
     void tildeKey(int number, int mods);
     void mouseSgr(int b, int x, int y, bool release);
@@ -50,6 +55,8 @@ private:
     std::deque<InputEvent> events_;
     uint8_t mouseButtons_ = 0;
     bool altPrefix_ = false;   // decoding a key sequence that an Esc put Alt on
+    bool pasting_ = false;     // between ESC [200~ and ESC [201~
+    std::string paste_;        // the pasted bytes so far, as the terminal sent them (UTF-8)
 };
 
 }  // namespace console

@@ -86,7 +86,7 @@ void TerminalBackend::openTty() {
 
 void TerminalBackend::startCurses() {
     // Our handlers first, so that curses leaves the window-size signal to us.
-    armRestore(outFd_, original_, std::string(kMouseOff) + std::string(kMetaOff), wake_[1]);
+    armRestore(outFd_, original_, std::string(kMouseOff) + std::string(kPasteOff) + std::string(kMetaOff), wake_[1]);
     cursesOut_ = fdopen(dup(outFd_), "w");
     cursesIn_ = fdopen(dup(inFd_), "r");
     if (cursesOut_) screen_ = newterm(nullptr, cursesOut_, cursesIn_);
@@ -162,6 +162,7 @@ void TerminalBackend::setupColours() {
 // What undoes the modes the device sets itself, before curses leaves the screen.
 std::string TerminalBackend::modesOff() const {
     std::string s(kMouseOff);
+    s += kPasteOff;
     s += kMetaOff;
     if (shapeUsed_) s += shapeReset_;
     s += cursorOn_;

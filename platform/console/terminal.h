@@ -20,4 +20,9 @@ void restoreTerminal();
 // before the program ends, so that no child is left reading the terminal.
 void setTerminalChild(int pid);
 
+// Called with the signal when SIGTERM, SIGHUP, SIGINT or SIGQUIT ends the program, or with SIGHUP
+// when the terminal hangs up: after the terminal is restored, just before the program ends. It
+// runs in a signal handler: only async-signal-safe calls.
+void setExitHook(void (*hook)(int signal));
+
 }  // namespace console

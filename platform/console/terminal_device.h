@@ -21,6 +21,9 @@ constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 // Meta sends Escape (Alt+letter as ESC letter): the terminal's setting is saved, then restored.
 constexpr std::string_view kMetaOn = "\x1b[?1036s\x1b[?1039s\x1b[?1036h\x1b[?1039h";
 constexpr std::string_view kMetaOff = "\x1b[?1036l\x1b[?1039l\x1b[?1036r\x1b[?1039r";
+// Bracketed paste: the terminal marks a pasted block with ESC [200~ and ESC [201~.
+constexpr std::string_view kPasteOn = "\x1b[?2004h";
+constexpr std::string_view kPasteOff = "\x1b[?2004l";
 
 class TerminalBackend : public Backend {
 public:
@@ -34,6 +37,7 @@ public:
     void suspend() override;
     void resume() override;
     void enableMouse(bool on) override;
+    void enablePaste(bool on) override;
     bool hasColours() const override { return colours_; }
     uint64_t nowMs() override;
     void sleepMs(int ms) override;
@@ -64,7 +68,7 @@ private:
     termios original_{};
 
     int cols_ = kMinWidth, rows_ = kMinHeight;
-    bool tooSmall_ = false, suspended_ = false, mouse_ = false;
+    bool tooSmall_ = false, suspended_ = false, mouse_ = false, paste_ = false;
     bool resizePending_ = false;   // a Resize event for poll to return
     bool colours_ = false, sixteen_ = false, pairs64_ = false;
 

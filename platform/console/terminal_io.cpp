@@ -184,8 +184,7 @@ void TerminalBackend::readInput(uint64_t now) {
         decoder_.feed(std::string_view(buf, static_cast<size_t>(n)), now);
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
         // The terminal is gone (hung up): end as on SIGHUP.
-        restoreTerminal();
-        ::_exit(128 + SIGHUP);
+        endOnHangup();
     }
 }
 
@@ -226,6 +225,13 @@ void TerminalBackend::enableMouse(bool on) {
     if (!suspended_) sendRaw(on ? kMouseOn : kMouseOff);
 }
 
+void TerminalBackend::enablePaste(bool on) {
+    if (on == paste_) return;
+    paste_ = on;
+    setStopPaste(on);
+    if (!suspended_) sendRaw(on ? kPasteOn : kPasteOff);
+}
+
 // The child gets the terminal in the modes it had before the program started, on the alternate
 // screen, cleared: what it writes never lands on the user's own screen, which comes back when the
 // program ends. The terminal's restore stays armed, so that a signal that ends the program while
@@ -253,6 +259,7 @@ void TerminalBackend::resume() {
     vidattr(A_NORMAL);
     sendRaw(enterScreen_ + plainText_ + std::string(kMetaOn));
     if (mouse_) sendRaw(kMouseOn);
+    if (paste_) sendRaw(kPasteOn);
     decoder_.reset();
     visibility_ = -1;
     int cols = cols_, rows = rows_;

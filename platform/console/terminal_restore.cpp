@@ -28,6 +28,7 @@ char gRedo[256];                      // what takes the screen again after a sto
 size_t gRedoLength = 0;
 bool gHaveProgram = false;
 volatile sig_atomic_t gMouse = 0;     // mouse reports on: asked again after a stop
+volatile sig_atomic_t gPaste = 0;     // bracketed paste on: asked again after a stop
 volatile sig_atomic_t gContinued = 0; // stopped and continued while holding the terminal
 volatile sig_atomic_t gActive = 0;
 volatile sig_atomic_t gHandedOver = 0;   // a child has the terminal (suspended device)
@@ -39,6 +40,7 @@ constexpr int kExitSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP, SIGXCPU, SIGXFSZ};
 struct sigaction gOldExit[std::size(kExitSignals)], gOldFatal[std::size(kFatalSignals)], gOldWinch, gOldCont, gOldStop;
 constexpr char kMouseOnBytes[] = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+constexpr char kPasteOnBytes[] = "\x1b[?2004h";
 
 void writeAll(int fd, const char* p, size_t n) {
     while (n > 0) {
@@ -65,9 +67,12 @@ void endChild(int sig) {
     ::waitpid(pid, nullptr, 0);
 }
 
+void (*volatile gExitHook)(int) = nullptr;
+
 void onExitSignal(int sig) {
     endChild(sig);
     restoreTerminal();
+    if (auto hook = gExitHook) hook(sig);
     ::_exit(128 + sig);
 }
 
@@ -114,6 +119,7 @@ void onStop(int) {
         tcsetattr(gTtyFd, TCSADRAIN, &gProgram);
         writeAll(gTtyFd, gRedo, gRedoLength);
         if (gMouse) writeAll(gTtyFd, kMouseOnBytes, sizeof kMouseOnBytes - 1);
+        if (gPaste) writeAll(gTtyFd, kPasteOnBytes, sizeof kPasteOnBytes - 1);
         gContinued = 1;
         onWindowChange(0);
     }
@@ -153,6 +159,15 @@ void install(int sig, void (*handler)(int), struct sigaction* old, int flags) {
 }  // namespace
 
 void setTerminalChild(int pid) { gChild = pid; }
+
+void setExitHook(void (*hook)(int)) { gExitHook = hook; }
+
+namespace detail {
+void endOnHangup() {
+    onExitSignal(SIGHUP);
+    ::_exit(128 + SIGHUP);
+}
+}  // namespace detail
 
 void restoreTerminal() {
     if (!gActive) return;
@@ -197,6 +212,7 @@ void setStopRedo(const termios& program, const std::string& enterBytes) {
 }
 
 void setStopMouse(bool on) { gMouse = on ? 1 : 0; }
+void setStopPaste(bool on) { gPaste = on ? 1 : 0; }
 
 bool takeContinued() {
     if (!gContinued) return false;

@@ -14,6 +14,9 @@ void armRestore(int ttyFd, const termios& original, const std::string& undoBytes
 // the bytes that take the screen again (the mouse reports follow setStopMouse).
 void setStopRedo(const termios& program, const std::string& enterBytes);
 void setStopMouse(bool on);
+void setStopPaste(bool on);
+// The terminal hung up: ends the program as SIGHUP does.
+[[noreturn]] void endOnHangup();
 // True once after the program was stopped and continued while holding the terminal.
 bool takeContinued();
 // The device handed the terminal to a child (suspend) or took it back (resume). The restore stays

@@ -89,6 +89,9 @@ enum : uint16_t {
     cmClear = 24,
     cmTile = 25,
     cmCascade = 26,
+    // A block pasted in the terminal: infoPtr is the const std::string of its code page 437
+    // bytes, valid while the event is handled.
+    cmPasteText = 40,
     // Broadcasts.
     cmReceivedFocus = 50,
     cmReleasedFocus = 51,

@@ -10,8 +10,7 @@
 namespace views {
 
 namespace {
-Group* gApplication = nullptr;
-std::vector<Group*> gTopViews;
+std::vector<Group*> gTopViews;   // the views being executed modally, innermost last
 
 void doHandle(View* p, Event& e) {
     if (!p || e.what == evNothing) return;
@@ -37,15 +36,13 @@ Group::~Group() {
         p->owner = nullptr;
         delete p;
     }
-    if (gApplication == this) gApplication = nullptr;
 }
 
 Group* Group::topView() {
     if (!gTopViews.empty()) return gTopViews.back();
-    return gApplication;
+    return theApp();
 }
-Group* Group::application() { return gApplication; }
-void Group::setApplication(Group* app) { gApplication = app; gTopViews.clear(); }
+void Group::clearTopViews() { gTopViews.clear(); }
 
 void Group::changeBounds(const Rect& bounds) {
     Point delta = (bounds.b - bounds.a) - size;

@@ -51,8 +51,8 @@ public:
     // Modal execution of a sub-view (inserted for the time if it has no owner).
     uint16_t execView(View* p);
     static Group* topView();
-    static Group* application();
-    static void setApplication(Group* app);
+    // A new application starts with no modal view running.
+    static void clearTopViews();
 
     // Shadows of views with sfShadow, drawn on what lies behind them.
     static bool showShadows;

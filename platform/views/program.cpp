@@ -28,7 +28,7 @@ Application::Application(console::Backend& backend)
     : Group(Rect(0, 0, backend.width(), backend.height())), backend_(backend),
       screen_(backend.width(), backend.height()) {
     gApp = this;
-    setApplication(this);
+    clearTopViews();
     setDrawTarget(&screen_);
     curCommandSet = CommandSet::all();
     for (uint16_t c : {cmZoom, cmClose, cmResize, cmNext, cmPrev}) curCommandSet.disable(c);
@@ -145,6 +145,22 @@ bool Application::translate(const console::InputEvent& in, Event& e) {
         e.key.code = in.key.code;
         e.key.shift = in.key.shift;
         return true;
+    }
+    if (in.kind == console::InputEvent::Paste) {
+        if (topView() == this) {
+            pasteText_ = in.text;
+            e = Event::command(cmPasteText, &pasteText_);
+            return true;
+        }
+        // A dialog runs: its one-line controls take the printable characters as typed keys.
+        size_t n = 0;
+        for (char c : in.text) {
+            auto b = static_cast<uint8_t>(c);
+            if (b < 0x20 || b == 0x7F) continue;
+            if (++n > 255) break;
+            pending_.push_back(Event::keyDown(console::keys::charCode(b)));
+        }
+        return false;
     }
     const auto& m = in.mouse;
     auto swap = [](uint8_t b) {

@@ -97,6 +97,7 @@ private:
     Palette palette_;
     AppPalette paletteKind_ = apColor;
     std::deque<Event> pending_;
+    std::string pasteText_;   // the block of the last cmPasteText
     std::vector<View*> deferred_;
     std::function<bool()> idleHook_;
     console::CursorState lastCursor_{};

@@ -1,6 +1,7 @@
 #include "views/view.h"
 
 #include "views/group.h"
+#include "views/program.h"
 #include "views/stream.h"
 
 namespace views {
@@ -150,7 +151,7 @@ Point View::makeLocal(Point p) const {
 bool View::exposed() const {
     for (const View* v = this; v; v = v->owner) {
         if (!(v->state & sfVisible)) return false;
-        if (!v->owner && v != Group::application()) return false;
+        if (!v->owner && v != theApp()) return false;
     }
     return true;
 }

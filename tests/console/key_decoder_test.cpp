@@ -41,6 +41,7 @@ std::string describe(const std::vector<InputEvent>& events) {
         else if (e.kind == InputEvent::Mouse)
             snprintf(buf, sizeof buf, "[mouse %d at %d,%d buttons %d button %d shift %d]", e.mouse.kind, e.mouse.x,
                      e.mouse.y, e.mouse.buttons, e.mouse.button, e.mouse.shift);
+        else if (e.kind == InputEvent::Paste) snprintf(buf, sizeof buf, "[paste %zu bytes]", e.text.size());
         else snprintf(buf, sizeof buf, "[resize]");
         s += buf;
     }
@@ -205,7 +206,7 @@ TEST(KeyDecoder, DropsGarbageWithoutLosingTheKeysThatFollow) {
         {"\x1b[I\x1b[O" "b", "b"},                // focus reports
         {"\x1b[12\x01", "Ctrl+A"},                // broken off by a control byte
         {"\x1b[<0;1M" "c", "c"},                  // mouse report with too few numbers
-        {"\x1b[200~d\x1b[201~", "d"},             // bracketed paste markers
+        {"\x1b[201~d", "d"},                      // a paste end mark without its start
         {"\x1b[" + std::string(60, '1') + "~e", "e"},   // far too long
         {"\x1b[1 q" "f", "f"},                    // intermediate bytes
         {"\xff\x80g", "g"},                       // stray bytes
@@ -245,6 +246,58 @@ TEST(KeyDecoder, ResetForgetsPendingBytesAndEvents) {
     EXPECT_EQ(d.msUntilDeadline(0), -1);
     d.feed("A", 100);
     EXPECT_EQ(d.next(), key(0x1E41));
+}
+
+struct PasteCase {
+    const char* what;
+    std::string bytes;
+    std::vector<InputEvent> events;
+};
+
+// A bracketed paste is one event holding the block as code page 437 bytes; keys around it stay keys.
+const std::vector<PasteCase> kPasteCases = {
+    {"plain text", "\x1b[200~abc\x1b[201~", {InputEvent::ofPaste("abc")}},
+    {"keys before and after", "x\x1b[200~ab\x1b[201~\x1b[A", {key(0x2D78), InputEvent::ofPaste("ab"), key(kUp)}},
+    {"line ends, tabs and an Esc kept", "\x1b[200~a\rb\nc\r\n\td\x1b" "e\x1b[201~", {InputEvent::ofPaste("a\rb\nc\r\n\td\x1b" "e")}},
+    {"sequences inside are text", "\x1b[200~\x1b[1;5H\x1b[<0;1;1M\x1b[201~", {InputEvent::ofPaste("\x1b[1;5H\x1b[<0;1;1M")}},
+    {"UTF-8 to code page 437", "\x1b[200~Donn\xc3\xa9" "es \xe2\x96\x91\x1b[201~", {InputEvent::ofPaste("Donn\x82" "es \xb0")}},
+    {"lacking and control glyphs become ?", "\x1b[200~\xe2\x82\xac\xe2\x99\xaa\xff!\x1b[201~", {InputEvent::ofPaste("?" "?" "?!")}},
+    {"empty paste", "\x1b[200~\x1b[201~", {InputEvent::ofPaste("")}},
+    {"a stray end mark is dropped", "a\x1b[201~b", {key(0x1E61), key(0x3062)}},
+};
+
+TEST(KeyDecoder, BracketedPasteIsOneEvent) {
+    for (const auto& c : kPasteCases)
+        for (bool split : {false, true}) {
+            auto got = decode(c.bytes, split);
+            EXPECT_EQ(got, c.events) << c.what << (split ? " (byte by byte)" : "") << ": " << describe(got);
+        }
+}
+
+TEST(KeyDecoder, BracketedPasteWaitsForItsEndMarkBeyondTheEscDelay) {
+    KeyDecoder d;
+    d.feed("\x1b[200~line one\r", 0);
+    d.tick(500);   // a slow paste: no Esc delay applies inside it
+    EXPECT_FALSE(d.next());
+    EXPECT_EQ(d.msUntilDeadline(500), KeyDecoder::kPasteTimeoutMs - 500);
+    d.feed("\x1b[20", 600);   // the end mark split across reads
+    d.feed("1~q", 601);
+    EXPECT_EQ(d.next(), InputEvent::ofPaste("line one\r"));
+    EXPECT_EQ(d.next(), key(0x1071));
+    // an end mark that never comes: the block is ended as it stands, and keys work again
+    d.feed("\x1b[200~half", 1000);
+    d.tick(1000 + KeyDecoder::kPasteTimeoutMs);
+    EXPECT_EQ(d.next(), InputEvent::ofPaste("half"));
+    d.feed("z", 4000);
+    EXPECT_EQ(d.next(), key(0x2C7A));
+    // a large block
+    std::string big(60000, 'x');
+    d.feed("\x1b[200~" + big.substr(0, 30000), 5000);
+    d.feed(big.substr(30000) + "\x1b[201~", 5001);
+    auto e = d.next();
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->text, big);
+    EXPECT_FALSE(d.next());
 }
 
 MouseEvent mouse(MouseEvent::Kind kind, int x, int y, uint8_t buttons, uint8_t button, uint8_t shift = 0) {

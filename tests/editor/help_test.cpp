@@ -58,13 +58,13 @@ TEST_F(HelpFixture, F1OpensTheContextOfWhatHasTheFocus) {
         e.steps({c.keys, "<Esc>"}, [&](size_t i) {
             if (i == 0) {
                 EXPECT_EQ(shown(e), std::vector<std::string>{topicOf(c.ctx)}) << c.keys;
-                EXPECT_TRUE(HelpShowing);
+                EXPECT_TRUE(e.app->HelpShowing);
             }
             if (i == 1) {
                 EXPECT_TRUE(shown(e).empty()) << c.keys;
             }
         });
-        EXPECT_FALSE(HelpShowing);
+        EXPECT_FALSE(e.app->HelpShowing);
     }
 }
 
@@ -109,7 +109,7 @@ TEST_F(HelpFixture, HelpMenuOpensItsTopicsWithoutTheGuard) {
         et::Editor e;
         e.steps({std::string("<Alt+A>") + c.item, "<F1>", "<Esc><Esc>"}, [&](size_t i) {
             if (i == 0) {
-                EXPECT_FALSE(HelpShowing);
+                EXPECT_FALSE(e.app->HelpShowing);
                 EXPECT_EQ(shown(e), std::vector<std::string>{topicOf(c.ctx)});
             }
             if (i == 1) {

@@ -26,7 +26,6 @@ TEST(Startup, FirstScreenHasMenuBarClockDesktopAndStatusLine) {
 TEST(Startup, MonochromeScreenTakesTheMonochromePaletteWithoutShadows) {
     console::HeadlessBackend dev(80, 25);
     dev.setColours(false);
-    hooks() = {};
     EditorApplication app(dev, {});
     EXPECT_EQ(app.paletteKind(), views::apMonochrome);
     EXPECT_EQ(app.getPalette().size(), 135u);
@@ -51,12 +50,12 @@ TEST(Startup, ClipboardHiddenAndStartFileOpenedOnTop) {
     std::string longName(100, 'n');
     et::Editor e(true, {longName, "ignored"});
     EXPECT_EQ(StartFileName, longName);
-    ASSERT_NE(ClipboardWindow, nullptr);
-    EXPECT_FALSE(ClipboardWindow->state & views::sfVisible);
+    ASSERT_NE(e.app->ClipboardWindow, nullptr);
+    EXPECT_FALSE(e.app->ClipboardWindow->state & views::sfVisible);
     auto wins = e.app->desktop->windows(false);
     ASSERT_EQ(wins.size(), 1u);   // the clipboard is hidden
     auto* w = static_cast<views::Window*>(wins[0]);
-    EXPECT_EQ(w->title, std::string(79, 'n'));   // cut to 79 characters
+    EXPECT_EQ(w->title, longName);   // never cut: a name too long for the system is refused when read
     EXPECT_EQ(w->getBounds(), e.app->desktop->getExtent());
 }
 
@@ -100,13 +99,13 @@ TEST(Startup, CtrlF5ShowsTheMoveResizeLineUntilEnterOrEsc) {
         std::string status = e.cells(24, 0, static_cast<int>(cp437::fromUtf8(moveLine).size()));
         auto* w = e.app->desktop->windows(false).at(0);
         switch (i) {
-            case 1: EXPECT_EQ(status, moveLine); EXPECT_TRUE(WindowDragging); break;
+            case 1: EXPECT_EQ(status, moveLine); EXPECT_TRUE(e.app->WindowDragging); break;
             case 2:
                 EXPECT_EQ(status, moveLine);
                 EXPECT_EQ(w->getBounds(), views::Rect(0, 0, 79, 23));   // full size: no room to move
                 break;
             case 3:
-                EXPECT_FALSE(WindowDragging);
+                EXPECT_FALSE(e.app->WindowDragging);
                 EXPECT_EQ(e.cells(24, 0, 9), " F1 Aide ");
                 EXPECT_EQ(e.cells(24, 9, 10), " F10 Menu ");
                 break;
@@ -189,7 +188,7 @@ TEST(Startup, HelpWithoutAHelpViewerShowsTheErrorBox) {
         }
         if (i == 1 || i == 3) {
             EXPECT_EQ(s.find("Ouverture"), std::string::npos);
-            EXPECT_FALSE(HelpShowing);
+            EXPECT_FALSE(e.app->HelpShowing);
         }
     });
 }

@@ -16,7 +16,6 @@
 #include "views/desktop.h"
 #include "app/editorapp.h"
 #include "console/headless.h"
-#include "app/hooks.h"
 #include "system/names.h"
 
 namespace et {
@@ -36,36 +35,41 @@ public:
         options |= views::ofTileable;
     }
     void close() override {
-        if (this == editor::ClipboardWindow) hide();
+        auto* app = dynamic_cast<editor::EditorApplication*>(views::theApp());
+        if (app && this == app->ClipboardWindow) hide();
         else Window::close();
+    }
+};
+
+// Makes the stand-in windows, through the application's explicit interface.
+struct StandInMaker : editor::EditWindowMaker {
+    views::Window* makeEditWindow(const views::Rect& r, const std::string& name) override {
+        return new StandInEditWindow(r, name);
     }
 };
 
 struct Editor {
     console::HeadlessBackend dev{80, 25};
+    StandInMaker standIns;
     std::unique_ptr<editor::EditorApplication> app;
 
-    // withWindows: edit windows are stand-ins (plain tileable windows titled by the file name).
+    // withWindows: edit windows are stand-ins (plain tileable windows titled by the file name);
+    // otherwise they are the real edit windows.
     explicit Editor(bool withWindows = false, std::vector<std::string> args = {}) {
         editor::ClockView::now = [] {
             std::tm t{};
             t.tm_hour = 9; t.tm_min = 5; t.tm_sec = 3;
             return t;
         };
-        editor::hooks() = {};
         // Only a help file that the test writes in the current directory counts, not the
         // one the build delivers next to the programs.
         editor::HelpFileLocator = [] { return sys::findExisting("Manuel22.HLP").value_or(std::string()); };
-        if (withWindows)
-            editor::hooks().makeEditWindow = [](const views::Rect& r, const std::string& name) -> views::Window* {
-                return new StandInEditWindow(r, name);
-            };
         views::Application::doubleClickDelay = 8;
         views::Application::swapMouseButtons = false;
-        app = std::make_unique<editor::EditorApplication>(dev, args);
+        app = std::make_unique<editor::EditorApplication>(dev, args, withWindows ? &standIns : nullptr);
     }
     ~Editor() {
-        editor::hooks() = {};
+        app.reset();
         editor::HelpFileLocator = nullptr;
     }
 

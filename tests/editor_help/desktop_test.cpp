@@ -151,11 +151,9 @@ TEST_F(Desktop, ReadAtStartUpWithItsMessages) {
     // A good file: the windows come back before the command line's one, which is in front.
     console::HeadlessBackend dev;
     editor::HelpFileLocator = [] { return std::string(); };
-    editor::hooks().makeEditWindow = [](const views::Rect& r, const std::string& name) -> views::Window* {
-        return new et::StandInEditWindow(r, name);
-    };
+    et::StandInMaker standIns;
     {
-        editor::EditorApplication app(dev, {"devant.alg"});
+        editor::EditorApplication app(dev, {"devant.alg"}, &standIns);
         auto* front = dynamic_cast<views::Window*>(app.desktop->first());
         ASSERT_NE(front, nullptr);
         EXPECT_EQ(front->title, "devant.alg");
@@ -165,10 +163,9 @@ TEST_F(Desktop, ReadAtStartUpWithItsMessages) {
     write(DesktopSignature + std::string("\0\0", 2));
     dev.type("<Enter>");
     {
-        editor::EditorApplication app(dev, {});
+        editor::EditorApplication app(dev, {}, &standIns);
         EXPECT_TRUE(dev.inputEmpty());
     }
-    editor::hooks() = {};
     editor::HelpFileLocator = nullptr;
 }
 

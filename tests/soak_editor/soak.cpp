@@ -13,7 +13,6 @@
 #include "app/commands.h"
 #include "console/cp437.h"
 #include "views/desktop.h"
-#include "app/hooks.h"
 #include "views/menu.h"
 #include "views/statusline.h"
 #include "tests/editor/support.h"
@@ -27,21 +26,15 @@ Editor::Editor(bool withWindows, bool colours) {
         t.tm_hour = 9; t.tm_min = 5; t.tm_sec = 3;
         return t;
     };
-    editor::hooks() = {};
     // No help file: F1 and the help menu show their error boxes.
     editor::HelpFileLocator = [] { return std::string(); };
-    if (withWindows)
-        editor::hooks().makeEditWindow = [](const views::Rect& r, const std::string& name) -> views::Window* {
-            return new et::StandInEditWindow(r, name);   // hides the clipboard window on close
-        };
     views::Application::doubleClickDelay = 8;
     views::Application::swapMouseButtons = false;
-    app = std::make_unique<editor::EditorApplication>(dev, std::vector<std::string>{});
+    app = std::make_unique<editor::EditorApplication>(dev, std::vector<std::string>{}, withWindows ? &standIns : nullptr);
 }
 
 Editor::~Editor() {
     app.reset();
-    editor::hooks() = {};
     editor::HelpFileLocator = nullptr;
 }
 
@@ -244,7 +237,7 @@ void observe(Editor& e, Coverage& seen) {
         }
     for (views::View* p : e.app->children())
         if (dynamic_cast<views::MenuBox*>(p)) ++seen.menuBoxes;
-    if (editor::WindowDragging) ++seen.moveResize;
+    if (e.app->WindowDragging) ++seen.moveResize;
     seen.maxAsciiCharts = std::max(seen.maxAsciiCharts, charts);
 }
 
@@ -260,6 +253,9 @@ Ended session(const Setup& setup, const std::function<std::optional<Step>(Editor
     int waitLeft = 0;
     std::deque<Step> endSteps;
     for (int i = 0; i < 6; ++i) endSteps.push_back(keyStep("Esc"));
+    endSteps.push_back(keyStep("Alt+Q"));
+    // Real edit windows with modified texts ask before they close: "Non" to each.
+    for (int i = 0; i < 12; ++i) endSteps.push_back(keyStep("n"));
     endSteps.push_back(keyStep("Alt+Q"));
     auto push = [&](const Step& s) {
         log.push_back(s);

@@ -11,12 +11,14 @@
 
 #include "app/editorapp.h"
 #include "console/headless.h"
+#include "tests/editor/support.h"
 
 namespace soak {
 
 // The editor on the headless device with a fixed clock. withWindows: edit windows are stand-ins
 // (tileable windows titled by the file name); the clipboard's stand-in only hides when closed,
-// as the clipboard window does. colours off: a monochrome screen (no shadows).
+// as the clipboard window does. Without: the real edit windows. colours off: a monochrome
+// screen (no shadows).
 struct Editor {
     Editor(bool withWindows, bool colours);
     ~Editor();
@@ -24,6 +26,7 @@ struct Editor {
     std::string cells(int y, int x, int n = -1) const;
 
     console::HeadlessBackend dev{80, 25};
+    et::StandInMaker standIns;
     std::unique_ptr<editor::EditorApplication> app;
 };
 

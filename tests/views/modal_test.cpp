@@ -92,3 +92,39 @@ TEST(Modal, QuitAsksEveryViewAndGoesOnWhenOneRefuses) {
 }
 
 }  // namespace
+
+namespace {
+
+// Takes the pasted blocks that reach it.
+class PasteTaker : public View {
+public:
+    PasteTaker() : View(Rect(0, 0, 10, 1)) { options |= ofSelectable; }
+    void handleEvent(Event& e) override {
+        if (e.what == evCommand && e.message.command == cmPasteText) {
+            blocks.push_back(*static_cast<const std::string*>(e.message.infoPtr));
+            clearEvent(e);
+        }
+    }
+    std::vector<std::string> blocks;
+};
+
+TEST(Modal, APasteIsOneCommandOnTheDesktopAndTypedKeysInADialog) {
+    vt::AppFixture f;
+    auto* taker = new PasteTaker();
+    f.app.desktop->insert(taker);
+    taker->select();
+    f.dev.pushEvent(console::InputEvent::ofPaste("ab\r\ncd"));
+    f.app.runScript();
+    ASSERT_EQ(taker->blocks.size(), 1u);
+    EXPECT_EQ(taker->blocks[0], "ab\r\ncd");
+    // In a dialog the printable characters are typed into the focused input line.
+    DataList data;
+    data.values = {std::string(""), uint16_t(0)};
+    f.dev.pushEvent(console::InputEvent::ofPaste("x\ty\rz"));
+    f.dev.type("<Enter>");
+    EXPECT_EQ(f.app.executeDialog(makeDialog(), &data), cmOK);
+    EXPECT_EQ(std::get<std::string>(data.values[0]), "xyz");
+    EXPECT_EQ(taker->blocks.size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+// Saving a file editor's text: under its name, under a new one, with the backup NAME.BAK.
+//
+// A save never leaves a half-written file: the text goes to a temporary file in the same
+// directory, is flushed to disk, and is renamed over the file only when complete, after NAME.BAK
+// holds the old contents. A failure leaves the file and an earlier NAME.BAK as they were, and
+// the text stays modified.
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "console/cp437.h"
+#include "dialogs/msgbox.h"
+#include "engine/editcommands.h"
+#include "engine/fileeditor.h"
+#include "system/files.h"
+#include "system/names.h"
+#include "views/group.h"
+
+namespace editor {
+
+namespace {
+
+uint16_t ask(int16_t code, std::string* name) {
+    return EditorDialog ? EditorDialog(code, name) : DefaultEditorDialog(code, name);
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::string directoryOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+mode_t creationMode() {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// NAME.BAK takes the file's present contents (an empty NAME.BAK for a file not saved before);
+// an earlier backup goes. Failures are ignored: the save goes on without a backup.
+void makeBackup(const std::string& target, bool exists) {
+    std::string backup = sys::pathForCreate(backupNameOf(target));
+    ::unlink(backup.c_str());
+    if (exists) {
+        if (::link(target.c_str(), backup.c_str()) == 0) return;
+        if (auto old = sys::readFile(target)) sys::writeFile(backup, *old);   // no hard links here
+        return;
+    }
+    int fd = ::open(backup.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd >= 0) ::close(fd);
+}
+
+}  // namespace
+
+bool FileEditor::Save() { return fileName.empty() ? SaveAs() : SaveToFile(); }
+
+bool FileEditor::SaveAs() {
+    std::string name;
+    if (ask(dlgSaveAs, &name) == views::cmCancel) return false;
+    name = sys::expandPath(sys::slashes(name));
+    bool ok = false;
+    bool found = false;
+    if (auto existing = sys::findExisting(name)) {
+        struct stat st {};
+        found = ::stat(existing->c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    }
+    if (!found || ShowMessage("\x03" "Le  fichier existe.l'ecraser?", {}, mfInformation | mfYesNoCancel) == views::cmYes) {
+        fileName = name;
+        if (owner) views::message(owner, views::evBroadcast, cmTitleChanged, this);
+        ok = SaveToFile();
+    }
+    if (isClipboard()) fileName.clear();
+    return ok;
+}
+
+bool FileEditor::SaveToFile() {
+    std::string shown = displayName();
+    if (form.utf8 && form.lacking > 0 &&
+        ShowMessage("Enregistrer %s ? Les caractères affichés ? seront perdus."_cp, {shown},
+                    mfInformation | mfYesButton | mfNoButton) != views::cmYes)
+        return false;
+    std::string target = sys::findExisting(fileName).value_or(sys::pathForCreate(fileName));
+    // A symbolic link stays a link: the file it names is replaced.
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* real = ::realpath(target.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    }
+    bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
+        ask(dlgCreateError, &shown);
+        return false;
+    }
+    std::string temp = directoryOf(target) + "/.scrivel-XXXXXX";
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        ask(dlgCreateError, &shown);
+        return false;
+    }
+    if (exists) {
+        ::fchmod(fd, st.st_mode & 07777);
+        if (::fchown(fd, st.st_uid, st.st_gid) != 0) ::fchmod(fd, st.st_mode & 0777);
+    } else {
+        ::fchmod(fd, creationMode());
+    }
+    bool written = writeAll(fd, fileBytesOf(text(), form)) && ::fsync(fd) == 0;
+    written = ::close(fd) == 0 && written;
+    if (written && (EditorOptions & backupOnSave)) makeBackup(target, exists);
+    if (!written || ::rename(temp.c_str(), target.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        ask(dlgWriteError, &shown);
+        return false;
+    }
+    int dirFd = ::open(directoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    modified = false;
+    form.lacking = 0;
+    update(ufUpdate);
+    return true;
+}
+
+}  // namespace editor

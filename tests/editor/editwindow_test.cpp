@@ -1,0 +1,131 @@
+// The real edit windows on the headless screen: titles, the indicator, the close question, the
+// clipboard window, a pasted block, saving from the keyboard.
+#include "tests/editor/support.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "app/commands.h"
+#include "engine/editwindow.h"
+
+using namespace editor;
+namespace fs = std::filesystem;
+
+namespace {
+
+class EditWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/editwindow_XXXXXX";
+        dir = mkdtemp(tmpl);
+        old = fs::current_path();
+        fs::current_path(dir);
+    }
+    void TearDown() override {
+        fs::current_path(old);
+        fs::remove_all(dir);
+    }
+    static std::string readAll(const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    static EditWindow* front(et::Editor& e) {
+        return dynamic_cast<EditWindow*>(e.app->desktop->current());
+    }
+    fs::path dir, old;
+};
+
+TEST_F(EditWindows, TheFileOfTheCommandLineOpensInFrontWithItsIndicator) {
+    std::ofstream("tri.alg", std::ios::binary) << "ALGORITHME Tri\r\nDEBUT\r\nFIN\r\n";
+    et::Editor e(false, {"tri.alg"});
+    e.steps({"", "x", "<F2>"}, [&](size_t i) {
+        EditWindow* w = front(e);
+        ASSERT_NE(w, nullptr);
+        EXPECT_NE(e.row(1).find(" tri.alg "), std::string::npos) << e.row(1);   // the title: the path as given
+        EXPECT_EQ(e.cells(2, 1, 15), i == 0 ? "ALGORITHME Tri " : "xALGORITHME Tri");
+        // the indicator on the bottom frame, its colon in cell 7; ☼ while modified
+        std::string ind = e.cells(23, 2, 14);
+        EXPECT_EQ(ind, i == 0 ? "═════ 1:1 ════" : i == 1 ? "☼════ 1:2 ════" : "═════ 1:2 ════") << i;
+        if (i == 2) { EXPECT_EQ(readAll("tri.alg"), "xALGORITHME Tri\r\nDEBUT\r\nFIN\r\n"); }
+    });
+    EXPECT_EQ(readAll("tri.BAK"), "ALGORITHME Tri\r\nDEBUT\r\nFIN\r\n");
+}
+
+TEST_F(EditWindows, AnUntitledWindowAndTheClipboardWindowAreTitled) {
+    et::Editor e;
+    ASSERT_NE(e.app->ClipboardWindow, nullptr);
+    EXPECT_EQ(ClipboardEditor, static_cast<EditWindow*>(e.app->ClipboardWindow)->editor);
+    EXPECT_FALSE(ClipboardEditor->undoAllowed);
+    // the last item of the Edition menu (its letter p is also that of Couper)
+    const std::string showClipboard = "<Alt+E><Up><Enter>";
+    e.steps({"<Alt+F>n", "abc<Shift+Left><Shift+Left><Ctrl+Ins>", showClipboard, "<Alt+F3>", showClipboard}, [&](size_t i) {
+        switch (i) {
+            case 0: EXPECT_NE(e.row(1).find(" Sans nom "), std::string::npos) << e.row(1); break;
+            case 2:   // the clipboard shown, holding the copied text selected
+                EXPECT_NE(e.row(1).find(" Presse-papier "), std::string::npos) << e.row(1);
+                EXPECT_EQ(e.cells(2, 1, 3), "bc ");
+                EXPECT_TRUE(e.app->ClipboardWindow->state & views::sfVisible);
+                break;
+            case 3:   // closing it only hides it
+                EXPECT_FALSE(e.app->ClipboardWindow->state & views::sfVisible);
+                EXPECT_NE(e.row(1).find(" Sans nom "), std::string::npos) << e.row(1);
+                break;
+            case 4: EXPECT_EQ(e.cells(2, 1, 3), "bc "); break;
+            default: break;
+        }
+    });
+}
+
+// Closing a modified window asks; Annuler keeps it, Non closes it unsaved, Oui saves it.
+TEST_F(EditWindows, TheCloseQuestion) {
+    struct Case { const char* answer; bool open; const char* file; };
+    for (const Case& c : {Case{"<Esc>", true, "q"}, Case{"n", false, "q"}, Case{"o", false, "Xq"}}) {
+        std::ofstream("q.alg", std::ios::binary) << "q";
+        et::Editor e(false, {"q.alg"});
+        std::string question;
+        e.steps({"X<Alt+F3>", c.answer}, [&](size_t i) {
+            if (i == 0) question = e.dev.screenText();
+            if (i == 1) {
+                EXPECT_EQ(front(e) != nullptr, c.open) << c.answer;
+            }
+        });
+        EXPECT_NE(question.find("q.alg a été modifié. Sauver?"), std::string::npos) << question;
+        EXPECT_NE(question.find("Oui"), std::string::npos);
+        EXPECT_NE(question.find("Annuler"), std::string::npos);
+        EXPECT_EQ(readAll("q.alg"), c.file) << c.answer;
+    }
+}
+
+TEST_F(EditWindows, QuittingAsksForEveryModifiedText) {
+    et::Editor e;
+    std::string question;
+    uint16_t r = e.steps({"<Alt+F>nabc<Alt+Q>", "<Esc>", "<Alt+Q>", "n"}, [&](size_t i) {
+        if (i == 0) question = e.dev.screenText();
+        if (i == 1) { EXPECT_NE(front(e), nullptr); }   // Esc: the program goes on
+    });
+    EXPECT_NE(question.find("Sauver fichier ?"), std::string::npos) << question;
+    EXPECT_EQ(r, cmQuit);
+}
+
+TEST_F(EditWindows, APasteIsOneChangeInTheTextsOwnLineEnds) {
+    std::ofstream("p.alg", std::ios::binary) << "fin\n";
+    et::Editor e(false, {"p.alg"});
+    e.steps({""}, [&](size_t) {});
+    e.dev.pushEvent(console::InputEvent::ofPaste("un\rdeux\r\n   trois\r"));
+    e.steps({"", "<Alt+Backspace>"}, [&](size_t i) {
+        EditWindow* w = front(e);
+        ASSERT_NE(w, nullptr);
+        if (i == 0) {
+            EXPECT_EQ(w->editor->text(), "un\ndeux\n   trois\nfin\n");   // LF like the file, no indent added
+            EXPECT_EQ(e.cells(4, 1, 8), "   trois");
+        } else {
+            EXPECT_EQ(w->editor->text(), "fin\n");   // one undo step
+        }
+    });
+}
+
+}  // namespace
