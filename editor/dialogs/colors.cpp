@@ -156,7 +156,7 @@ void ColorSelector::handleEvent(Event& event) {
 }
 
 MonoSelector::MonoSelector(const Rect& bounds)
-    : RadioButtons(bounds, {"Normal", "Surbrillance", cp437::fromUtf8("Souligné"), "Inverse"}) {
+    : RadioButtons(bounds, {"Normal", "Surbrillance", "Souligné"_cp, "Inverse"}) {
     eventMask |= views::evBroadcast;
 }
 
@@ -286,7 +286,7 @@ ColorDialog::ColorDialog(std::string palette, std::vector<ColorGroup> aGroups)
     insert(sb);
     itemList = new ColorItemList(Rect(21, 3, 41, 14), sb);
     insert(itemList);
-    insert(new views::Label(Rect(20, 2, 28, 3), cp437::fromUtf8("~E~lément"), itemList));
+    insert(new views::Label(Rect(20, 2, 28, 3), "~E~lément"_cp, itemList));
     forSel = new ColorSelector(Rect(45, 3, 57, 7), ColorSelector::csForeground);
     insert(forSel);
     forLabel = new views::Label(Rect(45, 2, 57, 3), "~A~vant-plan", forSel);

@@ -103,8 +103,8 @@ PrintWindow::PrintWindow() : Window(Rect(20, 6, 60, 15), "Impression", views::wn
 
 void PrintText(std::string_view text, const std::string& fileName) {
     if (text.empty()) {
-        errorBox("\x03" + cp437::fromUtf8("LA FEN") + "\xD2" + cp437::fromUtf8("TRE D'EDITION EST VIDE !") + "\r\x03" +
-                 cp437::fromUtf8("Insérez votre texte à imprimer"));
+        errorBox("\x03" + "LA FEN"_cp + "\xD2" + "TRE D'EDITION EST VIDE !"_cp + "\r\x03" +
+                 "Insérez votre texte à imprimer"_cp);
         return;
     }
     PrintTempFileName = "fimp.tmp";
@@ -127,7 +127,7 @@ void PrintText(std::string_view text, const std::string& fileName) {
         ready = printer.open();
         if (!ready || !printer.write("\r\n")) {
             printer.close();
-            errorBox(cp437::fromUtf8("Erreur d'impression; vérifiez si l'imprimante est bien connectée."));
+            errorBox("Erreur d'impression; vérifiez si l'imprimante est bien connectée."_cp);
             return;
         }
         PrintMessage = "Le fichier " + title;

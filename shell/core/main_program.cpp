@@ -143,7 +143,7 @@ void StartUp() {
     ShowStatusLine(kStatusMain);
     con().textBackground(kBlack);
     con().clrScr();
-    for (int n = 1; n <= 6; ++n) LoadWindow(n, kWindows[n - 1].file, T(kWindows[n - 1].title), true);
+    for (int n = 1; n <= 6; ++n) LoadWindow(n, kWindows[n - 1].file, cp437::fromUtf8(kWindows[n - 1].title), true);
     for (int n = 1; n <= 6; ++n) g.win(n).isOpen = true;
     for (int n = 1; n <= 6; ++n) {
         const WindowSetup& s = kWindows[n - 1];
@@ -163,7 +163,7 @@ void QuitConfirmation() {
     const std::string lines[] = {
         "\xC9" + bar + "\xBB",
         "\xBA" + blank + "\xBA",
-        T("║  Voulez-vous réellement quitter VELMORANT ? ( O/N )  ║"),
+        "║  Voulez-vous réellement quitter VELMORANT ? ( O/N )  ║"_cp,
         "\xBA" + blank + "\xBA",
         "\xC8" + bar + "\xBC",
     };

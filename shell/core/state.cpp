@@ -63,6 +63,4 @@ std::string ReasonText(int err) {
     }
 }
 
-std::string T(std::string_view utf8) { return cp437::fromUtf8(utf8); }
-
 }  // namespace shell

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console/cp437.h"
 #include "console/text_console.h"
 #include "system/files.h"
 
@@ -119,8 +120,5 @@ std::string ReasonText(int err);
 
 inline int32_t LesserOf(int32_t a, int32_t b) { return a < b ? a : b; }
 inline int32_t GreaterOf(int32_t a, int32_t b) { return a > b ? a : b; }
-
-// Code page 437 bytes of a UTF-8 text of the system.
-std::string T(std::string_view utf8);
 
 }  // namespace shell

@@ -45,8 +45,8 @@ int ReadErrorValue() {
 
 void reloadAfterCalvex(bool withTrace) {
     LoadWindow(1, exchange::kListingFile, g.currentFile, false);
-    LoadWindow(2, exchange::kDataFile, T("Données"), false);
-    LoadWindow(3, exchange::kResultsFile, T("Résultats"), false);
+    LoadWindow(2, exchange::kDataFile, "Données"_cp, false);
+    LoadWindow(3, exchange::kResultsFile, "Résultats"_cp, false);
     if (withTrace) LoadWindow(4, exchange::kTraceFile, "Simulation", false);
 }
 
@@ -85,8 +85,8 @@ void EditCommand(bool fromMenu) {
     if (!RunProgram(exchange::kEditorProgram, argument)) return;
     WritePlaceholders();
     LoadWindow(1, exchange::kAlgorithmFile, "Algorithme", false);
-    LoadWindow(2, exchange::kDataFile, T("Données"), false);
-    LoadWindow(3, exchange::kResultsFile, fromMenu ? T("résultats") : T("Résultats"), false);
+    LoadWindow(2, exchange::kDataFile, "Données"_cp, false);
+    LoadWindow(3, exchange::kResultsFile, fromMenu ? "résultats"_cp : "Résultats"_cp, false);
     LoadWindow(4, exchange::kTraceFile, "Simulation", false);
     g.lastCommand = 'E';
 }
@@ -98,8 +98,8 @@ void IndentCommand(bool fromMenu) {
     if (!RunProgram(exchange::kIndenterProgram, toolFileName() + " " + g.options.indentWidth + " " + g.options.upperKeywords))
         return kept.restore();
     WritePlaceholders();
-    LoadWindow(2, exchange::kDataFile, T("Données"), false);
-    LoadWindow(3, exchange::kResultsFile, T("Résultats"), false);
+    LoadWindow(2, exchange::kDataFile, "Données"_cp, false);
+    LoadWindow(3, exchange::kResultsFile, "Résultats"_cp, false);
     if (g.win(4).isOpen) LoadWindow(4, exchange::kTraceFile, "Simulation", false);
     if (ReadErrorValue() == 0) LoadWindow(1, exchange::kListingFile, g.currentFile, false);
     else LoadAlgorithmFile();

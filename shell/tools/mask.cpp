@@ -33,7 +33,7 @@ void MaskCommand() {
         } else {
             g.listDir = dir;
             g.currentFile.clear();
-            LoadWindow(5, exchange::kFileListFile, T("Fichiers"), false);
+            LoadWindow(5, exchange::kFileListFile, "Fichiers"_cp, false);
         }
     }
     ShowStatusLine(kStatusMain);

@@ -14,7 +14,7 @@ void writePlaceholder(const char* name, std::initializer_list<const char*> lines
     bool first = true;
     for (const char* line : lines) {
         if (!first) bytes += "\r\n";
-        bytes += T(line);
+        bytes += cp437::fromUtf8(line);
         first = false;
     }
     if (!sys::writeFile(name, bytes)) FailOnFile(name, errno);

@@ -28,7 +28,7 @@ void AskWindowNumber(std::string& name, bool& failed) {
     failed = true;
     DrawPromptTitle("[        I  M  P  R  E  S  S  I  O  N        ]");
     ShowStatusLine(kStatusWindowNumber);
-    DrawPromptBox(T("Numéro de la fenêtre : ?                    "));
+    DrawPromptBox("Numéro de la fenêtre : ?                    "_cp);
     for (;;) {
         con().gotoXY(45, 11);
         uint8_t b = con().readByte();

@@ -23,7 +23,7 @@ void AskSearchText(std::string& text, bool& cancelled) {
     cancelled = true;
     ShowStatusLine(kStatusSearch);
     DrawPromptTitle("[             R e c h e r c h e r            ]");
-    DrawPromptBox(T("Chaine à rechercher ?                           "));
+    DrawPromptBox("Chaine à rechercher ?                           "_cp);
     text.clear();
     LineEdit edit{text, 42, SearchChar};
     if (RunLineEditor(edit) == kKeyEnter) cancelled = false;

@@ -37,11 +37,11 @@ void ShowTraceBox(const std::string& message, const std::string& prompt) {
 }
 
 void ShowEndBox() {
-    ShowTraceBox(T("║               Fin simulation               ║"), "<< Appuyer Sur Esc >>");
+    ShowTraceBox("║               Fin simulation               ║"_cp, "<< Appuyer Sur Esc >>");
 }
 
 void ShowStopBox() {
-    ShowTraceBox(T("║               Arrêt simulation             ║"), "<< Appuyer sur Esc >>");
+    ShowTraceBox("║               Arrêt simulation             ║"_cp, "<< Appuyer sur Esc >>");
 }
 
 // Steps move the bars of windows 1 and 4 whichever of them is active; the interior drawing shows

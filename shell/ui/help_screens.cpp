@@ -89,7 +89,7 @@ void drawScreen(const HelpText (&texts)[N]) {
         con().textColor(t.ink == kLast ? kBlue : kWhite);
         con().textBackground(t.ink == kKey ? kBlue : kWhite);
         con().gotoXY(t.x, t.y);
-        con().write(T(t.text));
+        con().write(cp437::fromUtf8(t.text));
     }
 }
 

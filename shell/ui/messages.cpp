@@ -11,18 +11,18 @@ namespace shell {
 
 const std::string& ErrorText(int code) {
     static const std::array<std::string, 12> texts = {
-        T("Erreur d'exécution"),
-        T("Opération interdite"),
-        T("Fichier non trouvé"),
-        T("Chemin d 'accés non trouvé"),
-        T("Fichier inexistant"),
-        T("Accés refusé"),
-        T("Identificateur de fichier invalide"),
-        T("Imprimante non prête"),
-        T("Mémoire insuffisante"),
-        T("Aucun fichier ( revoir votre masque)"),
-        T("Recherche sans succès"),
-        T("Utiliser préalablement Alt-R  "),
+        "Erreur d'exécution"_cp,
+        "Opération interdite"_cp,
+        "Fichier non trouvé"_cp,
+        "Chemin d 'accés non trouvé"_cp,
+        "Fichier inexistant"_cp,
+        "Accés refusé"_cp,
+        "Identificateur de fichier invalide"_cp,
+        "Imprimante non prête"_cp,
+        "Mémoire insuffisante"_cp,
+        "Aucun fichier ( revoir votre masque)"_cp,
+        "Recherche sans succès"_cp,
+        "Utiliser préalablement Alt-R  "_cp,
     };
     return texts[code >= kErrorForbidden && code <= kErrorSearchFirst ? static_cast<size_t>(code) : size_t{kErrorRunTime}];
 }
@@ -32,10 +32,10 @@ void ShowError(int code) {
     con().textBackground(kWhite);
     con().textColor(kRed | kBlink);
     con().clrScr();
-    con().write(T(" Erreur : ") + ErrorText(code));
+    con().write(" Erreur : "_cp + ErrorText(code));
     con().textColor(kRed);
     con().gotoXY(57, 1);
-    con().write(T("Appuyer sur \"Entrée\""));
+    con().write("Appuyer sur \"Entrée\""_cp);
     while (con().readByte() != kKeyEnter) {
     }
 }
@@ -46,7 +46,7 @@ void WriteBanner() {
     con().textColor(kWhite);
     con().clrScr();
     con().gotoXY(1, 1);
-    con().write(T("R.M TALBEN     //   V  E  L  M  O  R  A  N  T  (Niveau 2)   //    O R V, Dastra"));
+    con().write("R.M TALBEN     //   V  E  L  M  O  R  A  N  T  (Niveau 2)   //    O R V, Dastra"_cp);
 }
 
 void DrawBox(int x1, int y1, int x2, int y2, int foreground, int frameBackground, int interiorBackground) {
@@ -117,12 +117,12 @@ void TitleScreen() {
     };
     for (const Text& t : texts) {
         con().gotoXY(t.x, t.y);
-        con().write(T(t.text));
+        con().write(cp437::fromUtf8(t.text));
     }
     con().textBackground(kMagenta);
     con().textColor(kWhite);
     con().gotoXY(49, 24);
-    con().write(T(" << Appuyer sur une touche >>"));
+    con().write(" << Appuyer sur une touche >>"_cp);
     if (!keyTaken) con().readByte();
     else con().flush();
 }
@@ -151,11 +151,11 @@ void ShowClock() {
     con().textBackground(kBlue);
     con().textColor(kWhite);
     con().gotoXY(58, 1);
-    con().write(T("╔═════════════════════╗"));
+    con().write("╔═════════════════════╗"_cp);
     con().gotoXY(58, 2);
-    con().write(T("║ Heure :             ║"));
+    con().write("║ Heure :             ║"_cp);
     con().gotoXY(58, 3);
-    con().write(T("╚═════════════════════╝"));
+    con().write("╚═════════════════════╝"_cp);
     sys::TimeOfDay t = sys::timeOfDay();
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.hours % 100, t.minutes % 100, t.seconds % 100);

@@ -49,7 +49,7 @@ void ShowStatusLine(StatusContext context) {
     if (context >= kStatusMain && context <= kStatusContexts) {
         for (const Piece& p : contexts()[static_cast<size_t>(context)]) {
             con().textColor(p.colour);
-            con().write(T(p.text));
+            con().write(cp437::fromUtf8(p.text));
         }
     }
     SelectScreenArea(kWorkArea);

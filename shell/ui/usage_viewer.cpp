@@ -14,7 +14,7 @@ constexpr const char* kUsageFile = "demo2.txt";
 
 void UsageViewer() {
     g.activeWindow = kViewer;   // the caller restores the window that was active
-    LoadWindow(kViewer, kUsageFile, T("Utilisation"), true);
+    LoadWindow(kViewer, kUsageFile, "Utilisation"_cp, true);
     g.win(kViewer).lineNumber = 1;
     DrawWindow(kViewer, 1, 1, 79, 23, 1, kRed, kWhite, kBlue, kWhite);
     ShowStatusLine(kStatusUsage);

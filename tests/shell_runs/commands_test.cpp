@@ -41,7 +41,7 @@ TEST_F(Commands, SimulationReloadsWindowsOneToFourAndActivatesWindowOne) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(g.win(c.n).fileName, c.file);
-        EXPECT_EQ(g.win(c.n).title, shell::T(c.title));
+        EXPECT_EQ(g.win(c.n).title, cp437::fromUtf8(c.title));
         EXPECT_EQ(g.win(c.n).line(1), c.first);
         EXPECT_TRUE(g.win(c.n).isOpen);
     }
@@ -87,8 +87,8 @@ TEST_F(Commands, IndentationShowsTheListingOrTheIndentedFile) {
         EXPECT_EQ(g.activeWindow, 6) << "the active window does not change";
         EXPECT_EQ(g.lastCommand, 'A');
         // The placeholders were written again and windows 2 to 4 show them.
-        EXPECT_EQ(g.win(2).line(1), shell::T("Cette fenêtre contiendra"));
-        EXPECT_EQ(g.win(4).line(1), shell::T("Cette fenêtre contiendra"));
+        EXPECT_EQ(g.win(2).line(1), "Cette fenêtre contiendra"_cp);
+        EXPECT_EQ(g.win(4).line(1), "Cette fenêtre contiendra"_cp);
     }
 }
 
@@ -175,8 +175,8 @@ TEST_F(Commands, EditWithoutAFileGetsNoArgumentAndShowsThePlaceholders) {
     EXPECT_FALSE(runShell("<Alt+S>prog<Enter><Alt+E>"));
     EXPECT_EQ(runs().back(), "Scrivel.Exe|prog.ALG");
     EXPECT_EQ(g.win(1).fileName, "Algorithme.Vlm");
-    EXPECT_EQ(g.win(3).title, shell::T("Résultats"));
-    EXPECT_EQ(g.win(4).line(1), shell::T("Cette fenêtre contiendra"));
+    EXPECT_EQ(g.win(3).title, "Résultats"_cp);
+    EXPECT_EQ(g.win(4).line(1), "Cette fenêtre contiendra"_cp);
     EXPECT_EQ(g.lastCommand, 'E');
     EXPECT_EQ(row(1).substr(0, 10), "R.M TALBEN");
     shell::ResetShell(dev);

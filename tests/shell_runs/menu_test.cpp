@@ -105,7 +105,7 @@ TEST_F(Menu, EscAndACancelledPromptCloseTheMenu) {
 
 TEST_F(Menu, EditFromTheMenuTitlesWindowThreeInLowerCase) {
     EXPECT_FALSE(runShell("<F10>e"));
-    EXPECT_EQ(g.win(3).title, shell::T("résultats"));
+    EXPECT_EQ(g.win(3).title, "résultats"_cp);
     EXPECT_EQ(runs(), std::vector<std::string>{"Scrivel.Exe"});
     EXPECT_EQ(row(25).substr(0, 7), "F1:Aide");
 }

@@ -87,7 +87,7 @@ TEST_F(RunProgramTest, StartFailuresGiveTheShellsErrorNumbers) {
     EXPECT_EQ(dev.suspends(), 4) << "a program that is not found is not started";
     EXPECT_EQ(dev.resumes(), 4);
     EXPECT_EQ(shell::StartErrorNumber(ENOMEM), 8);
-    EXPECT_EQ(shell::ErrorText(shell::StartErrorNumber(EIO)), shell::T("Erreur d'exécution"));
+    EXPECT_EQ(shell::ErrorText(shell::StartErrorNumber(EIO)), "Erreur d'exécution"_cp);
 }
 
 TEST_F(RunProgramTest, FailuresAreShownOnTheErrorLine) {

@@ -27,7 +27,7 @@ TEST_F(Utf8, ANameIsShownInTheListThePromptAndTheTitleAndTheToolGetsItsRealName)
     shell::ResetShell(dev);
     EXPECT_FALSE(runShell("<Alt+S><F3><Enter>"));
     EXPECT_EQ(runs(), std::vector<std::string>{"Calvex.Exe|élève.alg|S|OUI|3"});
-    EXPECT_EQ(g.currentFile, shell::T("élève.alg"));
+    EXPECT_EQ(g.currentFile, "élève.alg"_cp);
     EXPECT_EQ(at(2, 2, 11), "1 élève.alg");
 }
 
@@ -41,7 +41,7 @@ TEST_F(Utf8, AMaskInCodePage437LettersMatchesTheUtf8Names) {
 TEST_F(Utf8, TypingTheNameInCodePage437LettersRunsThatFile) {
     EXPECT_FALSE(runShell("<Alt+S>élève<Enter>"));
     EXPECT_EQ(runs(), std::vector<std::string>{"Calvex.Exe|élève.alg|S|OUI|3"});
-    EXPECT_EQ(g.currentFile, shell::T("élève.ALG"));
+    EXPECT_EQ(g.currentFile, "élève.ALG"_cp);
     EXPECT_FALSE(g.noFile);
     EXPECT_EQ(at(2, 2, 11), "1 élève.ALG");
     EXPECT_EQ(at(20, 12, 30), std::string(30, ' ')) << "no prompt left: the name was found";
@@ -49,8 +49,8 @@ TEST_F(Utf8, TypingTheNameInCodePage437LettersRunsThatFile) {
 
 TEST_F(Utf8, TheAlgorithmIsShownInCodePage437DuringTheReplay) {
     EXPECT_FALSE(runShell("<Alt+S>élève<Enter><Alt+T>"));
-    EXPECT_EQ(g.win(1).line(1), shell::T("ALGO élève"));
-    EXPECT_EQ(g.win(1).line(3), shell::T("  ÉCRIRE(\"déjà\")"));
+    EXPECT_EQ(g.win(1).line(1), "ALGO élève"_cp);
+    EXPECT_EQ(g.win(1).line(3), "  ÉCRIRE(\"déjà\")"_cp);
     EXPECT_EQ(at(2, 3, 10), "ALGO élève");
     EXPECT_EQ(at(2, 5, 16), "  ÉCRIRE(\"déjà\")");
 }
@@ -68,7 +68,7 @@ TEST_F(Utf8, WindowTextsInEachForm) {
         std::string bytes;   // first line of the file
         std::string shown;   // code page 437 bytes of window line 1
     } cases[] = {
-        {"UTF-8", "Données lues : élève", shell::T("Données lues : élève")},
+        {"UTF-8", "Données lues : élève", "Données lues : élève"_cp},
         {"code page 437", "Donn\x82" "es lues : \x82l\x8Ave", "Donn\x82" "es lues : \x82l\x8Ave"},
         {"Latin-1, not UTF-8", "caf\xE9 cr\xE8me", "caf\xE9 cr\xE8me"},
         {"ASCII", "plain text", "plain text"},
@@ -87,7 +87,7 @@ TEST_F(Utf8, WindowTextsInEachForm) {
     writeFile("EnvQ22.Txt", "Première ligne de l'environnement\r\n");
     shell::ResetShell(dev);
     EXPECT_FALSE(runShell(""));
-    EXPECT_EQ(g.win(6).line(1), shell::T("Première ligne de l'environnement"));
+    EXPECT_EQ(g.win(6).line(1), "Première ligne de l'environnement"_cp);
     EXPECT_EQ(at(19, 7, 33), "Première ligne de l'environnement");
     // The exchange files that tools write stay as they are, valid UTF-8 or not.
     writeFile("Donnees.Vlm", "déjà\r\n");

@@ -48,31 +48,40 @@ uint32_t lowBytesOf(const shell::ShellWindow& w) {
 }
 
 // Whether the control-range glyph b at cell (x, y) (0-based) shows a window's own text: the
-// interior of an open window whose lines hold that byte.
+// interior of an open window whose lines hold that byte, or its title holding it.
 bool windowText(int x, int y, uint8_t b) {
     for (int n = 1; n <= 7; ++n) {
         const shell::ShellWindow& w = shell::g.windows[static_cast<size_t>(n)];
         if ((n <= 6 && !w.isOpen) || !w.text) continue;
         int sx = x + 1, sy = y;   // work-area coordinates
         if (sx > w.x1 && sx < w.x2 && sy > w.y1 && sy < w.y2 && (lowBytesOf(w) >> b & 1u)) return true;
+        // The title: a name as it is shown.
+        if (sy == w.y1 && sx > w.x1 && sx < w.x2 && w.title.find(static_cast<char>(b)) != std::string::npos) return true;
     }
     return false;
 }
 
 // Glyphs of code page 437's control range are shown on purpose by the arrows of the status line
 // and of the help screens, the box of the option menu, the search prompt (which takes every byte
-// typed but 0, 8, 13 and 27) and the texts of the windows; anywhere else they are a fault.
+// typed but 0, 8, 13 and 27), a name of the file list in the file-name prompt and the texts of
+// the windows; anywhere else they are a fault.
 std::string checkScreen(const console::HeadlessBackend& dev) {
     const console::CellBuffer& s = dev.screen();
     if (s.rowText(1).find(" A I D E ") != std::string::npos) return "";
     bool menu = s.at(0, 1).ch == 0x10 && s.at(1, 1).ch == 0x1F;
     bool search = s.rowText(11).find("Chaine à rechercher") != std::string::npos;
+    // The file-name prompt shows a name chosen from the list, or the last name, as the list
+    // shows it (a line end in a name as its glyph).
+    bool fileName = s.rowText(11).find("Nom du fichier : ?") != std::string::npos;
     for (int y = 0; y < 24; ++y)
         for (int x = 0; x < s.width(); ++x) {
             uint8_t b = s.at(x, y).ch;
             if (b >= 0x20) continue;
             if (menu && x <= 22 && y >= 1 && y <= 11) continue;
             if (search && y == 11 && x >= 41 && x <= 66) continue;
+            if (fileName && y == 11 && x >= 38 && x <= 63 &&
+                ((lowBytesOf(shell::g.win(5)) >> b & 1u) || shell::g.lastName.find(static_cast<char>(b)) != std::string::npos))
+                continue;
             if (windowText(x, y, b)) continue;
             return "control byte " + str(b) + " at column " + str(x + 1) + ", row " + str(y + 1);
         }

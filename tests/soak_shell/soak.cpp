@@ -67,6 +67,9 @@ public:
         write("vide.alg", "");
         write("bords.alg", "sans fin de ligne\nLF seul\r\nCR LF\r\n\r\n\tavec tabulation\r\nderniere");
         write("sub/autre.alg", lines(12, "autre "));
+        // UTF-8: a name, accented lines, a line longer than a window line; a name with a line end.
+        write("élève.alg", "ALGO élève\r\n  ÉCRIRE(\"déjà\")\r\n" + std::string(100, 'x') + "ééééééééééééééééééééééééééééé\r\nFIN\r\n");
+        write("a\nb.alg", "ALGO a\r\n");
         write("out/Fcompil.Vlm", lines(130, "listing "));
         write("out/Donnees.Vlm", "donnee 1\r\n");
         write("out/Resultats.Vlm", lines(30, "resultat "));
