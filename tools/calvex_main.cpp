@@ -25,9 +25,10 @@ namespace {
 
 void onInterrupt(int) { q::gInterrupted = 1; }
 
-void cannotWrite(const std::string& name) {
+void cannotWrite(const std::string& name, int err) {
     fflush(stdout);   // after what the run wrote
-    fprintf(stderr, "%s\n", cp437::toUtf8("calvex : écriture impossible de "_cp + name).c_str());
+    std::string msg = "calvex : écriture impossible de "_cp + name + " : " + q::fileErrorReason(err, name);
+    fprintf(stderr, "%s\n", cp437::toUtf8(msg).c_str());
 }
 
 // The exchange files are read into windows that keep 120 characters of a line: longer lines
@@ -37,7 +38,7 @@ void writeExchange(const std::string& name, const std::string& text) {
     std::string fitted = name == exchange::kTraceFile ? q::fitLines(text, q::kWindowWidth + exchange::kStepWidth, exchange::kNoStep)
                          : name == exchange::kListingFile  ? q::fitLines(text, q::kWindowWidth, "     ")
                                                   : q::fitLines(text);
-    if (!sys::writeFile(path, fitted)) cannotWrite(name);
+    if (int err = q::replaceFile(path, fitted)) cannotWrite(name, err);   // the old file stays whole
 }
 
 // LIRE reads whole typed lines: the terminal is put in line mode with echo while calvex runs
@@ -136,6 +137,8 @@ int main(int argc, char** argv) {
     sigaction(SIGQUIT, &sa, nullptr);   // Ctrl+\ as Ctrl+C: never a silent end without the files
     // Ctrl+Z would stop calvex while the shell waits for it, with the terminal in between.
     signal(SIGTSTP, SIG_IGN);
+    // A limit on file sizes makes a write fail (and be reported), not end calvex.
+    signal(SIGXFSZ, SIG_IGN);
     console::LineMode lineMode;
     q::TerminalConsole con(stdin, stdout, !isatty(STDIN_FILENO));
     std::vector<std::string> args = q::joinNameArguments(argc, argv, 3);
@@ -166,14 +169,17 @@ int main(int argc, char** argv) {
     say(con, (simulate ? "Simulation de "_cp : "Exécution de "_cp) + file + "\n");
     // The trace goes to its file as it grows; when the file cannot be written, the run goes on
     // untraced and says so at the end, as for the other files.
-    FILE* traceFile = simulate ? fopen(q::pathForCreate(exchange::kTraceFile).c_str(), "wb") : nullptr;
+    q::ReplacingFile traceOut(q::pathForCreate(exchange::kTraceFile));
+    FILE* traceFile = simulate ? traceOut.open() : nullptr;
     q::Trace trace(traceFile != nullptr);
     if (traceFile) trace.setFile(traceFile);
     q::RunResult r = q::run(compiled->program, compiled->source, opt, con, simulate ? &trace : nullptr);
     trace.flush();
-    bool traceWritten = traceFile && !trace.failed();
-    if (traceFile) traceWritten = fclose(traceFile) == 0 && traceWritten;
-    if (simulate && !traceWritten) cannotWrite(exchange::kTraceFile);
+    if (simulate) {
+        int err = traceFile ? traceOut.commit() : traceOut.error();
+        if (!err && trace.failed()) err = EIO;
+        if (err) cannotWrite(exchange::kTraceFile, err);
+    }
     if (!r.ok) {
         std::string msg = "*** Erreur d'exécution (ligne "_cp + std::to_string(r.errorLine) + ") : " + r.error;
         r.results += msg + "\r\n";

@@ -2,7 +2,14 @@
 // errors, files rewritten whole or not at all, encodings and line ends kept.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
 #include "console/cp437.h"
+#include "q/front.h"
+#include "q/indenter.h"
+#include "q/paths.h"
 #include "tests/tools/support.h"
 
 namespace {
@@ -44,6 +51,147 @@ TEST(LocalFiles, AFileParameterStaysOpen) {
                        "OUVRIR (g, 'a.txt', LECTURE) ;\nTANTQUE NON FDF (g) FAIRE LIRE (g, x) ; ECRIRE (x) ; FTANTQUE ;"));
     EXPECT_TRUE(o.run.ok) << o.error();
     EXPECT_EQ(o.results(), (Lines{"12"}));
+}
+
+const std::string kCalvex = TEST_BINARY_DIR "/bin/calvex";
+const std::string kAlignor = TEST_BINARY_DIR "/bin/alignor";
+
+struct RoundTrip {
+    const char* name;
+    std::string before, after;   // bytes of the file
+};
+
+// Only the indentation and the keywords' case change: the encoding, the byte order mark, the
+// line ends (also mixed ones), a last line without one, characters code page 437 lacks, and
+// comments with their trailing blanks stay byte for byte (a line that goes on in a comment is
+// left as it is).
+const RoundTrip kRoundTrips[] = {
+    {"LF", "algorithme A ;\ndebut\necrire ('x') ;\nfin.\n", "ALGORITHME A ;\nDEBUT\n  ECRIRE ('x') ;\nFIN.\n"},
+    {"CR LF", "algorithme A ;\r\ndebut\r\necrire ('x') ;\r\nfin.\r\n",
+     "ALGORITHME A ;\r\nDEBUT\r\n  ECRIRE ('x') ;\r\nFIN.\r\n"},
+    {"no final line end", "algorithme A ;\ndebut\nfin.", "ALGORITHME A ;\nDEBUT\nFIN."},
+    {"mixed line ends", "algorithme A ;\r\ndebut\nfin.\r\n", "ALGORITHME A ;\r\nDEBUT\nFIN.\r\n"},
+    {"UTF-8 with letters code page 437 lacks",
+     "algorithme A ;\ndebut\necrire ('5 € — œuvre È') ; // coût\nfin.\n",
+     "ALGORITHME A ;\nDEBUT\n  ECRIRE ('5 € — œuvre È') ; // coût\nFIN.\n"},
+    {"UTF-8 with a byte order mark", "\xEF\xBB\xBF" "algorithme A ;\ndebut\necrire ('été') ;\nfin.\n",
+     "\xEF\xBB\xBF" "ALGORITHME A ;\nDEBUT\n  ECRIRE ('été') ;\nFIN.\n"},
+    {"code page 437", "algorithme A ;\ndebut\necrire ('\x82t\x82') ;\nfin.\n",
+     "ALGORITHME A ;\nDEBUT\n  ECRIRE ('\x82t\x82') ;\nFIN.\n"},
+    {"comment blanks kept", "algorithme A ;\ndebut { un   \n  deux }   \necrire (1) ; // fin   \nfin.\n",
+     "ALGORITHME A ;\nDEBUT { un   \n  deux }   \n  ECRIRE (1) ; // fin   \nFIN.\n"},
+};
+
+class Encodings : public ::testing::TestWithParam<RoundTrip> {};
+
+TEST_P(Encodings, RoundTripThroughTheIndenter) {
+    auto r = q::indent(GetParam().before, 2, true);
+    ASSERT_TRUE(r.ok) << qt::utf8(q::listing(r.source, r.diags));
+    EXPECT_EQ(r.text, GetParam().after);
+    EXPECT_EQ(q::indent(r.text, 2, true).text, r.text);   // twice changes nothing
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Encodings, ::testing::ValuesIn(kRoundTrips),
+                         [](const auto& info) { return qt::caseName(info.param.name); });
+
+TEST(Alignor, KeepsTheBackupApartFromTheFile) {
+    struct Case {
+        const char* file;
+        const char* backup;
+    } cases[] = {{"essai.alg", "essai.BAK"}, {"essai.bak", "essai.bak.BAK"}, {"ESSAI.BAK", "ESSAI.BAK.BAK"}};
+    for (const auto& c : cases) {
+        qt::TempDir dir;
+        std::string text = "algorithme A ;\ndebut\nfin.\n";
+        qt::writeFile(dir.file(c.file), text);
+        EXPECT_EQ(qt::runProgram(kAlignor, {c.file, "2", "OUI"}, dir.path(), ""), 0) << c.file;
+        EXPECT_EQ(qt::readFile(dir.file(c.file)), "ALGORITHME A ;\nDEBUT\nFIN.\n") << c.file;
+        EXPECT_EQ(qt::readFile(dir.file(c.backup)), text) << c.file;
+        EXPECT_EQ(qt::readFile(dir.file("Erreur.Vlm")), "1\r\n");
+    }
+}
+
+// On a full disk (a limit on file sizes) nothing is cut: the algorithm and its old copy stay,
+// the listing says why and "Erreur.Vlm" says 0.
+TEST(Alignor, AFailedWriteLosesNothing) {
+    qt::TempDir dir;
+    std::string text = "algorithme A ;\ndebut\n" + std::string(3000, ' ') + "ecrire (1) ;\nfin.\n";
+    qt::writeFile(dir.file("a.alg"), text);
+    qt::writeFile(dir.file("a.BAK"), "ancienne copie");
+    qt::writeFile(dir.file("Fcompil.Vlm"), "");
+    EXPECT_EQ(qt::runProgram("/usr/bin/prlimit", {"--fsize=2000", "--", kAlignor, "a.alg", "2", "OUI"}, dir.path(), ""), 1);
+    EXPECT_EQ(qt::readFile(dir.file("a.alg")), text);
+    EXPECT_EQ(qt::readFile(dir.file("a.BAK")), "ancienne copie");
+    std::string listing = qt::utf8(qt::readFile(dir.file("Fcompil.Vlm")));
+    EXPECT_NE(listing.find("écriture impossible de la copie a.BAK : disque plein"), std::string::npos) << listing;
+    EXPECT_EQ(qt::readFile(dir.file("Erreur.Vlm")), "0\r\n");
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_NE(e.path().filename().string()[0], '.') << "temporary file left: " << e.path();
+}
+
+struct ReasonCase {
+    const char* name;
+    const char* setup;   // what the test makes in the directory
+    const char* open;    // the name the program opens
+    const char* mode;
+    const char* reason;
+};
+
+// Each French reason, from the situation that causes it (as another user where permissions
+// matter: root passes them by).
+const ReasonCase kReasons[] = {
+    {"missing file", "", "absent.txt", "LECTURE", "fichier introuvable : 'absent.txt'"},
+    {"missing directory", "", "rep/absent.txt", "LECTURE", "répertoire introuvable : 'rep/absent.txt'"},
+    {"missing directory for writing", "", "rep/nouveau.txt", "ECRITURE", "répertoire introuvable"},
+    {"a directory as a data file", "dir", "rep", "LECTURE", "c'est un répertoire : 'rep'"},
+    {"a directory to write", "dir", "rep", "ECRITURE", "c'est un répertoire"},
+    {"access refused", "locked", "rep/f.txt", "ECRITURE", "accès refusé"},
+    {"disk full", "full", "plein.txt", "ECRITURE", "disque plein"},
+};
+
+class FileReasons : public ::testing::TestWithParam<ReasonCase> {};
+
+TEST_P(FileReasons, AreSaidInFrench) {
+    const ReasonCase& c = GetParam();
+    qt::TempDir dir;
+    chmod(dir.path().c_str(), 0777);
+    std::string setup = c.setup;
+    if (setup == "dir" || setup == "locked") std::filesystem::create_directory(dir.file("rep"));
+    if (setup == "locked") chmod(dir.file("rep").c_str(), 0555);
+    if (setup == "full") std::filesystem::create_symlink("/dev/full", dir.file("plein.txt"));
+    bool write = std::string(c.mode) != "LECTURE";
+    qt::writeFile(dir.file("p.alg"), std::string("ALGORITHME P ;\nVAR f : FICHIER DE ENTIER ;\nDEBUT\n  OUVRIR (f, '") +
+                                         c.open + "', " + c.mode + ") ;\n" + (write ? "  ECRIRE (f, 1) ;\n  FERMER (f) ;\n" : "") +
+                                         "FIN.\n");
+    chmod(dir.file("p.alg").c_str(), 0666);
+    std::vector<std::string> args = {"--reuid=65534", "--regid=65534", "--clear-groups", "--", kCalvex, "p.alg", "N", "OUI", "3"};
+    EXPECT_EQ(qt::runProgram("/usr/bin/setpriv", args, dir.path(), ""), 3);
+    std::string results = qt::utf8(qt::readFile(dir.file("Resultats.Vlm")));
+    EXPECT_NE(results.find(c.reason), std::string::npos) << results;
+    EXPECT_EQ(results.find("No such"), std::string::npos) << results;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FileReasons, ::testing::ValuesIn(kReasons),
+                         [](const auto& info) { return qt::caseName(info.param.name); });
+
+TEST(SourceText, ACharacterCodePage437LacksIsNamedWhereItIsTheFault) {
+    auto c = q::compile("ALGORITHME A ;\nVAR x : ENTIER ;\nDEBUT\n  x := 5 € ;\nFIN.\n");
+    ASSERT_EQ(c->diags.count(), 1u);
+    EXPECT_EQ(c->diags.all()[0].text, "caractère inattendu U+20AC"_cp);
+    EXPECT_NE(q::listing(c->source, c->diags).find("   4   x := 5 ? ;"), std::string::npos);
+}
+
+TEST(ExchangeLines, AreBrokenAtBlanks) {
+    std::string words;
+    for (int i = 0; i < 40; ++i) words += (i ? " mot" : "mot") + std::to_string(i % 10);
+    std::string fitted = q::fitLines(words + "\r\n", 120, "     ");
+    for (const auto& line : qt::splitCrlf(fitted)) {
+        EXPECT_LE(line.size(), 120u);
+        EXPECT_NE(line.back(), ' ');
+    }
+    std::string joined;
+    for (const auto& line : qt::splitCrlf(fitted)) joined += (joined.empty() ? "" : " ") + line.substr(line.find_first_not_of(' '));
+    EXPECT_EQ(joined, words);
+    EXPECT_EQ(q::shortName(std::string(30, 'a') + std::string(40, 'b')).size(), 48u);
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ const char* kExpected =
 TEST(Indent, EveryConstructGetsItsLevel) {
     auto r = q::indent(kMessy, 2, true);
     ASSERT_TRUE(r.ok);
-    EXPECT_EQ(r.text, crlf(kExpected));
+    EXPECT_EQ(r.text, kExpected);   // LF stays LF
 }
 
 // The statements of a CAS branch stand one level under its labels, whether they begin on the
@@ -128,7 +128,7 @@ TEST(Indent, CaseBranchesOverSeveralLines) {
         "FIN.\n";
     auto r = q::indent(src, 2, true);
     ASSERT_TRUE(r.ok) << qt::utf8(q::listing(r.source, r.diags));
-    EXPECT_EQ(r.text, crlf(expected));
+    EXPECT_EQ(r.text, expected);
     EXPECT_EQ(q::indent(r.text, 2, true).text, r.text);
 }
 
@@ -141,7 +141,7 @@ TEST(Indent, LowerCaseAndOtherWidths) {
     auto s = q::indent("ALGORITHME A ;\nVAR Pas, A : ENTIER ;\nDEBUT\nPOUR Pas := 1 A 2 PAS 1 FAIRE\n"
                        "ECRIRE ('DEBUT', A) ; { FIN }\nFPOUR ;\nFIN.\n", 0, false);
     ASSERT_TRUE(s.ok);
-    EXPECT_EQ(s.text, crlf("algorithme A ;\nvar Pas, A : entier ;\ndebut\npour Pas := 1 a 2 pas 1 faire\n"
+    EXPECT_EQ(s.text, std::string("algorithme A ;\nvar Pas, A : entier ;\ndebut\npour Pas := 1 a 2 pas 1 faire\n"
                            "ecrire ('DEBUT', A) ; { FIN }\nfpour ;\nfin.\n"));
 }
 
@@ -178,7 +178,7 @@ TEST(Indent, ContinuationLinesGoOneLevelFurther) {
                        "ECRIRELN ('a', a,\n'b', b) ;\nb := a +\na ;\nSI a > 0 ALORS\nb := 1\nFSI ;\nFIN ;\n"
                        "DEBUT\nFIN.\n", 2, true);
     ASSERT_TRUE(r.ok);
-    EXPECT_EQ(r.text, crlf("ALGORITHME A ;\nPROCEDURE P (a : ENTIER ;\n  VAR b : ENTIER) ;\nDEBUT\n"
+    EXPECT_EQ(r.text, std::string("ALGORITHME A ;\nPROCEDURE P (a : ENTIER ;\n  VAR b : ENTIER) ;\nDEBUT\n"
                            "  ECRIRELN ('a', a,\n    'b', b) ;\n  b := a +\n    a ;\n  SI a > 0 ALORS\n    b := 1\n"
                            "  FSI ;\nFIN ;\nDEBUT\nFIN.\n"));
 }
@@ -190,7 +190,7 @@ TEST(Indent, FileWithErrorsIsRefused) {
     // Undeclared names are not the indenter's business.
     auto ok = q::indent("ALGORITHME A ;\nDEBUT\nx := y ;\nFIN.\n", 2, true);
     EXPECT_TRUE(ok.ok);
-    EXPECT_EQ(ok.text, "ALGORITHME A ;\r\nDEBUT\r\n  x := y ;\r\nFIN.\r\n");
+    EXPECT_EQ(ok.text, "ALGORITHME A ;\nDEBUT\n  x := y ;\nFIN.\n");
 }
 
 }  // namespace

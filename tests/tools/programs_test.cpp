@@ -128,10 +128,15 @@ TEST(Calvex, LongLinesAreSplitForTheWindows) {
     std::string results = qt::readFile(dir.file("Resultats.Vlm"));
     EXPECT_EQ(results, std::string(120, 'y') + "\r\n" + std::string(180, 'y') .substr(0, 120) + "\r\n" +
                            std::string(60, 'y') + "\r\n");
-    EXPECT_EQ(qt::readFile(dir.file("Donnees.Vlm")), "s = " + std::string(116, 'y') + "\r\n" + std::string(34, 'y') + "\r\n");
+    // Broken at a blank; a word longer than a line is cut.
+    EXPECT_EQ(qt::readFile(dir.file("Donnees.Vlm")),
+              "s =\r\n" + std::string(120, 'y') + "\r\n" + std::string(30, 'y') + "\r\n");
     std::string listing = qt::readFile(dir.file("Fcompil.Vlm"));
     std::string line5 = "   5   ECRIRELN (s, s) ; " + comment;
-    EXPECT_NE(listing.find(line5.substr(0, 120) + "\r\n     " + line5.substr(120) + "\r\n"), std::string::npos) << listing;
+    EXPECT_NE(listing.find(line5.substr(0, 24) + "\r\n     " + comment.substr(0, 115) + "\r\n     " + comment.substr(115) +
+                           "\r\n"),
+              std::string::npos)
+        << listing;
 }
 
 TEST(Calvex, NamesIgnoreCaseAndBackslashes) {
@@ -199,7 +204,7 @@ TEST(Calvex, AnExchangeFileThatCannotBeWrittenIsReported) {
         else std::filesystem::create_directory(dir.file(c.file));
         std::string out;
         EXPECT_EQ(qt::runProgram(kCalvex, {"p.alg", "S", "OUI", "3"}, dir.path(), "21\n", &out), 0) << c.file;
-        EXPECT_NE(out.find(std::string("calvex : écriture impossible de ") + c.file + "\n"), std::string::npos)
+        EXPECT_NE(out.find(std::string("calvex : écriture impossible de ") + c.file + " : "), std::string::npos)
             << c.file << "\n" << out;
         EXPECT_NE(out.find("42\n"), std::string::npos) << out;
         for (const char* other : all)

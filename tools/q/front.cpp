@@ -10,8 +10,8 @@ namespace q {
 
 std::unique_ptr<Compiled> compile(std::string_view bytes, bool semantic) {
     auto c = std::make_unique<Compiled>();
-    c->source = normaliseSource(bytes);
-    c->lexed = lex(c->source, c->diags);
+    c->source = normaliseSource(bytes, &c->map);
+    c->lexed = lex(c->source, c->diags, &c->map);
     c->program = parse(c->lexed.tokens, c->diags);
     if (semantic) check(c->program, c->diags);
     return c;

@@ -13,6 +13,7 @@ namespace q {
 
 struct Compiled {
     std::string source;   // code page 437
+    SourceMap map;        // where its bytes come from in the file
     LexResult lexed;
     Program program;
     Diagnostics diags;

@@ -121,16 +121,37 @@ IndentResult indent(std::string_view bytes, int width, bool upperKeywords) {
     r.source = c->source;
     r.diags = c->diags;
     if (!c->diags.empty()) return r;
-    std::string src = c->source;
-    // Keywords in the chosen case, in place (same length).
+    // The decisions are taken on the source as read (code page 437); the text written is the
+    // file's own bytes, so its encoding, its line ends and every character stay as they were.
+    const std::string& src = c->source;
+    const SourceMap& map = c->map;
+    std::string file(bytes);
+    // Keywords in the chosen case, in place (ASCII letters: one byte each in every encoding).
     for (const Token& t : c->lexed.tokens) {
         if (t.kind == TokenKind::End || !(isKeyword(t.kind) || t.keywordRole)) continue;
         for (uint32_t i = t.offset; i < t.offset + t.length; ++i) {
-            char& ch = src[i];
+            char& ch = file[map.at(i)];
             if (upperKeywords && ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
             if (!upperKeywords && ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
         }
     }
+    // Bytes of the file from source offset a to b.
+    auto original = [&](size_t a, size_t b) { return std::string_view(file).substr(map.at(a), map.at(b) - map.at(a)); };
+    // The line end that follows a line, as the file has it (none after a last line without one).
+    auto lineEnd = [&](size_t end) {
+        size_t k = map.at(end);
+        if (k < file.size() && file[k] == '\r') return std::string_view(file).substr(k, k + 1 < file.size() && file[k + 1] == '\n' ? 2 : 1);
+        if (k < file.size() && file[k] == '\n') return std::string_view(file).substr(k, 1);
+        return std::string_view();
+    };
+    // Whether the last byte of a line lies in a comment: its trailing blanks belong to it.
+    auto endsInComment = [&](const Line& l) {
+        if (l.end == l.begin) return false;
+        for (const auto& cm : c->lexed.comments)
+            if (cm.offset < l.end && cm.offset + cm.length >= l.end) return true;
+        return false;
+    };
+    r.text = std::string(file.substr(0, map.bomLength));
     auto lines = splitLines(src);
     std::vector<bool> insideComment(lines.size() + 2, false);
     for (const auto& cm : c->lexed.comments)
@@ -157,15 +178,16 @@ IndentResult indent(std::string_view bytes, int width, bool upperKeywords) {
                 levels.apply(toks[k], false);
                 follow(toks[k]);
             }
-            r.text += text;
-            r.text += "\r\n";
+            r.text += original(lines[li].begin, lines[li].end);
+            r.text += lineEnd(lines[li].end);
             continue;
         }
         size_t a = 0, b = text.size();
         while (a < b && (text[a] == ' ' || text[a] == '\t')) ++a;
-        while (b > a && (text[b - 1] == ' ' || text[b - 1] == '\t')) --b;
+        if (!endsInComment(lines[li]))
+            while (b > a && (text[b - 1] == ' ' || text[b - 1] == '\t')) --b;
         if (a == b) {
-            r.text += "\r\n";
+            r.text += lineEnd(lines[li].end);
             continue;
         }
         bool startsWithToken = first < ti && toks[first].offset == lines[li].begin + a;
@@ -183,8 +205,8 @@ IndentResult indent(std::string_view bytes, int width, bool upperKeywords) {
             follow(toks[k]);
         }
         r.text.append(static_cast<size_t>(level) * width, ' ');
-        r.text += text.substr(a, b - a);
-        r.text += "\r\n";
+        r.text += original(lines[li].begin + a, lines[li].begin + b);
+        r.text += lineEnd(lines[li].end);
     }
     r.ok = true;
     return r;

@@ -11,7 +11,7 @@ namespace q {
 
 struct IndentResult {
     bool ok = false;      // the algorithm parsed and text holds the indented form
-    std::string text;     // code page 437, CR LF line ends
+    std::string text;     // the file's own encoding and line ends
     std::string source;   // the source as read (code page 437), for the listing
     Diagnostics diags;
 };

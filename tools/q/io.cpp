@@ -222,7 +222,7 @@ void Interp::writeToFile(FileState& f, const Value& v, const Type* t) {
         if (c == '\r' || c == '\n') c = ' ';
     line += "\r\n";
     if (fwrite(line.data(), 1, line.size(), f.out) != line.size())
-        fail("écriture impossible dans le fichier '"_cp + f.name + "'");
+        fail("écriture impossible dans le fichier '"_cp + shortName(f.name) + "' : " + fileErrorReason(errno, f.name));
 }
 
 void Interp::write(const SNode& s) {
@@ -257,30 +257,38 @@ void Interp::open(const SNode& s) {
     TokenKind openMode = s.s->mode;
     if (openMode == TokenKind::Lecture) {
         auto found = findFile(f.name);
-        if (!found) fail("fichier introuvable : '"_cp + f.name + "'");
+        if (!found) fail(missingFileReason(f.name) + " : '" + shortName(f.name) + "'");
         auto bytes = sys::readFile(*found);
-        if (!bytes) fail("lecture impossible du fichier '"_cp + f.name + "' : " + std::strerror(errno));
+        if (!bytes) fail("lecture impossible du fichier '"_cp + shortName(f.name) + "' : " + fileErrorReason(errno, *found));
         f.lines = splitLines(*bytes);
         f.mode = FileState::Reading;
     } else {
         std::string path = pathForCreate(f.name);
         f.out = fopen(path.c_str(), openMode == TokenKind::Ecriture ? "wb" : "ab");
-        if (!f.out) fail("ouverture impossible du fichier '"_cp + f.name + "' : " + std::strerror(errno));
+        if (!f.out) fail("ouverture impossible du fichier '"_cp + shortName(f.name) + "' : " + fileErrorReason(errno, path));
         f.mode = FileState::Writing;
     }
     if (tracing()) traceLine(s.line, "Ouvrir " + source(*s.target->e) + " '" + f.name + "' en " + mode);
 }
 
-void Interp::closeFile(FileState& f) {
-    if (f.out) fclose(f.out);
+int Interp::closeFile(FileState& f) {
+    int err = 0;
+    if (f.out && fclose(f.out) != 0) err = errno ? errno : EIO;
     f.out = nullptr;
     f.mode = FileState::Closed;
     f.lines.clear();
+    return err;
+}
+
+// Closes a file the program wrote; what could not be written stops the run, never silently.
+void Interp::closeWritten(FileState& f) {
+    if (int err = closeFile(f))
+        fail("écriture impossible dans le fichier '"_cp + shortName(f.name) + "' : " + fileErrorReason(err, f.name));
 }
 
 void Interp::closeFilesIn(const Value& v, const Type* t) {
     if (t->kind == TypeKind::File) {
-        closeFile(files_[v.i]);
+        closeWritten(files_[v.i]);
     } else if (t->kind == TypeKind::Array && containsFile(t->elem)) {
         for (const Value& item : v.items) closeFilesIn(item, t->elem);
     } else if (t->kind == TypeKind::Record) {
@@ -291,7 +299,7 @@ void Interp::closeFilesIn(const Value& v, const Type* t) {
 void Interp::close(const SNode& s) {
     FileState& f = file(*s.target);
     if (f.mode == FileState::Closed) fail("FERMER : le fichier "_cp + source(*s.target->e) + " n'est pas ouvert");
-    closeFile(f);
+    closeWritten(f);
     if (tracing()) traceLine(s.line, "Fermer " + source(*s.target->e));
 }
 
@@ -327,7 +335,16 @@ void Interp::runProgram(RunResult& result) {
         record(results_, "\r\n");
         lineOpen_ = false;
     }
-    for (auto& f : files_) closeFile(f);
+    for (auto& f : files_) {
+        std::string name = f.name;
+        int err = closeFile(f);
+        if (err && result.ok) {   // the end of what the program wrote did not reach the disk
+            result.ok = false;
+            result.errorLine = prog_.endLine;
+            result.error = "écriture impossible dans le fichier '"_cp + shortName(name) + "' : " + fileErrorReason(err, name);
+            if (trace_) trace_->forced(prog_.endLine, "*** Erreur d'exécution (ligne "_cp + std::to_string(prog_.endLine) + ") : " + result.error);
+        }
+    }
     // The step that went over the budget was not made.
     result.steps = std::min(steps_, opt_.maxSteps);
     if (trace_) trace_->close(std::string(kTraceEnd) + " (" + std::to_string(result.steps) + " pas)");

@@ -66,7 +66,7 @@ uint8_t upperByte(uint8_t c) {
 
 class Lexer {
 public:
-    Lexer(std::string_view src, Diagnostics& d) : s_(src), diags_(d) {}
+    Lexer(std::string_view src, Diagnostics& d, const SourceMap* map) : s_(src), diags_(d), map_(map) {}
 
     LexResult run() {
         LexResult out;
@@ -207,7 +207,11 @@ private:
                 break;
             ++i_;
         }
-        if (c >= 0x20 && c != 0x7F) diags_.report(t.line, t.col, "caractère inattendu '{}'", {std::string(1, char(c))});
+        char hex[16];
+        if (char32_t cp = c == '?' ? lackingAt(t.offset) : 0) {
+            snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(cp));
+            diags_.report(t.line, t.col, "caractère inattendu {}", {hex});
+        } else if (c >= 0x20 && c != 0x7F) diags_.report(t.line, t.col, "caractère inattendu '{}'", {std::string(1, char(c))});
         else diags_.report(t.line, t.col, "caractère inattendu (code {})", {std::to_string(c)});
         return false;
     }
@@ -272,8 +276,16 @@ private:
         return true;
     }
 
+    // The character code page 437 lacks that stands as '?' at offset i, or 0.
+    char32_t lackingAt(size_t i) const {
+        if (!map_) return 0;
+        auto it = std::lower_bound(map_->lacking.begin(), map_->lacking.end(), std::make_pair(static_cast<uint32_t>(i), char32_t{0}));
+        return it != map_->lacking.end() && it->first == i ? it->second : 0;
+    }
+
     std::string_view s_;
     Diagnostics& diags_;
+    const SourceMap* map_;
     size_t i_ = 0, lineStart_ = 0;
     int line_ = 1;
 };
@@ -339,12 +351,29 @@ std::string upperName(std::string_view s) {
     return u;
 }
 
-LexResult lex(std::string_view src, Diagnostics& diags) { return Lexer(src, diags).run(); }
+LexResult lex(std::string_view src, Diagnostics& diags, const SourceMap* map) { return Lexer(src, diags, map).run(); }
 
-std::string normaliseSource(std::string_view bytes) {
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-    if (validUtf8WithNonAscii(bytes)) return cp437::fromUtf8(bytes);
-    return std::string(bytes);
+std::string normaliseSource(std::string_view bytes, SourceMap* map) {
+    SourceMap local;
+    SourceMap& m = map ? *map : local;
+    m = SourceMap{};
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        bytes.remove_prefix(3);
+        m.bomLength = 3;
+    }
+    if (!validUtf8WithNonAscii(bytes)) return std::string(bytes);
+    m.utf8 = true;
+    std::string out;
+    for (size_t i = 0; i < bytes.size();) {
+        size_t start = i;
+        char32_t cp = cp437::decodeUtf8(bytes, i);
+        auto b = cp437::byteFor(cp);
+        if (!b) m.lacking.emplace_back(static_cast<uint32_t>(out.size()), cp);
+        m.origin.push_back(static_cast<uint32_t>(start + m.bomLength));
+        out.push_back(static_cast<char>(b ? *b : '?'));
+    }
+    m.origin.push_back(static_cast<uint32_t>(bytes.size() + m.bomLength));
+    return out;
 }
 
 std::string message(std::string_view utf8, std::initializer_list<std::string_view> args) {

@@ -51,10 +51,21 @@ struct LexResult {
 // Upper-case form of a name: ASCII letters and the accented letters that have a capital.
 std::string upperName(std::string_view s);
 
-LexResult lex(std::string_view src, Diagnostics& diags);
+// Where the bytes of the source as read come from in the file, for the indenter (which rewrites
+// the file itself) and for the messages on characters that code page 437 lacks.
+struct SourceMap {
+    size_t bomLength = 0;   // a UTF-8 byte order mark dropped
+    bool utf8 = false;      // the file is UTF-8 with letters beyond ASCII, converted
+    std::vector<uint32_t> origin;   // UTF-8 files: per byte of the source, its offset in the file
+    std::vector<std::pair<uint32_t, char32_t>> lacking;   // source offset -> code point shown as '?'
+    // The offset in the file of a source offset (the end of the source included).
+    size_t at(size_t i) const { return utf8 ? origin[i] : i + bomLength; }
+};
+
+LexResult lex(std::string_view src, Diagnostics& diags, const SourceMap* map = nullptr);
 
 // Source bytes as code page 437: UTF-8 text (with letters beyond ASCII) is converted, a UTF-8
 // byte order mark dropped; anything else is taken as code page 437 already.
-std::string normaliseSource(std::string_view bytes);
+std::string normaliseSource(std::string_view bytes, SourceMap* map = nullptr);
 
 }  // namespace q

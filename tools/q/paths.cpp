@@ -1,7 +1,14 @@
 #include "q/paths.h"
 
-#include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+#include "console/cp437.h"
 #include "system/files.h"
 
 namespace q {
@@ -27,10 +34,19 @@ std::string fitLines(std::string_view text, size_t width, std::string_view inden
         do {
             std::string_view lead = first ? std::string_view() : indent;
             size_t room = width - lead.size();
+            size_t take = std::min(room, line.size()), skip = take;
+            if (line.size() > room) {
+                // At the last blank that fits, never inside a word (unless the word alone is longer).
+                size_t blank = line.substr(0, room + 1).find_last_of(' ');
+                if (blank != std::string_view::npos && blank > 0) {
+                    take = blank;
+                    skip = blank + 1;
+                }
+            }
             out += lead;
-            out += line.substr(0, room);
+            out += line.substr(0, take);
             out += "\r\n";
-            line.remove_prefix(std::min(room, line.size()));
+            line.remove_prefix(skip);
             first = false;
         } while (!line.empty());
         if (last) break;
@@ -58,4 +74,151 @@ std::vector<std::string> joinNameArguments(int argc, char** argv, size_t options
     return args;
 }
 
+}  // namespace q
+
+namespace q {
+
+namespace {
+
+// Only a plain file (or none yet) is replaced by renaming a new one over it; a symbolic link, a
+// device or anything else is written in place, so that it stays what it is.
+bool replaceable(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) != 0 ? errno == ENOENT : S_ISREG(st.st_mode);
+}
+
+// Writes in place what cannot be replaced: 0 or an errno.
+int writeInPlace(const std::string& path, std::string_view bytes) {
+    return sys::writeFile(path, bytes) ? 0 : (errno ? errno : EIO);
+}
+
+// A new temporary file beside path, with the permissions path has (or a new file's); -1 on failure.
+int makeTemp(const std::string& path, std::string& temp) {
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    temp = dir + "." + name + ".XXXXXX";
+    int fd = mkstemp(temp.data());
+    if (fd < 0) return -1;
+    struct stat st;
+    mode_t mode;
+    if (stat(path.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    fchmod(fd, mode);
+    return fd;
+}
+
+}  // namespace
+
+int replaceFile(const std::string& path, std::string_view bytes) {
+    if (!replaceable(path)) return writeInPlace(path, bytes);
+    std::string temp;
+    int fd = makeTemp(path, temp);
+    if (fd < 0) return errno;
+    int err = 0;
+    for (size_t done = 0; done < bytes.size() && !err;) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno != EINTR) err = errno;
+        if (n > 0) done += static_cast<size_t>(n);
+    }
+    if (!err && fsync(fd) != 0) err = errno;
+    if (close(fd) != 0 && !err) err = errno;
+    if (!err && rename(temp.c_str(), path.c_str()) != 0) err = errno;
+    if (err) unlink(temp.c_str());
+    return err;
+}
+
+ReplacingFile::~ReplacingFile() {
+    if (file_) {
+        fclose(file_);
+        if (!temp_.empty()) unlink(temp_.c_str());
+    }
+}
+
+FILE* ReplacingFile::open() {
+    if (!replaceable(path_)) {   // written in place
+        file_ = fopen(path_.c_str(), "wb");
+        if (!file_) error_ = errno;
+        return file_;
+    }
+    int fd = makeTemp(path_, temp_);
+    if (fd < 0) {
+        error_ = errno;
+        return nullptr;
+    }
+    file_ = fdopen(fd, "wb");
+    if (!file_) {
+        error_ = errno;
+        close(fd);
+        unlink(temp_.c_str());
+    }
+    return file_;
+}
+
+int ReplacingFile::commit() {
+    if (!file_) return error_ ? error_ : EBADF;
+    int err = 0;
+    if (fflush(file_) != 0 || ferror(file_)) err = errno ? errno : EIO;
+    if (temp_.empty()) {   // written in place
+        if (fclose(file_) != 0 && !err) err = errno;
+        file_ = nullptr;
+        return error_ = err;
+    }
+    if (!err && fsync(fileno(file_)) != 0) err = errno;
+    if (fclose(file_) != 0 && !err) err = errno;
+    file_ = nullptr;
+    if (!err && rename(temp_.c_str(), path_.c_str()) != 0) err = errno;
+    if (err) unlink(temp_.c_str());
+    error_ = err;
+    return err;
+}
+
+std::string fileErrorReason(int err, const std::string& path) {
+    switch (err) {
+    case ENOENT: {
+        size_t slash = path.rfind('/');
+        struct stat st;
+        if (slash != std::string::npos && slash > 0 && stat(path.substr(0, slash).c_str(), &st) != 0)
+            return "répertoire introuvable"_cp;
+        return "fichier introuvable";
+    }
+    case ENOTDIR: return "répertoire introuvable"_cp;
+    case EACCES:
+    case EPERM:
+    case EROFS: return "accès refusé"_cp;
+    case EISDIR: return "c'est un répertoire"_cp;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return "disque plein";
+    case ENAMETOOLONG: return "nom de fichier trop long";
+    default: return "erreur du système de fichiers (code "_cp + std::to_string(err) + ")";
+    }
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat sa, sb;
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+}  // namespace q
+
+namespace q {
+std::string missingFileReason(const std::string& name) {
+    auto p = sys::findExisting(slashes(name));
+    struct stat st;
+    if (p && stat(p->c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return fileErrorReason(EISDIR, *p);
+    return fileErrorReason(ENOENT, slashes(name));
+}
+}  // namespace q
+
+namespace q {
+std::string shortName(const std::string& name) {
+    if (name.size() <= 48) return name;
+    return name.substr(0, 22) + "..." + name.substr(name.size() - 23);
+}
 }  // namespace q

@@ -1,6 +1,7 @@
 // File names as the shell and the programs give them: "\" counts as "/", and a name that does
 // not exist as written is matched against its directory ignoring ASCII letter case.
 #pragma once
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,8 +16,9 @@ std::optional<std::string> findFile(const std::string& name);
 std::string pathForCreate(const std::string& name);
 // The shell's windows keep the first 120 characters of a line.
 inline constexpr size_t kWindowWidth = 120;
-// CR LF text with every line longer than width split into lines of at most width characters;
-// the continuations begin with indent (shorter than width).
+// CR LF text with every line longer than width split into lines of at most width characters, at
+// a blank (the blank dropped), or inside a word only when it alone is longer than a line; the
+// continuations begin with indent (shorter than width).
 std::string fitLines(std::string_view text, size_t width = kWindowWidth, std::string_view indent = {});
 // The arguments after the program name. The shell splits its command line at blanks, so a file
 // name with blanks arrives in pieces: the last `options` arguments are the options, and when
@@ -26,4 +28,51 @@ std::vector<std::string> joinNameArguments(int argc, char** argv, size_t options
 // "PROG.ALG" -> "PROG.BAK" (the extension replaced, or added).
 std::string backupName(const std::string& path);
 
+}  // namespace q
+
+namespace q {
+
+// Replaces a file whole: the bytes go to a temporary file in the same directory, flushed to
+// disk, which is renamed over the old file only once complete (keeping its permissions); on
+// failure the old file stays as it was. 0 on success, else the errno of the failed step.
+int replaceFile(const std::string& path, std::string_view bytes);
+
+// A file being written in full under a temporary name beside its final one, as replaceFile
+// does, for text that is written as it comes (the trace). Dropped unless committed.
+class ReplacingFile {
+public:
+    explicit ReplacingFile(std::string path) : path_(std::move(path)) {}
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+    FILE* open();                 // null on failure (error() says why)
+    int commit();                 // flushes, closes and renames: 0 or an errno
+    int error() const { return error_; }
+
+private:
+    std::string path_, temp_;
+    FILE* file_ = nullptr;
+    int error_ = 0;
+};
+
+// The French reason of a failed file operation on path: "fichier introuvable", "répertoire
+// introuvable", "accès refusé", "c'est un répertoire", "disque plein", or a general one (code
+// page 437).
+std::string fileErrorReason(int err, const std::string& path);
+
+// Whether two names designate the same file (both existing).
+bool sameFile(const std::string& a, const std::string& b);
+
+}  // namespace q
+
+namespace q {
+// Why findFile found no file to read under the name: "fichier introuvable", "répertoire
+// introuvable" or "c'est un répertoire" (code page 437).
+std::string missingFileReason(const std::string& name);
+}  // namespace q
+
+namespace q {
+// A file name as a message shows it: one longer than 48 characters loses its middle to "...", so
+// that the message stays on one line of a window.
+std::string shortName(const std::string& name);
 }  // namespace q

@@ -209,7 +209,8 @@ public:
     void readFromFile(FileState& f, Value& v, const Type* t);
     void recordRead(const std::string& path, const Value& v, const Type* t, const std::string& from);
     void writeToFile(FileState& f, const Value& v, const Type* t);
-    void closeFile(FileState& f);
+    int closeFile(FileState& f);   // 0, or the errno of what could not be written
+    void closeWritten(FileState& f);
     // Closes the files a value holds (a FICHIER, or arrays and records of them): the local files
     // of a module when it returns, so that what it wrote is on disk for its caller.
     void closeFilesIn(const Value& v, const Type* t);
