@@ -1,6 +1,7 @@
-// A text-mode console in the manner of the classic CRT: a fixed cell screen, a selected output
-// area with its own 1-based coordinates, current colours, writing that wraps and scrolls inside
-// the area, and a keyboard read one byte at a time (extended keys: 0, then the scan code).
+// The shell's console: a fixed cell screen with a selected output area in 1-based screen
+// coordinates, a current attribute, writing that wraps at the area's right edge and scrolls the
+// area at its bottom, and a keyboard read one byte at a time (an extended key gives 0, then its
+// scan code).
 #pragma once
 #include <cstdint>
 #include <optional>

@@ -36,7 +36,8 @@ void FailWith(int number, const std::string& file, const std::string& reason) {
 }
 
 void FailOnFile(const std::string& file, int err) {
-    // The run-time error numbers of the classic runtime for file operations.
+    // errno to the shell's run-time error number: 2 file not found, 3 path not found, 4 too many
+    // open files, 5 access denied, 101 disk full, 100 any other failed read or write.
     int number = 100;
     switch (err) {
         case ENOENT: number = 2; break;
