@@ -61,6 +61,42 @@ class FileDialog(unittest.TestCase):
             t.keys("Alt+Q")
             self.assertEqual(t.wait_exit(), 0)
 
+    def test_open_replace_with_the_question_and_save_under_a_new_name(self):
+        with Term([SCRIVEL], cwd=self.dir) as t:
+            t.wait_for("Fichier")
+            t.keys("F3").wait_for("Ouvrir un fichier")
+            t.type("*.txt").keys("Enter").wait_settled()
+            t.keys("Down").wait_settled()
+            t.keys("Enter").wait_for("b.txt")
+            self.assertNotIn("Ouvrir un fichier", t.text())
+            self.assertIn("deux abc abc abc", t.text())
+            t.keys("Ctrl+Q").type("a").wait_for("Remplacer")
+            t.type("abc").keys("Tab").type("XYZ").keys("Alt+R", "Enter").wait_for("Remplacer cette occurrence?")
+            # The cursor is on screen row 2: the question sits near the bottom (rows 15 to 21).
+            self.assertIn("Information", t.row(15))
+            t.type("o").wait_for("Remplacer cette occurrence?")
+            t.type("n").wait_for("Remplacer cette occurrence?")
+            t.type("o").wait_settled()
+            self.assertNotIn("Remplacer cette occurrence?", t.text())
+            self.assertIn("deux XYZ abc XYZ", t.text())
+            t.keys("Alt+F").type("a").wait_for("Sauver fichier sous")
+            t.type("nouveau").keys("Enter").wait_settled()
+            self.assertNotIn("Sauver fichier sous", t.text())
+            with open(os.path.join(self.dir, "nouveau.alg"), "rb") as f:
+                self.assertEqual(f.read(), b"deux XYZ abc XYZ\r\n")
+            with open(os.path.join(self.dir, "b.txt"), "rb") as f:
+                self.assertEqual(f.read(), b"deux abc abc abc\r\n")
+            # Saving again under an existing name asks first; No leaves the file alone.
+            t.keys("End").type("!").wait_settled()
+            t.keys("Alt+F").type("a").wait_for("Sauver fichier sous")
+            t.type("tri").keys("Enter").wait_for("Le  fichier existe.l'ecraser?")
+            t.type("n").wait_settled()
+            with open(os.path.join(self.dir, "tri.alg"), "rb") as f:
+                self.assertEqual(f.read(), b"DEBUT\r\nFIN\r\n")
+            t.keys("Alt+Q").wait_for("Sauver?")
+            t.type("n")
+            self.assertEqual(t.wait_exit(), 0)
+
 
 if __name__ == "__main__":
     SCRIVEL = sys.argv.pop(1)
