@@ -17,6 +17,8 @@ struct CheckCase {
     Lines expected;       // every error, "line:col text"
 };
 
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
+
 const CheckCase kChecks[] = {
     {"array bounds whose count overflows",
      "ALGORITHME A ;\nVAR t : TABLEAU [0..9223372036854775807] DE ENTIER ;\nDEBUT\nFIN.", {"2:18 tableau trop grand"}},

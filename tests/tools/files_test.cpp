@@ -61,6 +61,8 @@ struct RoundTrip {
     std::string before, after;   // bytes of the file
 };
 
+void PrintTo(const RoundTrip& c, std::ostream* os) { *os << c.name; }
+
 // Only the indentation and the keywords' case change: the encoding, the byte order mark, the
 // line ends (also mixed ones), a last line without one, characters code page 437 lacks, and
 // comments with their trailing blanks stay byte for byte (a line that goes on in a comment is
@@ -135,6 +137,8 @@ struct ReasonCase {
     const char* mode;
     const char* reason;
 };
+
+void PrintTo(const ReasonCase& c, std::ostream* os) { *os << c.name; }
 
 // Each French reason, from the situation that causes it (as another user where permissions
 // matter: root passes them by).

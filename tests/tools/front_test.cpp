@@ -15,6 +15,8 @@ struct ErrorCase {
     const char* expected;   // "line:col text"
 };
 
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+
 const ErrorCase kErrors[] = {
     {"undeclared", "ALGORITHME A ;\nDEBUT\n  x := 1 ;\nFIN.", "3:3 identificateur non déclaré : x"},
     {"undeclared accented name", "ALGORITHME A ;\nDEBUT\n  élève := 1 ;\nFIN.",
@@ -149,6 +151,8 @@ struct RecoveryCase {
     const char* body;   // between DEBUT and FIN. of an algorithm declaring i and t
     std::vector<std::string> expected;   // every error, "line:col text"
 };
+
+void PrintTo(const RecoveryCase& c, std::ostream* os) { *os << c.name; }
 
 const RecoveryCase kRecovery[] = {
     {"closer of another construct", "  SI VRAI ALORS\n    i := 1 ;\n  FPOUR ;\n  x := 2 ;\n  FSI ;\n",

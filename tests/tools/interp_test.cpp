@@ -18,6 +18,8 @@ struct RunCase {
     Lines expected;
 };
 
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+
 const RunCase kRuns[] = {
     {"integer operators", "VAR a, b : ENTIER ;", "a := 17 ; b := 5 ;\n"
      "ECRIRELN (a + b, ' ', a - b, ' ', a * b, ' ', a DIV b, ' ', a MOD b, ' ', -a DIV b) ;",
@@ -104,6 +106,8 @@ struct FailCase {
     int line;
     const char* text;
 };
+
+void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
 
 const FailCase kFailures[] = {
     {"division by zero", "ALGORITHME A ;\nVAR i : ENTIER ;\nDEBUT\n  i := 0 ;\n  i := 5 DIV i ;\nFIN.", {}, 5,

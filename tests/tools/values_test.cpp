@@ -19,6 +19,8 @@ struct RealCase {
     const char* shown;
 };
 
+void PrintTo(const RealCase& c, std::ostream* os) { *os << c.name; }
+
 const RealCase kReals[] = {
     {"zero", 0.0, "0.0"},
     {"negative zero", -0.0, "0.0"},
@@ -72,6 +74,8 @@ struct CapitalCase {
     const char* text;   // UTF-8
     const char* upper;
 };
+
+void PrintTo(const CapitalCase& c, std::ostream* os) { *os << c.name; }
 
 const CapitalCase kCapitals[] = {
     {"ascii", "abc xyz 09", "ABC XYZ 09"},
