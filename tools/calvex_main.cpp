@@ -48,22 +48,26 @@ void say(q::TerminalConsole& con, const std::string& cp437Text) { con.write(cp43
 
 void waitForEnter(q::TerminalConsole& con) {
     say(con, "Appuyer sur Entrée pour revenir à VELMORANT"_cp);
+    con.flush();
     fflush(stdout);
     if (!isatty(STDIN_FILENO)) {
         say(con, "\n");
         return;
     }
-    // A Ctrl+D typed at a LIRE left the end-of-file mark on stdin: the terminal still has
-    // lines to give, so the message is waited on (three Ctrl+D in a row also leave).
-    clearerr(stdin);
-    for (int ends = 0;;) {
-        int c = getchar();
-        if (c == '\n') return;
-        if (c == EOF) {
-            if (!feof(stdin) || ++ends >= 3) return;
-            clearerr(stdin);
+    // Only Enter leaves (or the end of the input: three Ctrl+D in a row, a hung-up terminal);
+    // every other key is read and dropped, never echoed.
+    {
+        console::QuietKeys quiet;
+        clearerr(stdin);
+        for (int ends = 0;;) {
+            int c = getchar();
+            if (c == '\n' || c == '\r' || c == EOF) break;
+            if (c != 0x04) ends = 0;
+            else if (++ends >= 3) break;
         }
     }
+    say(con, "\n");
+    fflush(stdout);
 }
 
 // LIMIT: the passes shown per loop with TRACE "NON" (the shell offers 3, 5 and 10); what is not

@@ -25,4 +25,24 @@ LineMode::~LineMode() {
     if (saved_) tcsetattr(STDIN_FILENO, TCSANOW, &saved_->settings);
 }
 
+struct QuietKeys::Saved {
+    termios settings{};
+};
+
+QuietKeys::QuietKeys() {
+    termios original{};
+    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &original) != 0) return;
+    termios t = original;
+    t.c_lflag &= ~(ICANON | ECHO | ECHOE | ECHOK | ECHONL);
+    t.c_lflag |= ISIG;
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &t) != 0) return;
+    saved_ = std::make_unique<Saved>(Saved{original});
+}
+
+QuietKeys::~QuietKeys() {
+    if (saved_) tcsetattr(STDIN_FILENO, TCSANOW, &saved_->settings);
+}
+
 }  // namespace console

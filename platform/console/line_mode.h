@@ -19,4 +19,19 @@ private:
     std::unique_ptr<Saved> saved_;
 };
 
+// Keys read one at a time and never echoed (a "press Enter" wait: arrows, function keys and
+// letters are read and dropped, not shown as escape sequences); the keyboard's signals stay.
+// Given back as found when the guard ends; does nothing when standard input is not a terminal.
+class QuietKeys {
+public:
+    QuietKeys();
+    ~QuietKeys();
+    QuietKeys(const QuietKeys&) = delete;
+    QuietKeys& operator=(const QuietKeys&) = delete;
+
+private:
+    struct Saved;
+    std::unique_ptr<Saved> saved_;
+};
+
 }  // namespace console

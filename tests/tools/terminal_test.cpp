@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -12,6 +13,8 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "console/cp437.h"
+#include "q/terminal_console.h"
 #include "tests/tools/support.h"
 
 namespace {
@@ -21,11 +24,17 @@ const std::string kCalvex = TEST_BINARY_DIR "/bin/calvex";
 class Pty {
 public:
     // Starts calvex on a new pseudo-terminal; raw puts the terminal in raw mode first.
-    Pty(const std::string& dir, const std::vector<std::string>& args, bool raw) {
+    Pty(const std::string& dir, const std::vector<std::string>& args, bool raw, unsigned short columns = 0) {
         master_ = posix_openpt(O_RDWR | O_NOCTTY);
         if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
         std::string slaveName = ptsname(master_);
         slave_ = open(slaveName.c_str(), O_RDWR | O_NOCTTY);
+        if (columns) {
+            winsize ws{};
+            ws.ws_row = 25;
+            ws.ws_col = columns;
+            ioctl(slave_, TIOCSWINSZ, &ws);
+        }
         if (raw) {
             termios t;
             tcgetattr(slave_, &t);
@@ -72,6 +81,19 @@ public:
         }
         return true;
     }
+    // Reads what comes within a fifth of a second.
+    void drain() {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+        while (std::chrono::steady_clock::now() < end) {
+            pollfd p{master_, POLLIN, 0};
+            if (poll(&p, 1, 20) > 0) {
+                char buf[4096];
+                ssize_t n = read(master_, buf, sizeof buf);
+                if (n <= 0) return;
+                out.append(buf, n);
+            }
+        }
+    }
     bool running() {
         int status;
         if (waitpid(pid_, &status, WNOHANG) == pid_) exited_ = true;
@@ -113,6 +135,71 @@ TEST(Terminal, ReadsTypedLinesAndWaitsForEnter) {
         EXPECT_EQ(before.c_lflag, after.c_lflag) << "raw " << raw;
         EXPECT_EQ(before.c_iflag, after.c_iflag) << "raw " << raw;
         EXPECT_EQ(qt::readFile(dir.file("Donnees.Vlm")), "s = Zo\x82\r\n");
+    }
+}
+
+// A line longer than the terminal goes on under it, broken at a blank; a word longer than a
+// line is cut. Text is shown as soon as it is written, so a word already shown at the end of a
+// line is not moved.
+TEST(Terminal, LongLinesBreakAtABlank) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> writes;
+        std::string shown;
+    } cases[] = {
+        {"short", {"un deux\n"}, "un deux\n"},
+        {"at the last blank", {"un deux trois quatre\n"}, "un deux\ntrois\nquatre\n"},
+        {"blank just past the edge", {"abcdefghij klm\n"}, "abcdefghij\nklm\n"},
+        {"long word cut", {"abcdefghijklmnop\n"}, "abcdefghij\nklmnop\n"},
+        {"word after earlier text", {"un ", "abcdefghi\n"}, "un \nabcdefghi\n"},
+        {"pieces of one line", {"un d", "eux tr", "ois quatre\n"}, "un deux tr\nois quatre\n"},
+    };
+    for (const auto& c : cases) {
+        FILE* out = tmpfile();
+        ASSERT_NE(out, nullptr);
+        {
+            q::TerminalConsole con(stdin, out, false);
+            con.setWidth(10);
+            for (const auto& w : c.writes) con.write(w);
+        }
+        fflush(out);
+        rewind(out);
+        std::string got;
+        for (int ch; (ch = fgetc(out)) != EOF;) got.push_back(static_cast<char>(ch));
+        fclose(out);
+        EXPECT_EQ(got, c.shown) << c.name;
+    }
+}
+
+TEST(Terminal, ALineWiderThanTheTerminalBreaksAtABlank) {
+    qt::TempDir dir;
+    qt::writeFile(dir.file("l.alg"), "ALGORITHME L ;\r\nDEBUT\r\n  ECRIRELN ('le petit chat est mort de rire en voyant la souris') ;\r\nFIN.\r\n");
+    Pty pty(dir.path(), {"l.alg", "N", "OUI", "3"}, false, 20);
+    ASSERT_TRUE(pty.waitFor("Appuyer sur")) << pty.out;
+    EXPECT_NE(pty.out.find("le petit chat est\r\nmort de rire en\r\nvoyant la souris\r\n"), std::string::npos) << pty.out;
+    pty.type("\n");
+    EXPECT_TRUE(pty.waitExit());
+}
+
+// At the last message only Enter leaves: arrows, function keys and letters are read and
+// dropped, nothing of them shown.
+TEST(Terminal, TheLastMessageTakesEnterAndEchoesNothing) {
+    qt::TempDir dir;
+    qt::writeFile(dir.file("n.alg"), "ALGORITHME N ;\r\nDEBUT\r\n  ECRIRELN ('fini') ;\r\nFIN.\r\n");
+    for (bool raw : {false, true}) {
+        Pty pty(dir.path(), {"n.alg", "N", "OUI", "3"}, raw);
+        termios before = pty.modes();
+        ASSERT_TRUE(pty.waitFor("VELMORANT")) << pty.out;
+        size_t shown = pty.out.size();
+        pty.type("\x1b[A\x1bOP\x1b[15;5~abc \x7f\t");
+        pty.drain();
+        EXPECT_TRUE(pty.running());
+        std::string after = pty.out.substr(shown);
+        EXPECT_EQ(after.find_first_not_of("\r\n"), std::string::npos) << "raw " << raw << ": " << after;
+        pty.type(raw ? "\r" : "\n");
+        EXPECT_TRUE(pty.waitExit()) << "raw " << raw;
+        termios end = pty.modes();
+        EXPECT_EQ(before.c_lflag, end.c_lflag) << "raw " << raw;
     }
 }
 
