@@ -1,17 +1,17 @@
 // Random keys, pastes, selections and mouse drags against an editor holding random text: no
 // crash, and the editor's cursor line and column, line count and selection always agree with
-// its text. The entry point is libFuzzer's; the test below runs it on seeded random inputs.
+// its text. The entry point is libFuzzer's (scripts/fuzz); the editor engine's tests also run it
+// on seeded random inputs, and every build over its seed corpus.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <random>
 #include <string>
 
 #include "console/cells.h"
 #include "console/events.h"
 #include "engine/texteditor.h"
-#include "tests/editor_engine/support.h"
+#include "tests/editor_engine/text_model.h"
 #include "views/group.h"
 
 namespace {
@@ -135,17 +135,3 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     views::setDrawTarget(nullptr);
     return 0;
 }
-
-#ifndef VELMORANT_LIBFUZZER
-TEST(Fuzz, SeededRandomInputsKeepTheEditorConsistent) {
-    std::mt19937 rng(2026);
-    for (int run = 0; run < 3000; ++run) {
-        std::string input(std::uniform_int_distribution<size_t>(1, 600)(rng), '\0');
-        for (char& c : input) c = static_cast<char>(rng());
-        // Plenty of line ends and tabs in the starting text and the pastes.
-        for (char& c : input)
-            if ((rng() & 7) == 0) c = "\r\n\t "[rng() & 3];
-        LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(input.data()), input.size());
-    }
-}
-#endif
