@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "console/cp437_table.h"
+#include "console/write_all.h"
 #include "engine/fileeditor.h"
 
 namespace editor {
@@ -29,15 +30,7 @@ struct Path {
     }
 };
 
-void writeAll(int fd, const char* p, size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return;
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
-}
+using console::writeAll;
 
 // NAME.SAV beside the file: its directory and its name up to the extension.
 bool copyName(const FileEditor& e, Path& path) {

@@ -47,14 +47,6 @@ void useUtf8Characters() {
 
 }  // namespace
 
-void writeAll(int fd, std::string_view s) {
-    while (!s.empty()) {
-        ssize_t w = ::write(fd, s.data(), s.size());
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return;
-        s.remove_prefix(static_cast<size_t>(w));
-    }
-}
 
 TerminalBackend::TerminalBackend() : last_(0, 0), shown_(0, 0) {
     useUtf8Characters();

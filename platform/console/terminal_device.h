@@ -10,6 +10,7 @@
 
 #include "console/backend.h"
 #include "console/key_decoder.h"
+#include "console/write_all.h"
 
 namespace console::detail {
 
@@ -87,7 +88,7 @@ private:
     KeyDecoder decoder_;
 };
 
-void writeAll(int fd, std::string_view s);
+using console::writeAll;
 
 // Colour pair of a foreground and background (0-7) on an eight-colour terminal. Where curses
 // offers only 63 pairs, magenta on magenta (invisible, or light magenta on magenta in bold)

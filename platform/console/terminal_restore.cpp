@@ -42,6 +42,8 @@ struct sigaction gOldExit[std::size(kExitSignals)], gOldFatal[std::size(kFatalSi
 constexpr char kMouseOnBytes[] = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 constexpr char kPasteOnBytes[] = "\x1b[?2004h";
 
+}  // namespace
+
 void writeAll(int fd, const char* p, size_t n) {
     while (n > 0) {
         ssize_t w = ::write(fd, p, n);
@@ -51,6 +53,8 @@ void writeAll(int fd, const char* p, size_t n) {
         n -= static_cast<size_t>(w);
     }
 }
+
+namespace {
 
 // Ends the child that holds the terminal, so that nothing is left reading it: the same signal
 // first, SIGKILL after a second.

@@ -265,13 +265,7 @@ void Interp::call(const Node& n, std::vector<Value*>* refs) {
         refBase_ = savedRefBase;
         refs_ = refStack_.data() + savedRefBase;
     }
-    if (cm.compound) {
-        // The module's own files are closed (its variables come after its value parameters).
-        for (size_t i = cm.firstVariable; i < cm.locals; ++i)
-            if (cm.simple[i] == 0) closeFilesIn(locals[i], m.localTypes[i]);
-        for (size_t i = 0; i < cm.locals; ++i)
-            if (cm.simple[i] == 0) locals[i] = Value();
-    }
+    if (cm.compound) releaseLocals(cm, locals);
     locals_ = savedLocals;
     chunk_ = savedChunk;
     top_ = savedTop;
@@ -279,6 +273,16 @@ void Interp::call(const Node& n, std::vector<Value*>* refs) {
     curLine_ = callLine;
     --depth_;
     if (countCells_) liveCells_ -= m.frameCells;
+}
+
+// A returning module's own files are closed (its variables come after its value parameters) and
+// its compound locals released.
+void Interp::releaseLocals(const CModule& cm, Value* locals) {
+    const Module& m = *cm.m;
+    for (size_t i = cm.firstVariable; i < cm.locals; ++i)
+        if (cm.simple[i] == 0) closeFilesIn(locals[i], m.localTypes[i]);
+    for (size_t i = 0; i < cm.locals; ++i)
+        if (cm.simple[i] == 0) locals[i] = Value();
 }
 
 void Interp::tracedCall(const Node& n, std::vector<Value*>* refs) {
@@ -356,13 +360,7 @@ void Interp::tracedCall(const Node& n, std::vector<Value*>* refs) {
         startLine(kModuleEnd).append(" ").append(m.name);
         traceLine(m.endLine, line_);
     }
-    if (cm.compound) {
-        // The module's own files are closed (its variables come after its value parameters).
-        for (size_t i = cm.firstVariable; i < cm.locals; ++i)
-            if (cm.simple[i] == 0) closeFilesIn(locals[i], m.localTypes[i]);
-        for (size_t i = 0; i < cm.locals; ++i)
-            if (cm.simple[i] == 0) locals[i] = Value();
-    }
+    if (cm.compound) releaseLocals(cm, locals);
     locals_ = savedLocals;
     refTop_ = refBase;
     refBase_ = savedRefBase;

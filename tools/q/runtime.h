@@ -214,6 +214,7 @@ public:
     // Closes the files a value holds (a FICHIER, or arrays and records of them): the local files
     // of a module when it returns, so that what it wrote is on disk for its caller.
     void closeFilesIn(const Value& v, const Type* t);
+    void releaseLocals(const CModule& cm, Value* locals);
     void record(std::string& log, const std::string& line);
 
     // The frames of the calls under way: their locals in blocks that are reused from call to
