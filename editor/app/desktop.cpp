@@ -9,6 +9,8 @@
 #include "console/cp437.h"
 #include "dialogs/colors.h"
 #include "dialogs/msgbox.h"
+#include "engine/editwindow.h"
+#include "engine/fileeditor.h"
 #include "system/names.h"
 #include "views/desktop.h"
 #include "views/history.h"
@@ -48,6 +50,13 @@ bool setHistoryBytes(const std::string& bytes) {
         i += 3 + len;
     }
     return views::history::setBlock(block);
+}
+
+// The stored copy of the clipboard window: an edit window with no file whose editor has undo
+// off, as only the clipboard's has.
+bool isStoredClipboard(views::View* p) {
+    auto* w = dynamic_cast<EditWindow*>(p);
+    return w && w->editor && w->editor->fileName.empty() && !w->editor->undoAllowed;
 }
 
 std::string existingName() { return sys::findExisting(kDesktopFileName).value_or(kDesktopFileName); }
@@ -105,6 +114,20 @@ DesktopRead LoadDesktopBytes(EditorApplication& app, const std::string& bytes) {
         views::View* p = s.readObject();
         if (!p) break;
         if (!app.validView(p)) continue;
+        // The clipboard stays the window made at start-up: it takes the place, the size and the
+        // shown or hidden state of its stored copy, which goes (kept, each save and retrieve
+        // would add one more hidden empty window).
+        views::View* clip = app.ClipboardWindow;
+        if (clip && clip != p && desk->indexOf(clip) >= 0 && isStoredClipboard(p)) {
+            views::Rect bounds = p->getBounds();
+            bool shown = p->getState(views::sfVisible);
+            views::Group::destroy(p);
+            clip->hide();
+            clip->locate(bounds);
+            desk->remove(clip);
+            p = clip;
+            if (shown) p->state |= views::sfVisible;
+        }
         int at = desk->indexOf(desk->background);
         views::View* above = desk->at(at + 1);
         if (above) desk->insertBefore(p, above);
