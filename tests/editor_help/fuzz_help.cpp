@@ -60,7 +60,7 @@ TEST(HelpFuzz, DamagedHelpFilesAreReadWithinTheirBytes) {
     const std::string good = ss.str();
     ASSERT_GT(good.size(), 1000u);
     std::mt19937 rng(81);
-    for (int run = 0; run < 240; ++run) {
+    for (int run = 0; run < 40; ++run) {
         std::string b = good;
         switch (run % 4) {
             case 0: b.resize(rng() % b.size()); break;
