@@ -208,6 +208,16 @@ void Interp::noResult(const Module& m) {
     fail("la fonction "_cp + m.name + " s'est terminée sans RETOURNER"_cp);
 }
 
+// A call's frame is counted against the memory and the depth limits.
+void Interp::enterFrame(const Module& m) {
+    if (countCells_) {
+        liveCells_ += m.frameCells;
+        if (liveCells_ > kMaxLiveCells)
+            fail("mémoire insuffisante : trop de données dans les appels imbriqués de "_cp + m.name);
+    }
+    if (++depth_ > opt_.maxDepth) tooDeep();
+}
+
 void Interp::call(const Node& n, std::vector<Value*>* refs) {
     if (refs || tracing()) return tracedCall(n, refs);
     // Untraced: the same steps and checks as below, without building any text. Tracing cannot
@@ -236,13 +246,7 @@ void Interp::call(const Node& n, std::vector<Value*>* refs) {
         default: locals[slot] = evalAs(arg, m.params[i].type);
         }
     }
-    if (countCells_) {
-        liveCells_ += m.frameCells;
-        if (liveCells_ > kMaxLiveCells)
-            fail("mémoire insuffisante : trop de données dans les appels imbriqués de "_cp + m.name);
-    }
-    if (++depth_ > opt_.maxDepth)
-        fail("récursion trop profonde : plus de "_cp + std::to_string(opt_.maxDepth) + " appels imbriqués de modules"_cp);
+    enterFrame(m);
     int callLine = curLine_;
     Value* savedLocals = locals_;
     size_t savedRefBase = refBase_;
@@ -256,10 +260,7 @@ void Interp::call(const Node& n, std::vector<Value*>* refs) {
     block(cm.body);
     bool returned = returning_;
     returning_ = false;
-    if (m.isFunction && !returned) {
-        curLine_ = m.endLine;
-        fail("la fonction "_cp + m.name + " s'est terminée sans RETOURNER"_cp);
-    }
+    if (m.isFunction && !returned) noResult(m);
     if (m.refCount) {
         refTop_ = refBase;
         refBase_ = savedRefBase;
@@ -324,13 +325,7 @@ void Interp::tracedCall(const Node& n, std::vector<Value*>* refs) {
             appendShow(args, locals[slot], p.type);
         }
     }
-    if (countCells_) {
-        liveCells_ += m.frameCells;
-        if (liveCells_ > kMaxLiveCells)
-            fail("mémoire insuffisante : trop de données dans les appels imbriqués de "_cp + m.name);
-    }
-    if (++depth_ > opt_.maxDepth)
-        fail("récursion trop profonde : plus de "_cp + std::to_string(opt_.maxDepth) + " appels imbriqués de modules"_cp);
+    enterFrame(m);
     int callLine = curLine_;
     if (tr) {
         startLine("Appel ").append(m.name);
@@ -347,7 +342,7 @@ void Interp::tracedCall(const Node& n, std::vector<Value*>* refs) {
     bool returned = returning_;
     returning_ = false;
     curLine_ = m.endLine;
-    if (m.isFunction && !returned) fail("la fonction "_cp + m.name + " s'est terminée sans RETOURNER"_cp);
+    if (m.isFunction && !returned) noResult(m);
     // The marker after a line of its own step, for the shell's runs to a marker (see the loops).
     if (tracing()) {
         static const std::string result = " : résultat "_cp;

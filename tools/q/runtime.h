@@ -231,6 +231,7 @@ public:
     void tracedCall(const Node& n, std::vector<Value*>* refs);
     void simpleCall(const Node& n);
     [[noreturn]] void tooDeep() const;
+    void enterFrame(const Module& m);
     [[noreturn]] void noResult(const Module& m);
 
     struct Loop;
