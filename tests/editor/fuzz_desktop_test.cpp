@@ -1,11 +1,8 @@
-// The desktop file's reader on any bytes after the signature: load them into an editor with
-// real edit windows, store the desktop, load that into a second editor (it must load cleanly),
-// draw and work both with a few keys. No crash, no read outside a buffer. The entry point is
-// libFuzzer's; the test below runs it on damaged forms of a real desktop.
+// The desktop file reader's fuzz entry point (tests/fuzz/desktop_file_fuzz.cpp) on damaged forms
+// of a real desktop holding edit windows on files, an ASCII chart and a history.
 #include "tests/editor/support.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,62 +11,12 @@
 #include <unistd.h>
 
 #include "app/desktop.h"
-#include "dialogs/colors.h"
 #include "engine/editwindow.h"
-#include "engine/texteditor.h"
+#include "engine/fileeditor.h"
 #include "views/history.h"
 
-namespace {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
-const char* const kScripts[] = {
-    "<Down><Right>abc<Tab><F6><PgDn><Ctrl+K>b<End><Up><Enter>",
-    "<F6><Down><Ctrl+Y><Ctrl+K>k<Ctrl+K>c<Alt+F3>",
-    "<Alt+W>t<F5><Ctrl+F5><Right><Right><Enter><Alt+W>c",
-    "<Alt+E>c<Esc><Alt+O>c<Tab><Down><Enter>",
-};
-
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "desktop file: %s\n", what);
-        std::abort();
-    }
-}
-
-// Every report of the editor is answered at once, so that no box waits for a key.
-void quietDialogs() {
-    editor::EditorDialog = [](int16_t, void*) -> uint16_t { return views::cmCancel; };
-}
-
-void work(et::Editor& e, uint8_t pick) {
-    e.steps({kScripts[pick % std::size(kScripts)], kScripts[(pick / 4) % std::size(kScripts)]}, [](size_t) {});
-}
-
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    editor::ColorSelection.reset();
-    views::history::clear();
-    const std::string bytes = editor::DesktopSignature + std::string(reinterpret_cast<const char*>(data), size);
-    std::string stored;
-    {
-        et::Editor e;
-        quietDialogs();
-        check(editor::LoadDesktopBytes(*e.app, bytes) != editor::DesktopRead::invalid, "signature refused");
-        stored = editor::DesktopFileBytes(*e.app);
-        work(e, size ? data[size - 1] : 0);
-    }
-    {
-        et::Editor f;
-        quietDialogs();
-        check(editor::LoadDesktopBytes(*f.app, stored) == editor::DesktopRead::ok, "a stored desktop does not load");
-        work(f, size ? data[0] : 0);
-    }
-    editor::ColorSelection.reset();
-    views::history::clear();
-    return 0;
-}
-
-#ifndef VELMORANT_LIBFUZZER
 namespace {
 
 namespace fs = std::filesystem;
@@ -92,6 +39,8 @@ TEST(DesktopFuzz, DamagedDesktopsWithEditWindowsLoadStoreAndLoadAgain) {
         views::history::add(100, "un.alg");
         good = editor::DesktopFileBytes(*e.app).substr(editor::DesktopSignature.size());
     }
+    // DESKTOP_SEED=FILE writes this desktop, after its signature, as a seed of the fuzz corpus.
+    if (const char* seed = std::getenv("DESKTOP_SEED")) std::ofstream(old / seed, std::ios::binary) << good;
     std::mt19937 rng(6202);
     for (int run = 0; run < 400; ++run) {
         std::string b = good;
@@ -119,4 +68,3 @@ TEST(DesktopFuzz, DamagedDesktopsWithEditWindowsLoadStoreAndLoadAgain) {
 }
 
 }  // namespace
-#endif
