@@ -63,6 +63,33 @@ class HelpColoursDesktop(unittest.TestCase):
             self.assertEqual(t.wait_exit(), 0)
 
 
+    def test_help_in_an_edit_window_and_the_window_after_a_restart(self):
+        with open(os.path.join(self.dir, "essai.alg"), "wb") as f:
+            f.write(b"ALGO essai\r\nDEBUT\r\n  ECRIRE(42)\r\nFIN\r\n")
+        with Term([SCRIVEL, "essai.alg"], cwd=self.dir) as t:
+            t.wait_for("ECRIRE(42)")
+            # F1 in the edit window: the editor's topic, which opens with the block keys.
+            t.keys("F1").wait_for("Help")
+            self.assertIn("Ctrl+K B", t.text())
+            t.keys("Tab").wait_settled()
+            t.keys("Enter").wait_for("garde le dernier")
+            t.keys("Esc").wait_settled()
+            self.assertNotIn("Help", t.text())
+            self.assertIn("ECRIRE(42)", t.text())
+            t.keys("Alt+O").wait_settled()
+            t.keys("v").wait_settled()
+            self.assertTrue(os.path.exists(os.path.join(self.dir, "Scrivel.DSK")))
+            t.keys("Alt+Q")
+            self.assertEqual(t.wait_exit(), 0)
+        # Restarted with no file named: the edit window comes back from the desktop file.
+        with Term([SCRIVEL], cwd=self.dir) as t:
+            t.wait_for("ECRIRE(42)")
+            t.wait_settled()
+            self.assertNotIn("Erreur", t.text())
+            self.assertIn("essai.alg", t.text())
+            t.keys("Alt+Q")
+            self.assertEqual(t.wait_exit(), 0)
+
 if __name__ == "__main__":
     SCRIVEL = sys.argv.pop(1)
     unittest.main()
