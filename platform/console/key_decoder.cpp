@@ -9,8 +9,6 @@ namespace console {
 
 namespace {
 
-constexpr char kEscChar = '\x1b';
-
 // The keys that escape sequences name, and their codes: plain, with Shift, Ctrl, Alt.
 enum Key { Up, Down, Right, Left, Home, End, PgUp, PgDn, Ins, Del, Center, F1 };
 struct KeyCodes {
