@@ -55,8 +55,8 @@ using EditorDialogFunc = std::function<uint16_t(int16_t dialog, void* info)>;
 extern EditorDialogFunc EditorDialog;
 uint16_t DefaultEditorDialog(int16_t dialog, void* info);
 
-// Shows an information box with a code page 437 text; the application installs it. Used for
-// commands whose part is not written yet ("Fonction pas encore disponible.").
+// Shows an information box with a code page 437 text (the characters of a file that code page 437
+// lacks, for one); the application installs it.
 extern std::function<void(std::string_view text)> EditorInformation;
 
 // The editor of the hidden clipboard window; none until the application installs it.
