@@ -12,6 +12,7 @@
 #include "engine/editwindow.h"
 #include "engine/fileeditor.h"
 #include "system/names.h"
+#include "system/replace.h"
 #include "views/desktop.h"
 #include "views/history.h"
 #include "views/stream.h"
@@ -81,24 +82,9 @@ std::string DesktopFileBytes(EditorApplication& app) {
 }
 
 void WriteDesktopFile(EditorApplication& app) {
-    // The whole file is written beside the old one, then put in its place: a failed write
-    // leaves the desktop saved before as it was.
-    const std::string name = existingName(), tmp = name + ".tmp";
-    bool ok;
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        ok = static_cast<bool>(out);
-        if (ok) {
-            out << DesktopFileBytes(app);
-            out.flush();
-            ok = static_cast<bool>(out);
-        }
-    }
-    if (ok) ok = std::rename(tmp.c_str(), name.c_str()) == 0;
-    if (!ok) {
-        std::remove(tmp.c_str());
+    // A failed write leaves the desktop saved before as it was.
+    if (sys::replaceFile(existingName(), DesktopFileBytes(app)) != 0)
         errorBox("Ne peut créer le fichier \"desktop\" (Scrivel.DSK).");
-    }
 }
 
 DesktopRead LoadDesktopBytes(EditorApplication& app, const std::string& bytes) {

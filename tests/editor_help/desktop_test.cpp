@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <random>
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "app/desktop.h"
@@ -213,12 +215,20 @@ TEST_F(Desktop, MissingFileIsSilentAtStartUpOnly) {
 TEST_F(Desktop, AFailedWriteKeepsTheOldFileAndSaysSo) {
     et::Editor e(true);
     write("ancien");
-    std::filesystem::create_directory(std::string(kDesktopFileName) + ".tmp");   // cannot be created
+    // A file-size limit below the desktop's size: the new file cannot be written whole.
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 16;
+    auto oldXfsz = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
     e.steps({"<Alt+O>v", "<Enter>"}, [&](size_t i) {
         if (i == 0) {
             EXPECT_NE(screen(e).find("Ne peut créer le fichier \"desktop\""), std::string::npos) << screen(e);
         }
     });
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldXfsz);
     EXPECT_EQ(read(), "ancien");
 }
 

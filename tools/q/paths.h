@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "system/replace.h"
+
 namespace q {
 
 std::string slashes(std::string name);
@@ -32,28 +34,8 @@ std::string backupName(const std::string& path);
 
 namespace q {
 
-// Replaces a file whole: the bytes go to a temporary file in the same directory, flushed to
-// disk, which is renamed over the old file only once complete (keeping its permissions); on
-// failure the old file stays as it was. 0 on success, else the errno of the failed step.
-int replaceFile(const std::string& path, std::string_view bytes);
-
-// A file being written in full under a temporary name beside its final one, as replaceFile
-// does, for text that is written as it comes (the trace). Dropped unless committed.
-class ReplacingFile {
-public:
-    explicit ReplacingFile(std::string path) : path_(std::move(path)) {}
-    ~ReplacingFile();
-    ReplacingFile(const ReplacingFile&) = delete;
-    ReplacingFile& operator=(const ReplacingFile&) = delete;
-    FILE* open();                 // null on failure (error() says why)
-    int commit();                 // flushes, closes and renames: 0 or an errno
-    int error() const { return error_; }
-
-private:
-    std::string path_, temp_;
-    FILE* file_ = nullptr;
-    int error_ = 0;
-};
+using sys::replaceFile;
+using sys::ReplacingFile;
 
 // The French reason of a failed file operation on path: "fichier introuvable", "répertoire
 // introuvable", "accès refusé", "c'est un répertoire", "disque plein", or a general one (code

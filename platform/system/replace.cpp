@@ -1,0 +1,114 @@
+#include "system/replace.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "system/files.h"
+
+namespace sys {
+
+namespace {
+
+// Only a plain file (or none yet) is replaced by renaming a new one over it; a symbolic link, a
+// device or anything else is written in place, so that it stays what it is.
+bool replaceable(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) != 0 ? errno == ENOENT : S_ISREG(st.st_mode);
+}
+
+// Writes in place what cannot be replaced: 0 or an errno.
+int writeInPlace(const std::string& path, std::string_view bytes) {
+    return sys::writeFile(path, bytes) ? 0 : (errno ? errno : EIO);
+}
+
+// A new temporary file beside path, with the permissions path has (or a new file's); -1 on failure.
+int makeTemp(const std::string& path, std::string& temp) {
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    temp = dir + "." + name + ".XXXXXX";
+    int fd = mkstemp(temp.data());
+    if (fd < 0) return -1;
+    struct stat st;
+    mode_t mode;
+    if (stat(path.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    fchmod(fd, mode);
+    return fd;
+}
+
+}  // namespace
+
+int replaceFile(const std::string& path, std::string_view bytes) {
+    if (!replaceable(path)) return writeInPlace(path, bytes);
+    std::string temp;
+    int fd = makeTemp(path, temp);
+    if (fd < 0) return errno;
+    int err = 0;
+    for (size_t done = 0; done < bytes.size() && !err;) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno != EINTR) err = errno;
+        if (n > 0) done += static_cast<size_t>(n);
+    }
+    if (!err && fsync(fd) != 0) err = errno;
+    if (close(fd) != 0 && !err) err = errno;
+    if (!err && rename(temp.c_str(), path.c_str()) != 0) err = errno;
+    if (err) unlink(temp.c_str());
+    return err;
+}
+
+ReplacingFile::~ReplacingFile() {
+    if (file_) {
+        fclose(file_);
+        if (!temp_.empty()) unlink(temp_.c_str());
+    }
+}
+
+FILE* ReplacingFile::open() {
+    if (!replaceable(path_)) {   // written in place
+        file_ = fopen(path_.c_str(), "wb");
+        if (!file_) error_ = errno;
+        return file_;
+    }
+    int fd = makeTemp(path_, temp_);
+    if (fd < 0) {
+        error_ = errno;
+        return nullptr;
+    }
+    file_ = fdopen(fd, "wb");
+    if (!file_) {
+        error_ = errno;
+        close(fd);
+        unlink(temp_.c_str());
+    }
+    return file_;
+}
+
+int ReplacingFile::commit() {
+    if (!file_) return error_ ? error_ : EBADF;
+    int err = 0;
+    if (fflush(file_) != 0 || ferror(file_)) err = errno ? errno : EIO;
+    if (temp_.empty()) {   // written in place
+        if (fclose(file_) != 0 && !err) err = errno;
+        file_ = nullptr;
+        return error_ = err;
+    }
+    if (!err && fsync(fileno(file_)) != 0) err = errno;
+    if (fclose(file_) != 0 && !err) err = errno;
+    file_ = nullptr;
+    if (!err && rename(temp_.c_str(), path_.c_str()) != 0) err = errno;
+    if (err) unlink(temp_.c_str());
+    error_ = err;
+    return err;
+}
+
+}  // namespace sys
