@@ -1,0 +1,261 @@
+#include "console/screen_writer.h"
+
+#include <utility>
+
+#include "console/cp437_table.h"
+
+namespace console {
+
+namespace {
+
+bool isSgr(std::string_view s) {
+    if (s.size() < 3 || s.substr(0, 2) != "\x1b[" || s.back() != 'm') return false;
+    for (char c : s.substr(2, s.size() - 3))
+        if (!(c >= '0' && c <= '9') && c != ';') return false;
+    return true;
+}
+
+// Appends attribute sequences, joining those of the form ESC [ parameters m into one.
+class SgrJoin {
+public:
+    explicit SgrJoin(std::string& out) : out_(out) {}
+    ~SgrJoin() { flush(); }
+    void add(std::string_view piece) {
+        if (piece.empty()) return;
+        if (!isSgr(piece)) {
+            flush();
+            out_ += piece;
+            return;
+        }
+        std::string_view p = piece.substr(2, piece.size() - 3);
+        if (!params_.empty()) params_ += ';';
+        params_ += p.empty() ? "0" : p;
+    }
+    void flush() {
+        if (params_.empty()) return;
+        out_ += "\x1b[";
+        if (params_ != "0") out_ += params_;
+        out_ += 'm';
+        params_.clear();
+    }
+
+private:
+    std::string& out_;
+    std::string params_;
+};
+
+// ESC [ n letter, n left out when it is 1.
+std::string csi(int n, char letter) {
+    std::string s = "\x1b[";
+    if (n != 1) s += std::to_string(n);
+    s += letter;
+    return s;
+}
+
+std::string cup(int x, int y) {
+    std::string s = "\x1b[";
+    if (x > 0 || y > 0) s += std::to_string(y + 1);
+    if (x > 0) s += ';' + std::to_string(x + 1);
+    s += 'H';
+    return s;
+}
+
+}  // namespace
+
+TerminalProfile::TerminalProfile() {
+    for (int c = 0; c < 16; ++c)
+        foreground[c] = "\x1b[" + std::to_string((c & 8 ? 90 : 30) + kAnsiColour[c & 7]) + "m";
+    for (int c = 0; c < 8; ++c) background[c] = "\x1b[" + std::to_string(40 + kAnsiColour[c]) + "m";
+}
+
+ScreenWriter::ScreenWriter(TerminalProfile profile) : profile_(std::move(profile)), shown_(0, 0) {
+    // A reset that also selects the usual character set (ESC ( B, SI) is used for its attribute
+    // part only: the programs never change the character set.
+    const std::string& r = profile_.reset;
+    if (r.find("\x1b[m") != std::string::npos || r.find("\x1b[0m") != std::string::npos) profile_.reset = "\x1b[m";
+}
+
+void ScreenWriter::appendGlyph(uint8_t ch, std::string& out) {
+    char32_t u = cp437::kGlyph[ch];
+    if (u < 0x80) {
+        out += static_cast<char>(u);
+    } else if (u < 0x800) {
+        out += static_cast<char>(0xC0 | (u >> 6));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (u >> 12));
+        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    }
+}
+
+void ScreenWriter::invalidate() {
+    whole_ = true;
+    cx_ = cy_ = -1;
+    looksKnown_ = false;
+    visible_ = -1;
+}
+
+// What an attribute byte looks like on this terminal: the 16 colours, or bright foregrounds in
+// bold on eight, or reverse, bold and underline on a monochrome one; blink where there is one.
+ScreenWriter::Looks ScreenWriter::looksOf(uint8_t attr) const {
+    Looks l;
+    int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
+    switch (profile_.colours) {
+    case TerminalProfile::Colours::None:
+        l.reverse = bg != 0;
+        l.bold = (fg & 8) != 0;
+        l.underline = bg == 0 && (fg & 7) == 1;
+        break;
+    case TerminalProfile::Colours::Eight:
+        l.fg = fg & 7;
+        l.bg = bg;
+        l.bold = (fg & 8) != 0;
+        break;
+    case TerminalProfile::Colours::Sixteen:
+        l.fg = fg;
+        l.bg = bg;
+        break;
+    }
+    l.blink = (attr & 0x80) != 0;
+    l.bold = l.bold && !profile_.bold.empty();
+    l.blink = l.blink && !profile_.blink.empty();
+    l.reverse = l.reverse && !profile_.reverse.empty();
+    l.underline = l.underline && !profile_.underline.empty();
+    return l;
+}
+
+// Sends what changes the terminal's rendition to this attribute's: nothing when it looks the
+// same, only the parts that differ when nothing is to be turned off, else a reset first.
+void ScreenWriter::setAttr(uint8_t attr, std::string& out) {
+    Looks want = looksOf(attr);
+    if (looksKnown_ && want == looks_) return;
+    Looks from = looks_;
+    SgrJoin join(out);
+    if (!looksKnown_ || (from.bold && !want.bold) || (from.blink && !want.blink) || (from.reverse && !want.reverse) ||
+        (from.underline && !want.underline) || (from.fg >= 0 && want.fg < 0) || (from.bg >= 0 && want.bg < 0)) {
+        join.add(profile_.reset);
+        from = Looks{};
+    }
+    if (want.bold && !from.bold) join.add(profile_.bold);
+    if (want.blink && !from.blink) join.add(profile_.blink);
+    if (want.reverse && !from.reverse) join.add(profile_.reverse);
+    if (want.underline && !from.underline) join.add(profile_.underline);
+    if (want.fg >= 0 && want.fg != from.fg) join.add(profile_.foreground[want.fg]);
+    if (want.bg >= 0 && want.bg != from.bg) join.add(profile_.background[want.bg]);
+    looks_ = want;
+    looksKnown_ = true;
+}
+
+// The cheapest way from the known cursor position: addressing, or relative moves (CR, BS, the
+// four arrows), or on the same row writing again the cells passed over when they are in the
+// current rendition.
+void ScreenWriter::moveTo(int x, int y, const CellBuffer& frame, std::string& out) {
+    if (cx_ == x && cy_ == y) return;
+    int fromX = std::exchange(cx_, x), fromY = std::exchange(cy_, y);
+    if (profile_.address) {
+        out += profile_.address(y, x);
+        return;
+    }
+    std::string best = cup(x, y);
+    if (profile_.relativeMoves && fromX >= 0 && fromY >= 0) {
+        std::string vertical;
+        if (y > fromY) vertical = csi(y - fromY, 'B');
+        else if (y < fromY) vertical = csi(fromY - y, 'A');
+        std::string across;
+        if (x > fromX) {
+            across = csi(x - fromX, 'C');
+            if (y == fromY && !whole_ && looksKnown_ && x - fromX <= 8) {
+                std::string again;
+                bool ok = true;
+                for (int i = fromX; i < x && ok; ++i) {
+                    const Cell& c = frame.at(i, y);
+                    ok = shown_.at(i, y) == c && looksOf(c.attr) == looks_;
+                    if (ok) appendGlyph(c.ch, again);
+                }
+                if (ok && again.size() <= across.size()) across = std::move(again);
+            }
+        } else if (x < fromX) {
+            across = fromX - x <= 2 ? std::string(static_cast<size_t>(fromX - x), '\b') : csi(fromX - x, 'D');
+        }
+        if (x != fromX) {
+            std::string fromStart = "\r";
+            if (x > 0) fromStart += csi(x, 'C');
+            if (fromStart.size() < across.size()) across = std::move(fromStart);
+        }
+        if (vertical.size() + across.size() < best.size()) best = vertical + across;
+    }
+    out += best;
+}
+
+// One cell. The bottom-right cell of a terminal that would scroll on it is written with the
+// auto margins off, or left alone when they cannot be turned off.
+bool ScreenWriter::writeCell(int x, int y, const CellBuffer& frame, std::string& out) {
+    const Cell& cell = frame.at(x, y);
+    int w = shown_.width(), h = shown_.height();
+    bool margins = false;
+    if (x == w - 1 && y == h - 1 && profile_.autoMargin && !profile_.lateWrap) {
+        if (profile_.marginsOff.empty() || profile_.marginsOn.empty()) return false;
+        margins = true;
+    }
+    moveTo(x, y, frame, out);
+    setAttr(cell.attr, out);
+    if (margins) out += profile_.marginsOff;
+    appendGlyph(cell.ch, out);
+    if (margins) out += profile_.marginsOn;
+    shown_.at(x, y) = cell;
+    // After the last column the cursor waits to wrap (or has wrapped): its place is not relied on.
+    if (x + 1 < w) cx_ = x + 1;
+    else cx_ = cy_ = -1;
+    return true;
+}
+
+bool ScreenWriter::canErase(const Cell& cell) const {
+    return profile_.eraseKeepsColour && !profile_.address && profile_.colours != TerminalProfile::Colours::None &&
+           cp437::kGlyph[cell.ch] == U' ';
+}
+
+void ScreenWriter::render(const CellBuffer& frame, const CursorState& cursor, std::string& out) {
+    int w = frame.width(), h = frame.height();
+    if (shown_.width() != w || shown_.height() != h) {   // a new size: nothing is relied on
+        shown_.resize(w, h);
+        invalidate();
+    }
+    bool show = cursor.visible && frame.contains(cursor.x, cursor.y);
+    if (!show && visible_ != 0) {
+        out += profile_.hideCursor;
+        visible_ = 0;
+    }
+    for (int y = 0; y < h; ++y) {
+        // Where the row ends in blanks of one attribute, which an erase to its end can write.
+        int tail = w;
+        if (w > 0 && canErase(frame.at(w - 1, y)))
+            while (tail > 0 && frame.at(tail - 1, y) == frame.at(w - 1, y)) --tail;
+        for (int x = 0; x < w; ++x) {
+            const Cell& c = frame.at(x, y);
+            if (!whole_ && shown_.at(x, y) == c) continue;
+            if (x >= tail) {
+                int changed = 0;
+                for (int i = x; i < w; ++i) changed += whole_ || shown_.at(i, y) != c;
+                if (changed > 3) {
+                    moveTo(x, y, frame, out);
+                    setAttr(c.attr, out);
+                    out += "\x1b[K";
+                    for (int i = x; i < w; ++i) shown_.at(i, y) = c;
+                    break;
+                }
+            }
+            writeCell(x, y, frame, out);
+        }
+    }
+    whole_ = false;
+    if (show) {
+        moveTo(cursor.x, cursor.y, frame, out);
+        if (visible_ != 1) {
+            out += profile_.showCursor;
+            visible_ = 1;
+        }
+    }
+}
+
+}  // namespace console
