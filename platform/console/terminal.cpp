@@ -48,7 +48,7 @@ void useUtf8Characters() {
 }  // namespace
 
 
-TerminalBackend::TerminalBackend() : last_(0, 0), shown_(0, 0) {
+TerminalBackend::TerminalBackend() : last_(0, 0), padded_(0, 0) {
     useUtf8Characters();
     openTty();
     try {
@@ -107,11 +107,14 @@ void TerminalBackend::startCurses() {
     if (tcgetattr(outFd_, &t) == 0) {   // Ctrl+S and Ctrl+Q are keys, not flow control
         t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | ISTRIP);
         t.c_lflag &= ~static_cast<tcflag_t>(ISIG | ICANON | IEXTEN | ECHO);
+        t.c_oflag &= ~static_cast<tcflag_t>(OCRNL | ONOCR | ONLRET);   // CR moves to the row's start
         tcsetattr(outFd_, TCSANOW, &t);
         def_prog_mode();
         setStopRedo(t, capability("smcup") + std::string(kMetaOn));
     }
     setupColours();
+    cup_ = capability("cup");
+    writer_ = ScreenWriter(profile());
     cursorOn_ = capability("cnorm");
     clearScreen_ = capability("clear");
     enterScreen_ = capability("smcup");
@@ -142,13 +145,47 @@ void TerminalBackend::setupColours() {
     if (COLORS < 8 || COLOR_PAIRS < 64) return;
     colours_ = true;
     sixteen_ = COLORS >= 16 && COLOR_PAIRS > 128;
-    pairs64_ = !sixteen_ && COLOR_PAIRS < 65;
-    for (int bg = 0; bg < 8; ++bg)
-        for (int fg = 0; fg < (sixteen_ ? 16 : 8); ++fg) {
-            short pair = sixteen_ ? static_cast<short>(1 + bg * 16 + fg) : eightColourPair(fg, bg, pairs64_);
-            if (!sixteen_ && pairs64_ && bg * 8 + fg == kDroppedCombo) continue;
-            init_pair(pair, static_cast<short>(kCursesColour[fg & 7] + (fg & 8)), kCursesColour[bg]);
-        }
+}
+
+// The sequences the screen writer may use, from the terminal's description. Anything it does not
+// recognise is left out: cursor addressing in another form is used for every move, a missing
+// look is not shown, a terminal without its colour sequences is driven as a monochrome one.
+TerminalProfile TerminalBackend::profile() const {
+    using Colours = TerminalProfile::Colours;
+    auto with = [](const std::string& cap, int a, int b = 0) { return cap.empty() ? cap : std::string(tiparm(cap.c_str(), a, b)); };
+    TerminalProfile p;
+    p.colours = !colours_ ? Colours::None : sixteen_ ? Colours::Sixteen : Colours::Eight;
+    if (with(cup_, 4, 9) != "\x1b[5;10H") {
+        std::string cup = cup_;
+        p.address = [cup](int row, int column) { return std::string(tiparm(cup.c_str(), row, column)); };
+    }
+    p.relativeMoves = capability("cr") == "\r" && capability("cub1") == "\b" && with(capability("cuf"), 3) == "\x1b[3C" &&
+                      with(capability("cub"), 3) == "\x1b[3D" && with(capability("cuu"), 3) == "\x1b[3A" &&
+                      with(capability("cud"), 3) == "\x1b[3B";
+    p.reset = capability("sgr0");
+    p.bold = capability("bold");
+    p.blink = capability("blink");
+    p.reverse = capability("rev");
+    p.underline = capability("smul");
+    if (p.reset.empty()) p.bold = p.blink = p.reverse = p.underline = "", p.colours = Colours::None;
+    if (p.colours != Colours::None) {
+        // setaf counts RGB-wise (1 red, 4 blue); the older setf counts as the text mode does.
+        std::string af = capability("setaf"), ab = capability("setab"), f = capability("setf"), b = capability("setb");
+        bool ansi = !af.empty() && !ab.empty();
+        for (int c = 0; c < 16; ++c)
+            p.foreground[c] = ansi ? with(af, kCursesColour[c & 7] + (c & 8)) : with(f, c);
+        for (int c = 0; c < 8; ++c) p.background[c] = ansi ? with(ab, kCursesColour[c]) : with(b, c);
+        for (int c = 0; c < (p.colours == Colours::Sixteen ? 16 : 8); ++c)
+            if (p.foreground[c].empty() || (c < 8 && p.background[c].empty())) p.colours = Colours::None;
+    }
+    p.hideCursor = capability("civis");
+    p.showCursor = capability("cnorm");
+    p.autoMargin = tigetflag("am") > 0;
+    p.lateWrap = tigetflag("xenl") > 0;
+    p.marginsOff = capability("rmam");
+    p.marginsOn = capability("smam");
+    p.eraseKeepsColour = tigetflag("bce") > 0;
+    return p;
 }
 
 // What undoes the modes the device sets itself, before curses leaves the screen.

@@ -1,5 +1,7 @@
 // The terminal device's class, shared by its setup (terminal.cpp) and its screen and input
-// code (terminal_io.cpp). Private to platform/console: only these files include curses.
+// code (terminal_io.cpp). Private to platform/console: only these files include curses, which
+// serves for the terminal's description (terminfo) and modes; the cells go out through
+// ScreenWriter.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "console/backend.h"
 #include "console/key_decoder.h"
+#include "console/screen_writer.h"
 #include "console/write_all.h"
 
 namespace console::detail {
@@ -55,8 +58,7 @@ private:
     bool takeWindowChange();
     void onWindowChange();
     void drawFrame();
-    void drawCell(int x, int y, const Cell& cell);
-    void placeCursor(const CursorState& cursor);
+    TerminalProfile profile() const;
     void showNotice();
     void readInput(uint64_t now);
 
@@ -71,17 +73,18 @@ private:
     int cols_ = kMinWidth, rows_ = kMinHeight;
     bool tooSmall_ = false, suspended_ = false, mouse_ = false, paste_ = false;
     bool resizePending_ = false;   // a Resize event for poll to return
-    bool colours_ = false, sixteen_ = false, pairs64_ = false;
+    bool colours_ = false, sixteen_ = false;
 
     CellBuffer last_;           // the last frame the program presented
     CursorState lastCursor_;
     bool haveFrame_ = false;
-    CellBuffer shown_;          // what stdscr holds
-    bool repaintAll_ = true;
-    int visibility_ = -1;       // curs_set state sent
+    ScreenWriter writer_;       // what the terminal shows, and the bytes of each frame
+    CellBuffer padded_;         // the frame on a terminal larger than it
+    std::string frameBytes_;
     int shapeShown_ = -1;       // cursor shape sent: 1 block, 0 underline, -1 the terminal's own
     bool shapeUsed_ = false;
     std::string shapeBlock_, shapeNormal_, shapeReset_, cursorOn_;
+    std::string cup_;           // cursor addressing
     std::string clearScreen_;   // sent when a child gets the terminal
     std::string plainText_;     // attributes off
     std::string enterScreen_;   // takes the alternate screen (again) when the child has ended
@@ -89,11 +92,5 @@ private:
 };
 
 using console::writeAll;
-
-// Colour pair of a foreground and background (0-7) on an eight-colour terminal. Where curses
-// offers only 63 pairs, magenta on magenta (invisible, or light magenta on magenta in bold)
-// has none and is shown light grey on magenta.
-constexpr int kDroppedCombo = 5 * 8 + 5;
-short eightColourPair(int fg, int bg, bool only63);
 
 }  // namespace console::detail

@@ -1,4 +1,4 @@
-// The terminal device at work: frames drawn into curses' screen and sent as one update, input
+// The terminal device at work: frames sent as one write each (ScreenWriter), input
 // read raw from the tty, window size changes, handing the terminal to child programs.
 #include <cerrno>
 #include <csignal>
@@ -19,13 +19,6 @@ constexpr const char* kNotice = "Agrandissez le terminal à 80 colonnes sur 25 l
 constexpr Cell kOutside{' ', 0x07};
 }  // namespace
 
-short eightColourPair(int fg, int bg, bool only63) {
-    int combo = bg * 8 + fg;
-    if (!only63) return static_cast<short>(combo + 1);
-    if (combo == kDroppedCombo) combo = bg * 8 + 7;
-    return static_cast<short>(combo < kDroppedCombo ? combo + 1 : combo);
-}
-
 void TerminalBackend::present(const CellBuffer& cells, const CursorState& cursor) {
     last_ = cells;
     lastCursor_ = cursor;
@@ -40,10 +33,8 @@ bool TerminalBackend::takeWindowChange() {
     bool changed = false;
     while (::read(wake_[0], drain, sizeof drain) > 0) changed = true;
     if (takeContinued()) {   // stopped and continued: the terminal lost the cursor and key state
-        curs_set(1);
-        visibility_ = 1;
+        writer_.invalidate();
         shapeShown_ = -1;
-        vidattr(A_NORMAL);
         decoder_.reset();
     }
     return changed;
@@ -54,7 +45,7 @@ bool TerminalBackend::takeWindowChange() {
 void TerminalBackend::onWindowChange() {
     bool wasSmall = tooSmall_;
     readSize();
-    repaintAll_ = true;
+    writer_.invalidate();
     resizePending_ = true;
     if (tooSmall_) {
         showNotice();
@@ -64,28 +55,18 @@ void TerminalBackend::onWindowChange() {
     drawFrame();
 }
 
-// Draws the cells that changed into stdscr and sends the frame in one update.
+// Sends the cells that changed, and the cursor, in one write.
 void TerminalBackend::drawFrame() {
-    if (shown_.width() != cols_ || shown_.height() != rows_) {
-        shown_.resize(cols_, rows_);
-        repaintAll_ = true;
+    const CellBuffer* frame = &last_;
+    if (last_.width() != cols_ || last_.height() != rows_) {   // the terminal is larger (or not yet drawn)
+        padded_.resize(cols_, rows_);
+        for (int y = 0; y < rows_; ++y)
+            for (int x = 0; x < cols_; ++x) padded_.at(x, y) = last_.contains(x, y) ? last_.at(x, y) : kOutside;
+        frame = &padded_;
     }
-    if (repaintAll_) {
-        werase(stdscr);
-        clearok(curscr, TRUE);
-    }
-    for (int y = 0; y < rows_; ++y)
-        for (int x = 0; x < cols_; ++x) {
-            const Cell& c = last_.contains(x, y) ? last_.at(x, y) : kOutside;
-            if (repaintAll_ || shown_.at(x, y) != c) {
-                drawCell(x, y, c);
-                shown_.at(x, y) = c;
-            }
-        }
-    repaintAll_ = false;
-    placeCursor(lastCursor_);
-    wnoutrefresh(stdscr);
-    doupdate();
+    frameBytes_.clear();
+    writer_.render(*frame, lastCursor_, frameBytes_);
+    if (!frameBytes_.empty()) sendRaw(frameBytes_);
     // The cursor's shape, where the terminal has a way to set it (rarely changes: its own write);
     // the terminal's own shape stays until a program asks for the block.
     int shape = lastCursor_.visible && lastCursor_.block ? 1 : 0;
@@ -99,46 +80,13 @@ void TerminalBackend::drawFrame() {
     }
 }
 
-// One cell: the glyph of its code page 437 byte (control bytes included) in its colours.
-void TerminalBackend::drawCell(int x, int y, const Cell& cell) {
-    int fg = cell.attr & 0x0F, bg = (cell.attr >> 4) & 0x07;
-    attr_t a = (cell.attr & 0x80) ? A_BLINK : A_NORMAL;
-    short pair = 0;
-    if (!colours_) {   // monochrome: reverse for a background, bold for bright, underline for blue
-        if (bg) a |= A_REVERSE;
-        if (fg & 8) a |= A_BOLD;
-        if (!bg && (fg & 7) == 1) a |= A_UNDERLINE;
-    } else if (sixteen_) {
-        pair = static_cast<short>(1 + bg * 16 + fg);
-    } else {   // eight colours: bright foregrounds in bold
-        if (fg & 8) a |= A_BOLD;
-        pair = eightColourPair(fg & 7, bg, pairs64_);
-    }
-    wchar_t glyph[2] = {static_cast<wchar_t>(cp437::kGlyph[cell.ch]), 0};
-    cchar_t cc;
-    setcchar(&cc, glyph, a, pair, nullptr);
-    mvwadd_wch(stdscr, y, x, &cc);   // the last cell reports an error but is drawn
-}
-
-void TerminalBackend::placeCursor(const CursorState& cursor) {
-    bool on = cursor.visible && cursor.x >= 0 && cursor.y >= 0 && cursor.x < cols_ && cursor.y < rows_;
-    if (on) wmove(stdscr, cursor.y, cursor.x);
-    leaveok(stdscr, on ? FALSE : TRUE);
-    int want = on ? 1 : 0;
-    if (want != visibility_) {   // curs_set sends at once: only when it changes
-        curs_set(want);
-        visibility_ = want;
-    }
-}
-
 void TerminalBackend::showNotice() {
-    werase(stdscr);
-    wattrset(stdscr, A_NORMAL);
+    std::string out = writer_.profile().hideCursor + plainText_ + clearScreen_;
     // Wrapped at blanks to the terminal's width (the text is UTF-8: characters are counted).
     std::string line, word;
     int row = 0, lineChars = 0, wordChars = 0;
     auto flushLine = [&] {
-        if (!line.empty()) mvwaddstr(stdscr, row++, 0, line.c_str());
+        if (!line.empty()) out += std::string(tiparm(cup_.c_str(), row++, 0)) + line;
         line.clear();
         lineChars = 0;
     };
@@ -157,13 +105,8 @@ void TerminalBackend::showNotice() {
         if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80) ++wordChars;
     }
     flushLine();
-    leaveok(stdscr, TRUE);
-    curs_set(0);
-    visibility_ = 0;
-    clearok(curscr, TRUE);
-    wnoutrefresh(stdscr);
-    doupdate();
-    repaintAll_ = true;
+    sendRaw(out);
+    writer_.invalidate();
 }
 
 // Reads the window size; curses is told when it changed.
@@ -238,12 +181,9 @@ void TerminalBackend::enablePaste(bool on) {
 // the child runs leaves the alternate screen too.
 void TerminalBackend::suspend() {
     if (suspended_) return;
-    sendRaw(modesOff());
+    sendRaw(modesOff() + plainText_ + clearScreen_);
     shapeShown_ = -1;
-    curs_set(1);   // modesOff showed the cursor: curses is told, so that it hides it again later
-    visibility_ = 1;
-    vidattr(A_NORMAL);
-    sendRaw(plainText_ + clearScreen_);
+    writer_.invalidate();   // the child may write anything
     reset_shell_mode();
     setHandedOver(true);
     suspended_ = true;
@@ -256,16 +196,14 @@ void TerminalBackend::resume() {
     setHandedOver(false);
     // The child may have left the alternate screen (a full-screen program does when it ends) or
     // changed the colours: the screen is taken again and drawn whole from a known state.
-    vidattr(A_NORMAL);
     sendRaw(enterScreen_ + plainText_ + std::string(kMetaOn));
     if (mouse_) sendRaw(kMouseOn);
     if (paste_) sendRaw(kPasteOn);
     decoder_.reset();
-    visibility_ = -1;
     int cols = cols_, rows = rows_;
     readSize();
     if (cols != cols_ || rows != rows_) resizePending_ = true;   // resized while the child ran
-    repaintAll_ = true;   // the next present sends the whole screen
+    writer_.invalidate();   // the next present sends the whole screen
     if (tooSmall_) showNotice();
 }
 
