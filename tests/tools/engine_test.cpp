@@ -73,4 +73,167 @@ TEST(PairedLoop, SameResultAndSteps) {
     EXPECT_EQ(o.run.steps, 1 + 1 + 2 * 10000 + 1);
 }
 
+// Conditions of SI that compare integers, characters or booleans are computed in place, for
+// every shape of operand (a literal, a variable of the algorithm, a local, any expression, in
+// either place): each gives the truth of its comparison, executed and simulated.
+struct Comparison {
+    const char* cond;
+    bool (*want)(int64_t l, int64_t g);   // l the local (0 to 4), g = 2
+};
+
+class IfComparison : public ::testing::TestWithParam<Comparison> {};
+
+TEST_P(IfComparison, GivesTheTruthOfTheComparison) {
+    const Comparison c = GetParam();
+    std::string src = std::string("ALGORITHME Cmp ;\nVAR g, i : ENTIER ;\n") +
+                      "FONCTION T (a : ENTIER) : ENTIER ;\nVAR l : ENTIER ;\nDEBUT\n  l := a ;\n  SI " + c.cond +
+                      " ALORS\n    RETOURNER 1 ;\n  FSI ;\n  RETOURNER 0 ;\nFIN ;\n"
+                      "DEBUT\n  g := 2 ;\n  POUR i := 0 A 4 FAIRE\n    ECRIRELN (T (i)) ;\n  FPOUR ;\nFIN.\n";
+    std::vector<std::string> want;
+    for (int64_t l = 0; l <= 4; ++l) want.push_back(c.want(l, 2) ? "1" : "0");
+    for (bool sim : {false, true}) {
+        qt::Options opt;
+        opt.simulate = sim;
+        auto o = qt::runQ(src, {}, opt);
+        ASSERT_TRUE(o.ran) << src;
+        ASSERT_TRUE(o.run.ok) << o.error();
+        EXPECT_EQ(o.results(), want) << c.cond << (sim ? " simulated" : " executed");
+    }
+}
+
+const Comparison kComparisons[] = {
+    {"l = 2", [](int64_t l, int64_t) { return l == 2; }},
+    {"l <> 2", [](int64_t l, int64_t) { return l != 2; }},
+    {"l < 2", [](int64_t l, int64_t) { return l < 2; }},
+    {"l <= 2", [](int64_t l, int64_t) { return l <= 2; }},
+    {"l > 2", [](int64_t l, int64_t) { return l > 2; }},
+    {"l >= 2", [](int64_t l, int64_t) { return l >= 2; }},
+    {"2 < l", [](int64_t l, int64_t) { return 2 < l; }},
+    {"3 >= l", [](int64_t l, int64_t) { return 3 >= l; }},
+    {"1 = 1", [](int64_t, int64_t) { return true; }},
+    {"1 > 1", [](int64_t, int64_t) { return false; }},
+    {"g < l", [](int64_t l, int64_t g) { return g < l; }},
+    {"l <= g", [](int64_t l, int64_t g) { return l <= g; }},
+    {"g = 2", [](int64_t, int64_t g) { return g == 2; }},
+    {"l + 1 > g", [](int64_t l, int64_t g) { return l + 1 > g; }},
+    {"g <> l * 2", [](int64_t l, int64_t g) { return g != l * 2; }},
+    {"l - 1 >= l DIV 2", [](int64_t l, int64_t) { return l - 1 >= l / 2; }},
+    {"l = a", [](int64_t, int64_t) { return true; }},
+    {"(l > 1) = (l < 4)", [](int64_t l, int64_t) { return (l > 1) == (l < 4); }},
+    {"(l > 1) <> VRAI", [](int64_t l, int64_t) { return l <= 1; }},
+    {"'a' < 'b'", [](int64_t, int64_t) { return true; }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, IfComparison, ::testing::ValuesIn(kComparisons),
+                         [](const auto& info) { return std::to_string(info.index) + "_" + qt::caseName(info.param.cond); });
+
+// The operands of a comparison, of a sum returned and of an argument are computed from left to
+// right: the calls below write in that order.
+TEST(Operands, ComputedLeftToRight) {
+    auto o = qt::runQ(
+        "ALGORITHME Ordre ;\nVAR r : ENTIER ;\n"
+        "FONCTION Dit (a : ENTIER) : ENTIER ;\nDEBUT\n  ECRIRELN (a) ;\n  RETOURNER a ;\nFIN ;\n"
+        "FONCTION Diff (a : ENTIER) : ENTIER ;\nDEBUT\n  RETOURNER Dit (a) - Dit (a + 1) ;\nFIN ;\n"
+        "DEBUT\n  SI Dit (1) < Dit (2) ALORS\n    r := Diff (3) ;\n  FSI ;\n  ECRIRELN (r) ;\nFIN.\n");
+    ASSERT_TRUE(o.ran);
+    ASSERT_TRUE(o.run.ok) << o.error();
+    EXPECT_EQ(o.results(), (std::vector<std::string>{"1", "2", "3", "4", "-1"}));
+}
+
+// A sum, a difference or a product returned stops on an overflow, on the line of RETOURNER;
+// a literal or a local returned is the value itself.
+struct Returned {
+    const char* expr;
+    const char* want;   // result, or "" for the overflow
+};
+
+class ReturnedValue : public ::testing::TestWithParam<Returned> {};
+
+TEST_P(ReturnedValue, IsTheValueOrAnOverflowOnItsLine) {
+    const Returned r = GetParam();
+    std::string src = std::string("ALGORITHME Ret ;\nVAR g : ENTIER ;\n") +
+                      "FONCTION F (a : ENTIER) : ENTIER ;\nDEBUT\n  RETOURNER " + r.expr +
+                      " ;\nFIN ;\nDEBUT\n  g := 9223372036854775807 ;\n  ECRIRELN (F (2)) ;\nFIN.\n";
+    for (bool sim : {false, true}) {
+        qt::Options opt;
+        opt.simulate = sim;
+        auto o = qt::runQ(src, {}, opt);
+        ASSERT_TRUE(o.ran) << src;
+        if (*r.want) {
+            ASSERT_TRUE(o.run.ok) << o.error();
+            EXPECT_EQ(o.results(), std::vector<std::string>{r.want}) << r.expr;
+        } else {
+            EXPECT_FALSE(o.run.ok) << r.expr;
+            EXPECT_EQ(o.run.errorLine, 5) << r.expr;
+            EXPECT_NE(o.error().find("dépassement de capacité des entiers"), std::string::npos) << o.error();
+        }
+    }
+}
+
+const Returned kReturned[] = {
+    {"a", "2"},
+    {"7", "7"},
+    {"g", "9223372036854775807"},
+    {"a + 1", "3"},
+    {"1 - a", "-1"},
+    {"a * a", "4"},
+    {"g + a", ""},
+    {"-g - a", ""},
+    {"g * a", ""},
+    {"a * g", ""},
+    {"(a + 1) * (a - 1)", "3"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ReturnedValue, ::testing::ValuesIn(kReturned),
+                         [](const auto& info) { return std::to_string(info.index) + "_" + qt::caseName(info.param.expr); });
+
+// Deep recursion goes on past a block of locals (its locals go into the next one, given back
+// after) up to the depth limit, then stops with its message; with one parameter and with several.
+TEST(DeepRecursion, CrossesBlocksOfLocalsUpToTheLimit) {
+    const char* src =
+        "ALGORITHME Profond ;\n"
+        "FONCTION Un (n : ENTIER) : ENTIER ;\nDEBUT\n  SI n = 0 ALORS\n    RETOURNER 0 ;\n  FSI ;\n"
+        "  RETOURNER 1 + Un (n - 1) ;\nFIN ;\n"
+        "FONCTION Deux (n : ENTIER ; acc : ENTIER) : ENTIER ;\nVAR k : ENTIER ;\nDEBUT\n  k := acc + n ;\n"
+        "  SI n = 0 ALORS\n    RETOURNER k ;\n  FSI ;\n  RETOURNER Deux (n - 1, k) ;\nFIN ;\n"
+        "DEBUT\n  ECRIRELN (Un (4990), ' ', Deux (4990, 0), ' ', Un (3), ' ', Deux (3, 0)) ;\n"
+        "  ECRIRELN (Un (5000)) ;\nFIN.\n";
+    for (bool sim : {false, true}) {
+        qt::Options opt;
+        opt.simulate = sim;
+        opt.fullTrace = false;
+        auto o = qt::runQ(src, {}, opt);
+        ASSERT_TRUE(o.ran);
+        EXPECT_FALSE(o.run.ok);
+        EXPECT_EQ(o.results(), std::vector<std::string>{"4990 12452545 3 6"});
+        EXPECT_NE(o.error().find("récursion trop profonde"), std::string::npos) << o.error();
+    }
+}
+
+// In a simulation with TRACE "NON", the passes past those shown run as executed: the same
+// values and steps, and the count of the hidden ones, for a body of one assignment and for a
+// longer one.
+TEST(HiddenPasses, RunAsExecutedAndAreCounted) {
+    const char* src =
+        "ALGORITHME Cache ;\nVAR i, s, t : ENTIER ;\nDEBUT\n  s := 0 ;\n  t := 0 ;\n"
+        "  POUR i := 1 A 1000 FAIRE\n    s := s + i ;\n  FPOUR ;\n"
+        "  POUR i := 10 A 1 PAS -3 FAIRE\n    t := t + i ;\n    s := s - 1 ;\n  FPOUR ;\n"
+        "  ECRIRELN (s, ' ', t) ;\nFIN.\n";
+    qt::Options exec;
+    auto e = qt::runQ(src, {}, exec);
+    qt::Options simOpt;
+    simOpt.simulate = true;
+    simOpt.fullTrace = false;
+    simOpt.limit = 2;
+    auto s = qt::runQ(src, {}, simOpt);
+    ASSERT_TRUE(e.ran && s.ran);
+    EXPECT_EQ(e.results(), std::vector<std::string>{"500496 22"});
+    EXPECT_EQ(s.results(), e.results());
+    EXPECT_EQ(s.run.steps, e.run.steps);
+    EXPECT_NE(s.trace.find("008... 998 passages non affich\x82s\r\n"), std::string::npos) << s.trace;
+    EXPECT_NE(s.trace.find("Fin de la boucle POUR i : 1000 passages"), std::string::npos);
+    EXPECT_NE(s.trace.find("012... 2 passages non affich\x82s\r\n"), std::string::npos) << s.trace;
+    EXPECT_NE(s.trace.find("Fin de la boucle POUR i : 4 passages"), std::string::npos);
+}
+
 }  // namespace

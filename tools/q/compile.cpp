@@ -47,9 +47,10 @@ int operandClass(const Node& n) {
     }
 }
 
-template <template <class, class> class F>
-Node::IntFn specialized(const Node& n) {
-    static constexpr Node::IntFn table[4][4] = {
+// F<A, B>::run for the operand classes of n's two operands.
+template <template <class, class> class F, class Fn = Node::IntFn>
+Fn specialized(const Node& n) {
+    static constexpr Fn table[4][4] = {
         {F<OpConst, OpConst>::run, F<OpConst, OpGlobal>::run, F<OpConst, OpLocal>::run, F<OpConst, OpAny>::run},
         {F<OpGlobal, OpConst>::run, F<OpGlobal, OpGlobal>::run, F<OpGlobal, OpLocal>::run, F<OpGlobal, OpAny>::run},
         {F<OpLocal, OpConst>::run, F<OpLocal, OpGlobal>::run, F<OpLocal, OpLocal>::run, F<OpLocal, OpAny>::run},
@@ -66,8 +67,13 @@ int64_t iLocal(Interp& in, const Node& n) { return in.locals_[n.slot].i; }
 int64_t iRef(Interp& in, const Node& n) { return in.refs_[n.slot]->i; }
 int64_t iPlace(Interp& in, const Node& n) { return in.place(n)->i; }
 int64_t iCall(Interp& in, const Node& n) {
-    if (n.simpleCall && !in.tracing()) in.simpleCall(n);
-    else in.call(n);
+    in.call(n);
+    return in.result_.i;
+}
+// The call of a module that holds only numbers, its arguments numbers passed by value.
+int64_t iSimpleCall(Interp& in, const Node& n) {
+    if (in.tracing()) [[unlikely]] in.call(n);
+    else in.simpleCall(n);
     return in.result_.i;
 }
 int64_t iBuiltin(Interp& in, const Node& n) { return in.builtinI(n); }
@@ -195,7 +201,7 @@ Node::IntFn integerFunction(const Node& n) {
         }
     case ExprKind::Index:
     case ExprKind::Field: return iPlace;
-    case ExprKind::Call: return iCall;
+    case ExprKind::Call: return n.simpleCall ? iSimpleCall : iCall;
     case ExprKind::Builtin: return iBuiltin;
     case ExprKind::Unary: return e.op == TokenKind::Non ? iNot : iNeg;
     case ExprKind::Binary: break;
@@ -226,8 +232,12 @@ double rGlobal(Interp&, const Node& n) { return n.global->r; }
 double rLocal(Interp& in, const Node& n) { return in.locals_[n.slot].r; }
 double rPlace(Interp& in, const Node& n) { return in.place(n)->r; }
 double rCall(Interp& in, const Node& n) {
-    if (n.simpleCall && !in.tracing()) in.simpleCall(n);
-    else in.call(n);
+    in.call(n);
+    return in.result_.r;
+}
+double rSimpleCall(Interp& in, const Node& n) {
+    if (in.tracing()) [[unlikely]] in.call(n);
+    else in.simpleCall(n);
     return in.result_.r;
 }
 double rBuiltin(Interp& in, const Node& n) { return in.builtinR(n); }
@@ -269,7 +279,7 @@ Node::RealFn realFunction(const Node& n) {
         }
     case ExprKind::Index:
     case ExprKind::Field: return rPlace;
-    case ExprKind::Call: return rCall;
+    case ExprKind::Call: return n.simpleCall ? rSimpleCall : rCall;
     case ExprKind::Builtin: return rBuiltin;
     case ExprKind::Unary: return rNeg;
     case ExprKind::Binary:
@@ -384,6 +394,36 @@ void sIf(Interp& in, const SNode& s) {
     if (in.tracing()) traceIf(in, s, c);
     in.block(c ? s.body : s.elseBody);
 }
+// The same with a comparison of integers, booleans or characters made in place.
+template <class C>
+struct IfCompare {
+    template <class A, class B>
+    struct F {
+        static void run(Interp& in, const SNode& s) {
+            in.at(s.line);
+            in.step();
+            const Node& e = *s.expr;
+            int64_t x = A::template get<0>(in, e), y = B::template get<1>(in, e);   // in this order
+            bool c = C::f(x, y);
+            if (in.tracing()) traceIf(in, s, c);
+            in.block(c ? s.body : s.elseBody);
+        }
+    };
+};
+SNode::Fn ifStatement(const Node& e) {
+    bool integer = e.e->kind == ExprKind::Binary &&
+                   (e.e->opKind == TypeKind::Int || e.e->opKind == TypeKind::Char || e.e->opKind == TypeKind::Bool);
+    if (!integer) return sIf;
+    switch (e.e->op) {
+    case TokenKind::Eq: return specialized<IfCompare<Eq>::template F, SNode::Fn>(e);
+    case TokenKind::Ne: return specialized<IfCompare<Ne>::template F, SNode::Fn>(e);
+    case TokenKind::Lt: return specialized<IfCompare<Lt>::template F, SNode::Fn>(e);
+    case TokenKind::Le: return specialized<IfCompare<Le>::template F, SNode::Fn>(e);
+    case TokenKind::Gt: return specialized<IfCompare<Gt>::template F, SNode::Fn>(e);
+    case TokenKind::Ge: return specialized<IfCompare<Ge>::template F, SNode::Fn>(e);
+    default: return sIf;
+    }
+}
 void sFor(Interp& in, const SNode& s) {
     in.at(s.line);
     in.step();
@@ -422,6 +462,51 @@ void sReturnInteger(Interp& in, const SNode& s) {
     in.returning_ = true;
     if (in.tracing()) traceReturn(in, s);
 }
+// The same with a sum, a difference or a product of integers computed in place.
+template <template <class, class> class Op>
+struct ReturnArith {
+    template <class A, class B>
+    struct F {
+        static void run(Interp& in, const SNode& s) {
+            in.at(s.line);
+            in.step();
+            in.result_.i = Op<A, B>::run(in, *s.expr);
+            in.returning_ = true;
+            if (in.tracing()) traceReturn(in, s);
+        }
+    };
+};
+// RETOURNER of a local variable or a literal.
+void sReturnLocal(Interp& in, const SNode& s) {
+    in.at(s.line);
+    in.step();
+    in.result_.i = in.locals_[s.expr->slot].i;
+    in.returning_ = true;
+    if (in.tracing()) traceReturn(in, s);
+}
+void sReturnConst(Interp& in, const SNode& s) {
+    in.at(s.line);
+    in.step();
+    in.result_.i = s.expr->k;
+    in.returning_ = true;
+    if (in.tracing()) traceReturn(in, s);
+}
+SNode::Fn integerReturn(const Node& e) {
+    switch (operandClass(e)) {
+    case 0: return sReturnConst;
+    case 2: return sReturnLocal;
+    default: break;
+    }
+    if (e.e->kind == ExprKind::Binary && e.e->type->kind == TypeKind::Int) {
+        switch (e.e->op) {
+        case TokenKind::Plus: return specialized<ReturnArith<Add>::template F, SNode::Fn>(e);
+        case TokenKind::Minus: return specialized<ReturnArith<Sub>::template F, SNode::Fn>(e);
+        case TokenKind::Star: return specialized<ReturnArith<Mul>::template F, SNode::Fn>(e);
+        default: break;
+        }
+    }
+    return sReturnInteger;
+}
 void sOpen(Interp& in, const SNode& s) {
     in.at(s.line);
     in.step();
@@ -452,12 +537,15 @@ const Node* Interp::compile(const Expr& e) {
     if (e.kind == ExprKind::Call) {
         n.module = moduleOf_.at(e.callee);
         const Module& m = *e.callee;
-        n.simpleCall = n.module->numbersOnly && m.refCount == 0;
+        // The simple calls do not count the frames.
+        n.simpleCall = n.module->numbersOnly && m.refCount == 0 && !countCells_;
         for (size_t i = 0; i < m.params.size() && n.simpleCall; ++i) {
             CModule::Pass pass = n.module->pass[i];
             n.simpleCall = pass == CModule::Integer || pass == CModule::Real;
             n.passing.push_back({n.args[i], m.paramSlot[i], pass == CModule::Real});
         }
+        n.oneInteger = n.simpleCall && n.module->locals == 1 && m.params.size() == 1 && !n.passing[0].real &&
+                       n.passing[0].slot == 0;
     }
     for (int i = 0; i < 2 && i < static_cast<int>(n.args.size()); ++i) {
         n.opConst[i] = n.args[i]->k;
@@ -506,7 +594,7 @@ const SNode* Interp::compile(const Stmt& st) {
     case StmtKind::Call: s.run = sCall; break;
     case StmtKind::Read: s.run = sRead; break;
     case StmtKind::Write: s.run = sWrite; break;
-    case StmtKind::If: s.run = sIf; break;
+    case StmtKind::If: s.run = ifStatement(*s.expr); break;
     case StmtKind::For: s.run = sFor; break;
     case StmtKind::While: s.run = sWhile; break;
     case StmtKind::Repeat: s.run = sRepeat; break;
@@ -515,7 +603,7 @@ const SNode* Interp::compile(const Stmt& st) {
         s.module = compiling_;
         TypeKind to = compiling_ ? compiling_->resultType->kind : TypeKind::Error;
         bool integer = to == TypeKind::Int || to == TypeKind::Bool || to == TypeKind::Char;
-        s.run = integer && st.expr->type->kind == to ? sReturnInteger : sReturn;
+        s.run = integer && st.expr->type->kind == to ? integerReturn(*s.expr) : sReturn;
         break;
     }
     case StmtKind::Open: s.run = sOpen; break;
@@ -557,20 +645,18 @@ void Interp::compileProgram() {
         }
         moduleOf_[m.get()] = &cm;
     }
+    // The frames under way are at most the depth limit plus one (the one refused): when even
+    // that many of the largest cannot go over the bound, they are not counted, and the calls of
+    // the modules that hold only numbers take the simple path.
+    int64_t largest = 0;
+    for (const auto& m : prog_.modules) largest = std::max(largest, m->frameCells);
+    countCells_ = largest > 0 && largest * (static_cast<int64_t>(opt_.maxDepth) + 1) > kMaxLiveCells;
     for (auto& cm : modules_) {
         compiling_ = cm.m;
         cm.body = compile(cm.m->body);
     }
     compiling_ = nullptr;
     main_ = compile(prog_.body);
-    // The frames under way are at most the depth limit plus one (the one refused): when even
-    // that many of the largest cannot go over the bound, it is not counted.
-    int64_t largest = 0;
-    for (const auto& m : prog_.modules) largest = std::max(largest, m->frameCells);
-    countCells_ = largest > 0 && largest * (static_cast<int64_t>(opt_.maxDepth) + 1) > kMaxLiveCells;
-    // The simple calls do not count the frames.
-    if (countCells_)
-        for (auto& n : nodes_) n.simpleCall = false;
 }
 
 }  // namespace q

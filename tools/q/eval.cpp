@@ -179,6 +179,18 @@ Value* Interp::pushLocalsSlow(size_t n) {
     return chunks_[chunk_].get();
 }
 
+// A simple call whose locals do not fit in the current block: they go into the next one, and
+// the current one is taken back after the call.
+void Interp::simpleCallInNewBlock(const Node& n) {
+    size_t savedChunk = chunk_;
+    Value *savedTop = top_, *savedEnd = chunkEnd_;
+    Value* locals = pushLocals(n.module->locals);
+    runSimpleCall(n, locals);
+    chunk_ = savedChunk;
+    top_ = savedTop;
+    chunkEnd_ = savedEnd;
+}
+
 namespace {
 
 // A call's locals as a call starts: zero, empty, or the default value of their type.

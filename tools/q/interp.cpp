@@ -247,6 +247,45 @@ struct Interp::Loop {
     }
 };
 
+// The passes of a POUR from x on, untraced (executed, or hidden from the trace): the same steps
+// and checks as the traced passes. Returns how many passes ran.
+int64_t Interp::forPasses(const SNode& s, Value* v, int64_t x, int64_t to, int64_t by) {
+    int64_t passes = 0;
+    const SNode* only = s.body.size() == 1 ? s.body[0] : nullptr;
+    if (only && only->work) {
+        // A body of one simple statement (never a RETOURNER): the pass's step and the
+        // statement's are counted together, except near a check of the budget, where they go
+        // one by one.
+        for (; by > 0 ? x <= to : x >= to;) {
+            if (steps_ + 2 > checkAt_) [[unlikely]] {
+                curLine_ = s.line;
+                step();
+                v->i = x;
+                only->run(*this, *only);
+            } else {
+                steps_ += 2;
+                v->i = x;
+                curLine_ = only->line;
+                only->work(*this, *only);
+            }
+            ++passes;
+            if (__builtin_add_overflow(x, by, &x)) break;
+        }
+        return passes;
+    }
+    for (; by > 0 ? x <= to : x >= to;) {
+        curLine_ = s.line;
+        step();
+        v->i = x;
+        if (only) only->run(*this, *only);
+        else block(s.body);
+        ++passes;
+        if (returning_) break;
+        if (__builtin_add_overflow(x, by, &x)) break;
+    }
+    return passes;
+}
+
 void Interp::forLoop(const SNode& s) {
     const Stmt& st = *s.s;
     int64_t from = evalI(*s.expr), to = evalI(*s.limit);
@@ -254,40 +293,12 @@ void Interp::forLoop(const SNode& s) {
     if (by == 0) fail("boucle POUR avec un PAS nul");
     std::string path;
     Value* v = place(*s.target, trace_ ? &path : nullptr);
-    Loop loop(*this);
     if (!trace_) {
         // Executed, not simulated: the same passes and steps, without the trace's bookkeeping.
-        const SNode* only = s.body.size() == 1 ? s.body[0] : nullptr;
-        if (only && only->work) {
-            // A body of one simple statement: the pass's step and the statement's are counted
-            // together, except near a check of the budget, where they go one by one.
-            for (int64_t x = from; by > 0 ? x <= to : x >= to;) {
-                if (steps_ + 2 > checkAt_) {
-                    curLine_ = s.line;
-                    step();
-                    v->i = x;
-                    only->run(*this, *only);
-                } else {
-                    steps_ += 2;
-                    v->i = x;
-                    curLine_ = only->line;
-                    only->work(*this, *only);
-                }
-                if (__builtin_add_overflow(x, by, &x)) break;
-            }
-            return;
-        }
-        for (int64_t x = from; by > 0 ? x <= to : x >= to;) {
-            curLine_ = s.line;
-            step();
-            v->i = x;
-            if (only) only->run(*this, *only);
-            else block(s.body);
-            if (returning_) break;
-            if (__builtin_add_overflow(x, by, &x)) break;
-        }
+        forPasses(s, v, from, to, by);
         return;
     }
+    Loop loop(*this);
     const SNode* only = s.body.size() == 1 ? s.body[0] : nullptr;
     for (int64_t x = from; by > 0 ? x <= to : x >= to;) {
         curLine_ = s.line;
@@ -296,27 +307,14 @@ void Interp::forLoop(const SNode& s) {
         loop.beginPass();
         if (loop.hiding || !trace_->on()) {
             // Nothing shows from here to the end of the loop: its own passes are hidden, or an
-            // enclosing loop's are, or the trace is full. Only the passes are counted.
-            bool paired = only && only->work;
+            // enclosing loop's are, or the trace is full. The rest run as executed, and are
+            // only counted.
             if (only) only->run(*this, *only);
             else block(s.body);
-            for (;;) {
-                if (returning_ || __builtin_add_overflow(x, by, &x) || !(by > 0 ? x <= to : x >= to)) break;
-                ++loop.pass;
-                if (loop.hiding) ++loop.hiddenPasses;
-                if (paired && steps_ + 2 <= checkAt_) {
-                    // The pass's step and its one simple statement's, counted together.
-                    steps_ += 2;
-                    v->i = x;
-                    curLine_ = only->line;
-                    only->work(*this, *only);
-                    continue;
-                }
-                curLine_ = s.line;
-                step();
-                v->i = x;
-                if (only) only->run(*this, *only);
-                else block(s.body);
+            if (!returning_ && !__builtin_add_overflow(x, by, &x)) {
+                int64_t more = forPasses(s, v, x, to, by);
+                loop.pass += more;
+                if (loop.hiding) loop.hiddenPasses += more;
             }
             break;
         }

@@ -65,6 +65,7 @@ struct Node {
         bool real;
     };
     bool simpleCall = false;
+    bool oneInteger = false;   // a simple call of one integer parameter to a module without variables
     std::vector<Passing> passing;
     // The expression as written, for the trace: made once, when first needed.
     mutable std::string source;
@@ -165,6 +166,7 @@ public:
     void assign(const SNode& s);
     void returnStmt(const SNode& s);
     void forLoop(const SNode& s);
+    int64_t forPasses(const SNode& s, Value* v, int64_t x, int64_t to, int64_t by);
     void whileLoop(const SNode& s);
     void repeatLoop(const SNode& s);
     void caseStmt(const SNode& s);
@@ -230,6 +232,8 @@ public:
     Value* pushLocalsSlow(size_t n);
     void tracedCall(const Node& n, std::vector<Value*>* refs);
     void simpleCall(const Node& n);
+    void runSimpleCall(const Node& n, Value* locals);
+    void simpleCallInNewBlock(const Node& n);
     [[noreturn]] void tooDeep() const;
     void enterFrame(const Module& m);
     [[noreturn]] void noResult(const Module& m);
@@ -280,30 +284,41 @@ public:
 };
 
 // The untraced call of a module that has only numbers, its parameters passed by value: the
-// same steps and checks as call(), with nothing else to set up.
-inline void Interp::simpleCall(const Node& n) {
+// same steps and checks as call(), with nothing else to set up. Its locals go on top of the
+// current block of values; the calls it makes give that block back as they found it.
+[[gnu::always_inline]] inline void Interp::simpleCall(const Node& n) {
     const CModule& cm = *n.module;
-    size_t savedChunk = chunk_;
-    Value *savedTop = top_, *savedEnd = chunkEnd_;
-    Value* locals = pushLocals(cm.locals);
-    // The parameters are set below: only the module's own variables start at zero.
-    for (size_t i = cm.firstVariable; i < cm.locals; ++i) locals[i].i = 0;
-    for (const Node::Passing& p : n.passing) {
-        if (p.real) locals[p.slot].r = p.arg->fr(*this, *p.arg);
-        else locals[p.slot].i = p.arg->fi(*this, *p.arg);
+    Value* locals = top_;
+    if (static_cast<size_t>(chunkEnd_ - locals) < cm.locals) [[unlikely]] {
+        simpleCallInNewBlock(n);
+        return;
+    }
+    top_ = locals + cm.locals;
+    runSimpleCall(n, locals);
+    top_ = locals;
+}
+
+[[gnu::always_inline]] inline void Interp::runSimpleCall(const Node& n, Value* locals) {
+    const CModule& cm = *n.module;
+    if (n.oneInteger) {
+        // The commonest case: one integer argument, no other local.
+        locals[0].i = n.a->fi(*this, *n.a);
+    } else {
+        // The parameters are set below: only the module's own variables start at zero.
+        for (size_t i = cm.firstVariable; i < cm.locals; ++i) locals[i].i = 0;
+        for (const Node::Passing& p : n.passing) {
+            if (p.real) locals[p.slot].r = p.arg->fr(*this, *p.arg);
+            else locals[p.slot].i = p.arg->fi(*this, *p.arg);
+        }
     }
     if (++depth_ > opt_.maxDepth) tooDeep();
     int callLine = curLine_;
     Value* savedLocals = locals_;
     locals_ = locals;
     block(cm.body);
-    bool returned = returning_;
+    if (!returning_ && cm.m->isFunction) noResult(*cm.m);
     returning_ = false;
-    if (!returned && cm.m->isFunction) noResult(*cm.m);
     locals_ = savedLocals;
-    chunk_ = savedChunk;
-    top_ = savedTop;
-    chunkEnd_ = savedEnd;
     curLine_ = callLine;
     --depth_;
 }
