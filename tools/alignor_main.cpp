@@ -1,6 +1,7 @@
 // alignor FILE WIDTH UPPER: re-indents a Q algorithm in place (the previous text kept as
 // NAME.BAK) and writes "Erreur.Vlm": 1 when the file was indented, 0 when it was not, the
 // listing "Fcompil.Vlm" then saying why.
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "q/indenter.h"
 #include "q/paths.h"
 #include "system/files.h"
+#include "system/options.h"
 
 namespace {
 
@@ -50,20 +52,62 @@ std::string backupFor(const std::string& path) {
     return bak;
 }
 
+std::string usage() {
+    using namespace exchange;
+    return std::string(
+               "Usage : alignor [-h | --help | -V | --version] [--] FICHIER LARGEUR OUI|NON\n"
+               "\n"
+               "La mise en page des algorithmes Q : réindente FICHIER sur place, le texte\n"
+               "d'avant gardé dans NOM.BAK. C'est ce que lance Alt+A de velmorant.\n"
+               "\n"
+               "  FICHIER  l'algorithme (nom trouvé sans tenir compte des majuscules) ; un nom\n"
+               "           qui contient des blancs peut venir en plusieurs arguments, un nom\n"
+               "           qui commence par « - » se donne après « -- »\n"
+               "  LARGEUR  le pas d'indentation : un entier de 0 à 8 (velmorant propose 0, 2,\n"
+               "           4 et 6)\n"
+               "  OUI|NON  OUI : les mots réservés en majuscules ; NON : en minuscules\n"
+               "\n"
+               "Options :\n"
+               "  -h, --help     affiche cette aide\n"
+               "  -V, --version  affiche la version\n"
+               "\n"
+               "Fichiers :\n"
+               "  NOM.BAK      le texte d'avant, à côté de FICHIER (NOM.BAK.BAK pour NOM.BAK)\n"
+               "  ") +
+           kListingFile + "  la liste de compilation, dans le répertoire courant\n  " + kIndentResultFile +
+           "   1 : mis en page, 0 : refusé (la liste dit pourquoi), dans le\n"
+           "               répertoire courant\n"
+           "\n"
+           "État de sortie : 0 mis en page, 1 refusé (erreurs ou écriture impossible),\n"
+           "2 arguments erronés.\n"
+           "\n"
+           "Environnement : VELMORANT_PRINTER et NO_COLOR ne concernent pas alignor (voir\n"
+           "velmorant(1)).\n"
+           "\n"
+           "Voir aussi : man alignor, velmorant(1), calvex(1).";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The options and the contract arguments are checked before anything is read or written: a
+    // wrong count or value ends alignor with a message and status 2.
+    std::vector<std::string> args = q::joinNameArguments(sys::handleOptions(argc, argv, "alignor", usage()), 2);
+    if (args.size() < 3)
+        sys::badArguments("alignor", "il faut trois arguments : FICHIER LARGEUR OUI|NON (" + std::to_string(args.size()) +
+                                         " donnés)");
+    const std::string& file = args[0];
+    if (file.empty()) sys::badArguments("alignor", "le nom du fichier algorithme est vide");
+    char* end = nullptr;
+    long w = std::strtol(args[1].c_str(), &end, 10);
+    if (end == args[1].c_str() || *end != '\0' || w < 0 || w > 8 || !std::isdigit(static_cast<unsigned char>(args[1][0])))
+        sys::badArguments("alignor", "largeur « " + args[1] + " » invalide : un entier de 0 à 8");
+    int width = static_cast<int>(w);
+    std::string upperArg = q::upperName(args[2]);
+    if (upperArg != "OUI" && upperArg != "NON")
+        sys::badArguments("alignor", "majuscules « " + args[2] + " » : OUI ou NON");
+    bool upper = upperArg == "OUI";
     signal(SIGXFSZ, SIG_IGN);   // a limit on file sizes makes a write fail and be said
-    std::vector<std::string> args = q::joinNameArguments(argc, argv, 2);
-    std::string file = args.size() > 0 ? args[0] : "";
-    int width = 4;
-    if (args.size() > 1) {
-        char* end = nullptr;
-        long w = std::strtol(args[1].c_str(), &end, 10);
-        if (end != args[1].c_str() && *end == '\0' && w >= 0 && w <= 8) width = static_cast<int>(w);
-    }
-    bool upper = args.size() > 2 ? q::upperName(args[2]) != "NON" : true;
-    if (file.empty()) return refuse("aucun fichier algorithme indiqué (alignor FICHIER LARGEUR OUI|NON)"_cp);
     auto path = q::findFile(file);
     if (!path) return refuse(q::missingFileReason(file) + " : " + q::shortName(file));
     auto bytes = sys::readFile(*path);

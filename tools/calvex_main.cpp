@@ -4,6 +4,7 @@
 
 #include <signal.h>
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "q/terminal_console.h"
 #include "q/trace.h"
 #include "system/files.h"
+#include "system/options.h"
 
 namespace {
 
@@ -70,14 +72,76 @@ void waitForEnter(q::TerminalConsole& con) {
     fflush(stdout);
 }
 
-// LIMIT: the passes shown per loop with TRACE "NON" (the shell offers 3, 5 and 10); what is not
-// a whole number from 1 to 1,000,000 counts as 3.
-int passLimit(const char* arg) {
+std::string usage() {
+    using namespace exchange;
+    return std::string(
+               "Usage : calvex [-h | --help | -V | --version] [--] FICHIER S|N OUI|NON LIMITE\n"
+               "\n"
+               "Le compilateur, interpréteur et simulateur du langage algorithmique Q :\n"
+               "compile l'algorithme FICHIER, écrit sa liste de compilation, puis l'exécute\n"
+               "(N) ou le simule (S) dans le terminal. Alt+X et Alt+S de velmorant le lancent.\n"
+               "\n"
+               "  FICHIER  l'algorithme (nom trouvé sans tenir compte des majuscules) ; un nom\n"
+               "           qui contient des blancs peut venir en plusieurs arguments, un nom\n"
+               "           qui commence par « - » se donne après « -- »\n"
+               "  S|N      S : simulation, avec la trace ; N : exécution\n"
+               "  OUI|NON  OUI : la trace de chaque passage ; NON : LIMITE passages par boucle\n"
+               "  LIMITE   les passages tracés par boucle avec NON : un entier de 1 à 1000000\n"
+               "           (velmorant propose 3, 5 et 10)\n"
+               "\n"
+               "Options :\n"
+               "  -h, --help     affiche cette aide\n"
+               "  -V, --version  affiche la version\n"
+               "\n"
+               "Fichiers écrits dans le répertoire courant, chacun remplacé en entier ou pas\n"
+               "du tout :\n"
+               "  ") +
+           kListingFile + "     la liste de compilation\n  " + kDataFile + "     les données lues\n  " +
+           kResultsFile + "   les résultats écrits\n  " + kTraceFile +
+           "  la trace (simulation seulement)\n"
+           "\n"
+           "État de sortie : 0 fin normale, 1 erreurs de compilation, 2 fichier introuvable\n"
+           "ou arguments erronés, 3 erreur d'exécution.\n"
+           "\n"
+           "Environnement :\n"
+           "  CALVEX_ALEA  un entier : la graine des tirages de ALEA, pour des exécutions\n"
+           "               reproductibles\n"
+           "  VELMORANT_PRINTER et NO_COLOR ne concernent pas calvex (voir velmorant(1)).\n"
+           "\n"
+           "Voir aussi : man calvex, velmorant(1), alignor(1).";
+}
+
+// The contract arguments, checked before anything runs: a wrong count or value ends calvex with
+// a message and status 2, and nothing is written.
+struct Arguments {
+    std::string file;
+    bool simulate = false;
+    bool fullTrace = true;
+    int limit = 3;
+};
+
+Arguments readArguments(int argc, char** argv) {
+    std::vector<std::string> args = q::joinNameArguments(sys::handleOptions(argc, argv, "calvex", usage()), 3);
+    if (args.size() < 4)
+        sys::badArguments("calvex", "il faut quatre arguments : FICHIER S|N OUI|NON LIMITE (" +
+                                        std::to_string(args.size()) + " donnés)");
+    Arguments a;
+    a.file = args[0];
+    if (a.file.empty()) sys::badArguments("calvex", "le nom du fichier algorithme est vide");
+    std::string mode = q::upperName(args[1]);
+    if (mode != "S" && mode != "N") sys::badArguments("calvex", "mode « " + args[1] + " » inconnu : S ou N");
+    a.simulate = mode == "S";
+    std::string trace = q::upperName(args[2]);
+    if (trace != "OUI" && trace != "NON") sys::badArguments("calvex", "trace « " + args[2] + " » inconnue : OUI ou NON");
+    a.fullTrace = trace == "OUI";
+    const char* limit = args[3].c_str();
     char* end = nullptr;
     errno = 0;
-    long n = std::strtol(arg, &end, 10);
-    if (end == arg || *end != '\0' || errno == ERANGE || n < 1 || n > 1'000'000) return 3;
-    return static_cast<int>(n);
+    long n = std::strtol(limit, &end, 10);
+    if (end == limit || *end != '\0' || errno == ERANGE || n < 1 || n > 1'000'000 || !std::isdigit(static_cast<unsigned char>(*limit)))
+        sys::badArguments("calvex", "limite « " + args[3] + " » invalide : un entier de 1 à 1000000");
+    a.limit = static_cast<int>(n);
+    return a;
 }
 
 // Nothing can run: the listing says why, and the other files say that nothing ran. The trace
@@ -131,6 +195,10 @@ int failOnErrors(q::TerminalConsole& con, bool simulate, const std::string& file
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Answered before the terminal or a signal is touched.
+    Arguments a = readArguments(argc, argv);
+    const std::string& file = a.file;
+    bool simulate = a.simulate;
     // Ctrl+C stops the algorithm, not calvex: the exchange files are still written. No restart
     // of reads, so that a LIRE waiting for a line is interrupted too.
     struct sigaction sa {};
@@ -145,14 +213,6 @@ int main(int argc, char** argv) {
     signal(SIGXFSZ, SIG_IGN);
     console::LineMode lineMode;
     q::TerminalConsole con(stdin, stdout, !isatty(STDIN_FILENO));
-    std::vector<std::string> args = q::joinNameArguments(argc, argv, 3);
-    std::string file = args.size() > 0 ? args[0] : "";
-    std::string modeArg = args.size() > 1 ? q::upperName(args[1]) : "N";
-    bool simulate = modeArg == "S";
-    bool fullTrace = args.size() > 2 ? q::upperName(args[2]) != "NON" : true;
-    int limit = args.size() > 3 ? passLimit(args[3].c_str()) : 3;
-
-    if (file.empty()) return failOnFile(con, simulate, "aucun fichier algorithme indiqué (calvex FICHIER S|N OUI|NON LIMITE)"_cp);
     auto path = q::findFile(file);
     std::optional<std::string> bytes;
     if (path) bytes = sys::readFile(*path);
@@ -164,8 +224,8 @@ int main(int argc, char** argv) {
     writeExchange(exchange::kListingFile, q::listing(compiled->source, compiled->diags));
 
     q::RunOptions opt;
-    opt.fullTrace = fullTrace;
-    opt.loopLimit = limit;
+    opt.fullTrace = a.fullTrace;
+    opt.loopLimit = a.limit;
     if (const char* seed = std::getenv("CALVEX_ALEA")) {
         opt.seeded = true;
         opt.seed = std::strtoull(seed, nullptr, 10);

@@ -70,6 +70,13 @@ std::string toolFileName() {
     return found ? *found : name;
 }
 
+// The file name as the tools' first argument: a name that starts with "-" comes after "--", so
+// that it is not taken for an option.
+std::string toolFileArgument() {
+    std::string name = toolFileName();
+    return !name.empty() && name.front() == '-' ? "-- " + name : name;
+}
+
 std::string traceOptions() { return g.options.fullTrace + " " + g.options.loopLimit; }
 
 // Window 1 shows the algorithm file itself, read from where the prompt found it (which may be a
@@ -81,7 +88,7 @@ void LoadAlgorithmFile() {
 }  // namespace
 
 void EditCommand(bool fromMenu) {
-    std::string argument = !g.noFile && !g.currentFile.empty() ? toolFileName() : std::string();
+    std::string argument = !g.noFile && !g.currentFile.empty() ? toolFileArgument() : std::string();
     if (!RunProgram(exchange::kEditorProgram, argument)) return;
     WritePlaceholders();
     LoadWindow(1, exchange::kAlgorithmFile, "Algorithme", false);
@@ -95,7 +102,7 @@ void IndentCommand(bool fromMenu) {
     KeptFile kept;
     if (needsPrompt(fromMenu)) AskFileName('A', g.currentFile, g.noFile);
     if (g.noFile) return;
-    if (!RunProgram(exchange::kIndenterProgram, toolFileName() + " " + g.options.indentWidth + " " + g.options.upperKeywords))
+    if (!RunProgram(exchange::kIndenterProgram, toolFileArgument() + " " + g.options.indentWidth + " " + g.options.upperKeywords))
         return kept.restore();
     WritePlaceholders();
     LoadWindow(2, exchange::kDataFile, "Données"_cp, false);
@@ -110,7 +117,7 @@ void SimulateCommand(bool fromMenu) {
     KeptFile kept;
     if (needsPrompt(fromMenu)) AskFileName('S', g.currentFile, g.noFile);
     if (g.noFile) return;
-    if (!RunProgram(exchange::kRunnerProgram, toolFileName() + " S " + traceOptions())) return kept.restore();
+    if (!RunProgram(exchange::kRunnerProgram, toolFileArgument() + " S " + traceOptions())) return kept.restore();
     g.win(4).isOpen = true;
     reloadAfterCalvex(true);
     ActivateWindow(1);   // drawn by the redraw that follows every command
@@ -121,7 +128,7 @@ void ExecuteCommand(bool fromMenu) {
     KeptFile kept;
     if (needsPrompt(fromMenu)) AskFileName('X', g.currentFile, g.noFile);
     if (g.noFile) return;
-    if (!RunProgram(exchange::kRunnerProgram, toolFileName() + " N " + traceOptions())) return kept.restore();
+    if (!RunProgram(exchange::kRunnerProgram, toolFileArgument() + " N " + traceOptions())) return kept.restore();
     reloadAfterCalvex(false);
     g.win(4).isOpen = false;
     g.win(4).frameStyle = 0;

@@ -25,6 +25,17 @@ TEST_F(Commands, ArgumentStringsWithTheDefaultOptions) {
     EXPECT_EQ(g.lastCommand, 'E');
 }
 
+// A name that starts with "-" reaches the tools after "--", never as an option.
+TEST_F(Commands, ANameStartingWithADashComesAfterTheEndOfOptions) {
+    writeFile("-p.alg", "ALGO p\r\nDEBUT\r\nFIN\r\n");
+    auto files = calvexFiles();
+    files["Erreur.Vlm"] = "0";
+    toolWrites(files);
+    EXPECT_FALSE(runShell("<Alt+S>-p<Enter><Alt+A><Alt+X><Alt+E>"));
+    EXPECT_EQ(runs(), (std::vector<std::string>{"Calvex.Exe|--|-p.ALG|S|OUI|3", "Alignor.Exe|--|-p.ALG|4|OUI",
+                                                "Calvex.Exe|--|-p.ALG|N|OUI|3", "Scrivel.Exe|--|-p.ALG"}));
+}
+
 TEST_F(Commands, SimulationReloadsWindowsOneToFourAndActivatesWindowOne) {
     toolWrites(calvexFiles("  1premier pas\r\n  2second\r\n"));
     EXPECT_FALSE(runShell("<Alt+S>prog<Enter>"));

@@ -83,8 +83,8 @@ TEST(Calvex, SimulationWritesTheTraceWithTheOptions) {
     EXPECT_GT(full.size(), 500u);
 }
 
-// Options as the shell may pass them, in any case, and limits out of range: those that are not a
-// whole number from 1 up fall back to 3.
+// Options as the shell may pass them, in any case, and any limit from 1 up (wrong values are
+// refused before the run: tests/cli).
 TEST(Calvex, OptionsInAnyCaseAndOddLimits) {
     qt::TempDir dir;
     qt::writeFile(dir.file("p.alg"), "ALGORITHME P ;\r\nVAR i : ENTIER ;\r\nDEBUT\r\n  POUR i := 1 A 20 FAIRE\r\n"
@@ -92,9 +92,8 @@ TEST(Calvex, OptionsInAnyCaseAndOddLimits) {
     struct Case {
         const char *trace, *limit;
         int shown;
-    } cases[] = {{"NON", "3", 3},  {"non", "5", 5},   {"Non", "10", 10},          {"NON", "7", 7},
-                 {"NON", "0", 3},  {"NON", "-4", 3},  {"NON", "99999999999", 3}, {"NON", "abc", 3},
-                 {"NON", "5x", 3}, {"OUI", "3", 20},  {"oui", "abc", 20}};
+    } cases[] = {{"NON", "3", 3},  {"non", "5", 5},  {"Non", "10", 10}, {"NON", "7", 7},
+                 {"NON", "1", 1},  {"OUI", "3", 20}, {"oui", "10", 20}, {"NON", "1000000", 20}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.trace) + " " + c.limit);
         std::filesystem::remove(dir.file("Simulation.Vlm"));
@@ -227,18 +226,19 @@ TEST(Calvex, RunTimeErrorGoesToResultsAndTrace) {
     EXPECT_NE(out.find("*** Erreur d'exécution (ligne 5)"), std::string::npos) << out;
 }
 
+// A missing algorithm file is said in the exchange files; missing arguments end calvex before
+// anything is written.
 TEST(Calvex, MissingFileOrArguments) {
     qt::TempDir dir;
-    for (std::vector<std::string> args : {std::vector<std::string>{"absent.alg", "S", "OUI", "3"},
-                                          std::vector<std::string>{}}) {
-        std::filesystem::remove(dir.file("Fcompil.Vlm"));
-        std::string out;
-        int rc = qt::runProgram(kCalvex, args, dir.path(), "", &out);
-        EXPECT_EQ(rc, 2);
-        EXPECT_NE(qt::readFile(dir.file("Fcompil.Vlm")).find("*** Erreur : "), std::string::npos);
-        EXPECT_NE(qt::readFile(dir.file("Donnees.Vlm")), "<absent>");
-        EXPECT_NE(qt::readFile(dir.file("Resultats.Vlm")), "<absent>");
-    }
+    std::string out;
+    EXPECT_EQ(qt::runProgram(kCalvex, {"absent.alg", "S", "OUI", "3"}, dir.path(), "", &out), 2);
+    EXPECT_NE(qt::readFile(dir.file("Fcompil.Vlm")).find("*** Erreur : "), std::string::npos);
+    EXPECT_NE(qt::readFile(dir.file("Donnees.Vlm")), "<absent>");
+    EXPECT_NE(qt::readFile(dir.file("Resultats.Vlm")), "<absent>");
+    qt::TempDir empty;
+    EXPECT_EQ(qt::runProgram(kCalvex, {}, empty.path(), "", &out), 2);
+    EXPECT_EQ(qt::readFile(empty.file("Fcompil.Vlm")), "<absent>");
+    EXPECT_EQ(qt::readFile(empty.file("Donnees.Vlm")), "<absent>");
 }
 
 TEST(Calvex, TypedUtf8IsReadAsCodePage437AndEndOfInputDoesNotHang) {

@@ -63,7 +63,10 @@ std::string backupName(const std::string& path) {
 }
 
 std::vector<std::string> joinNameArguments(int argc, char** argv, size_t options) {
-    std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+    return joinNameArguments(std::vector<std::string>(argv + std::min(argc, 1), argv + argc), options);
+}
+
+std::vector<std::string> joinNameArguments(std::vector<std::string> args, size_t options) {
     if (args.size() > options + 1) {
         size_t nameParts = args.size() - options;
         std::string name = args[0];

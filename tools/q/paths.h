@@ -27,6 +27,8 @@ std::string fitLines(std::string_view text, size_t width = kWindowWidth, std::st
 // there are more arguments than the name and its options, those before them make the name
 // again, joined by single blanks.
 std::vector<std::string> joinNameArguments(int argc, char** argv, size_t options);
+// The same on the arguments themselves (the program name not among them).
+std::vector<std::string> joinNameArguments(std::vector<std::string> args, size_t options);
 // "PROG.ALG" -> "PROG.BAK" (the extension replaced, or added).
 std::string backupName(const std::string& path);
 
