@@ -111,6 +111,11 @@ bool LineReader::skipLine() {
 
 bool LineReader::seek(uint64_t offset) {
     if (fd_ < 0) return false;
+    // Within the bytes buffered: no read again (the replay steps back inside them).
+    if (offset <= fileOffset_ && fileOffset_ - offset <= end_) {
+        pos_ = end_ - static_cast<size_t>(fileOffset_ - offset);
+        return true;
+    }
     if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return false;
     pos_ = end_ = 0;
     fileOffset_ = offset;
@@ -153,6 +158,18 @@ bool writeFile(const std::string& path, std::string_view bytes) {
 }
 
 bool appendFile(const std::string& path, std::string_view bytes) { return writeAll(path, O_APPEND, bytes); }
+
+bool truncateFile(const std::string& path, uint64_t size) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int r;
+    do r = ::ftruncate(fd, static_cast<off_t>(size));
+    while (r < 0 && errno == EINTR);
+    int e = errno;
+    if (::close(fd) != 0 && r == 0) return false;
+    errno = e;
+    return r == 0;
+}
 
 std::optional<std::string> readFile(const std::string& path) {
     auto existing = findExisting(path);

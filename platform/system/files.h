@@ -62,6 +62,8 @@ private:
 bool writeFile(const std::string& path, std::string_view bytes);
 // Appends bytes to an existing file; false with errno set on failure.
 bool appendFile(const std::string& path, std::string_view bytes);
+// Cuts an existing file to its first `size` bytes; false with errno set on failure.
+bool truncateFile(const std::string& path, uint64_t size);
 // Reads a whole file; nothing on failure (errno set).
 std::optional<std::string> readFile(const std::string& path);
 // Deletes a file (matched ignoring case); false with errno set on failure.

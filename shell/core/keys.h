@@ -48,6 +48,7 @@ enum ScanCode : uint8_t {
     kScanIns = 82,
     kScanDel = 83,
     kScanShiftF6 = 89,
+    kScanShiftF9 = 92,
     kScanCtrlF5 = 98,
     kScanCtrlF7 = 100,
     kScanCtrlF9 = 102,

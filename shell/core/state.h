@@ -53,6 +53,9 @@ struct ShellWindow {
     int contour = 0, fond = 0, texte = 0, barre = 0;
     BlockIndex blocks;
     int overrun = 0;               // cells of the lower frame that the last line number covered
+    // The bar and the line number are on screen: always in the active frame; the replay draws
+    // them in an inactive window too, until the window is drawn again.
+    bool barShown = false;
 
     int height() const { return y2 - y1 - 1; }
     int width() const { return x2 - x1 - 1; }

@@ -34,14 +34,25 @@ void SimFile::append(const std::vector<std::string_view>& lines) {
     size_ += bytes.size();
 }
 
-void ShowSimFileEnd(int n, const SimFile& sim) {
-    LoadWindow(n, exchange::kReplayFile, "Simulation", false);
+void SimFile::truncate(int32_t lines, uint64_t size) {
+    if (!sys::truncateFile(path_, size)) FailOnFile(exchange::kReplayFile, errno);
+    lines_ = lines;
+    size_ = size;
+    // blockStart_[k] is kept while line 50k + 1 exists.
+    blockStart_.resize(static_cast<size_t>(lines > 0 ? (lines - 1) / kBlock + 1 : 1));
+}
+
+void LoadSimFileStretch(int n, const SimFile& sim, int32_t skip) {
     ShellWindow& w = g.win(n);
-    // The stretch that the End key keeps: the last 50 + N mod 50 lines, or the last 100.
-    const int32_t total = sim.lineCount();
-    int32_t skip = GreaterOf(total % kBlock != 0 ? kBlock * (total / kBlock) - kBlock
-                                                 : kBlock * (total / kBlock) - 2 * kBlock,
-                             0);
+    if (w.fileName != exchange::kReplayFile || !w.text) {
+        LoadWindow(n, exchange::kReplayFile, "Simulation", false);
+    } else {
+        // What a load resets; the lines are read below.
+        if (n == g.searchWindow) g.searchWindow = 0;
+        w.title = "Simulation";
+        w.topLine = 1, w.barRow = 1, w.firstColumn = 1, w.lineNumber = 1;
+    }
+    skip = GreaterOf(LesserOf(skip, kBlock * ((sim.lineCount() - 1) / kBlock)), 0);
     sys::LineReader in;
     if (!in.open(sim.path()) || !in.seek(sim.blockStart(skip / kBlock))) FailOnFile(exchange::kReplayFile, errno);
     w.lineCount = 0;
@@ -53,8 +64,18 @@ void ShowSimFileEnd(int n, const SimFile& sim) {
     }
     if (in.failed()) FailOnFile(exchange::kReplayFile, errno);
     for (int32_t k = w.lineCount + 1; k <= kTextSlots; ++k) w.text->slot[static_cast<size_t>(k)].clear();
-    w.atEnd = true;
+    w.atEnd = skip + w.lineCount >= sim.lineCount();
     w.linesRead = skip + w.lineCount;
+}
+
+void ShowSimFileEnd(int n, const SimFile& sim) {
+    // The stretch that the End key keeps: the last 50 + N mod 50 lines, or the last 100.
+    const int32_t total = sim.lineCount();
+    int32_t skip = GreaterOf(total % kBlock != 0 ? kBlock * (total / kBlock) - kBlock
+                                                 : kBlock * (total / kBlock) - 2 * kBlock,
+                             0);
+    LoadSimFileStretch(n, sim, skip);
+    ShellWindow& w = g.win(n);
     w.lineNumber = w.linesRead;
     const int32_t height = GreaterOf(w.height(), 1);
     w.topLine = GreaterOf(height * (w.lineCount / height), 1);

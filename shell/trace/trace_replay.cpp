@@ -54,10 +54,12 @@ void DrawWithBar(int n, Draw draw) {
     w.frameStyle = 1;
     draw();
     w.frameStyle = style;
+    w.barShown = true;
 }
 }  // namespace
 
 void TraceSession::readTraceLine() {
+    lineStart_ = trace_.offset();
     if (!trace_.readLine(traceLine_, kTraceLineLength)) {
         if (trace_.failed()) FailOnFile(exchange::kTraceFile, errno);
         traceLine_.clear();
@@ -70,6 +72,7 @@ void TraceSession::start() {
     readTraceLine();
     shownStep_ = currentStep_;
     traceEnded_ = false;
+    history_.clear();
     sim_.create();
     ShowStatusLine(kStatusReplay);
     SelectScreenArea(kWorkArea);
@@ -92,7 +95,59 @@ void TraceSession::showStep() {
     DrawWithBar(1, [this] { GoToLine(1, shownStep_); });
 }
 
+TraceSession::View TraceSession::viewOf(int n) const {
+    const ShellWindow& w = g.win(n);
+    View v;
+    v.firstHeld = w.linesRead - w.lineCount;
+    v.topLine = w.topLine, v.barRow = w.barRow, v.lineNumber = w.lineNumber, v.firstColumn = w.firstColumn;
+    v.height = static_cast<int16_t>(w.height());
+    v.barShown = w.barShown;
+    return v;
+}
+
+// Puts the window's stretch back (window 1's file has not changed; "Sim.Vlm" has just been cut
+// back to what it held), then its page and bar; redraws it whole. A window resized since then
+// shows the same line under its bar, paged as a step would page it.
+void TraceSession::restoreView(int n, const View& v) {
+    ShellWindow& w = g.win(n);
+    if (n == 4) {
+        LoadSimFileStretch(4, sim_, v.firstHeld);
+    } else if (w.linesRead - w.lineCount != v.firstHeld) {
+        // A line 51 lines after a 50-line block start lands in the stretch that starts there.
+        ReloadTextAround(1, v.firstHeld + 51);
+    }
+    w.firstColumn = v.firstColumn;
+    if (v.height == w.height() || w.lineCount == 0) {
+        w.topLine = v.topLine, w.barRow = v.barRow, w.lineNumber = v.lineNumber;
+        SetWindowFrame(n, w.frameStyle);
+        // An inactive frame is drawn without them: the bar's row and the number added.
+        if (v.barShown && !w.barShown) DrawWithBar(n, [n, &w] { DrawInteriorRow(n, w.barRow); DrawLineNumber(n); });
+    } else {
+        SetWindowFrame(n, w.frameStyle);
+        if (v.barShown) DrawWithBar(n, [n, &v] { GoToLine(n, v.lineNumber); });
+    }
+}
+
+void TraceSession::remember() {
+    history_.push_back(Mark{lineStart_, sim_.size(), sim_.lineCount(), shownStep_, viewOf(1), viewOf(4)});
+}
+
+bool TraceSession::stepBack() {
+    if (history_.empty()) return false;
+    const Mark m = history_.back();
+    history_.pop_back();
+    if (!trace_.seek(m.traceOffset)) FailOnFile(exchange::kTraceFile, errno);
+    readTraceLine();
+    traceEnded_ = false;
+    shownStep_ = m.shownStep;
+    sim_.truncate(m.simLines, m.simSize);
+    restoreView(1, m.view1);
+    restoreView(4, m.view4);
+    return true;
+}
+
 void TraceSession::step() {
+    remember();
     showStep();
     // The lines of the step are kept until they are written; the line in hand is refilled, so
     // each one is copied out first.
@@ -108,6 +163,7 @@ void TraceSession::step() {
 }
 
 void TraceSession::runToMarker(bool (*isMarker)(std::string_view line)) {
+    remember();
     std::vector<std::string> texts;
     bool found = false;
     while (!found && !trace_.atEnd()) {
@@ -153,6 +209,7 @@ void TraceReplay() {
             case kScanF9: session.step(); break;
             case kScanCtrlF9: session.runToMarker(exchange::hasLoopExitMarker); break;
             case kScanCtrlF7: session.runToMarker(exchange::hasModuleEndMarker); break;
+            case kScanShiftF9: session.stepBack(); break;
             case kScanF5: ZoomWindow(); break;
             case kScanF6: CycleActiveWindow(1); break;
             case kScanShiftF6: CycleActiveWindow(-1); break;

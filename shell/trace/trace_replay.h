@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "system/files.h"
 #include "trace/trace_file.h"
@@ -19,6 +20,10 @@ public:
     void step();
     // Ctrl+F9 (loop exits) and Ctrl+F7 (module ends): up to the next marker line.
     void runToMarker(bool (*isMarker)(std::string_view line));
+    // Shift+F9: back to where the last F9, Ctrl+F9 or Ctrl+F7 started, windows 1 and 4 showing
+    // what they showed then. False when no step has been made.
+    bool stepBack();
+    int32_t stepsMade() const { return static_cast<int32_t>(history_.size()); }
     bool ended() const { return traceEnded_; }
     // Closes the trace file; window 4 loses its active frame.
     void finish();
@@ -27,6 +32,25 @@ public:
     const SimFile& simFile() const { return sim_; }
 
 private:
+    // What a window of the replay showed: its buffered stretch (by the file lines before it) and
+    // its page, bar and line number, and whether the bar and number were on screen.
+    struct View {
+        int32_t firstHeld = 0, topLine = 1, barRow = 1, lineNumber = 1, firstColumn = 1;
+        int16_t height = 0;
+        bool barShown = false;
+    };
+    // Where a step started: enough to put the trace, "Sim.Vlm" and the windows back without
+    // reading the trace again from its start.
+    struct Mark {
+        uint64_t traceOffset;   // start of the line in hand
+        uint64_t simSize;
+        int32_t simLines;
+        int32_t shownStep;
+        View view1, view4;
+    };
+    View viewOf(int n) const;
+    void restoreView(int n, const View& v);
+    void remember();
     void readTraceLine();
     void showTrace();
     void showStep();
@@ -36,6 +60,8 @@ private:
     int32_t currentStep_ = 0;
     int32_t shownStep_ = 0;
     bool traceEnded_ = false;
+    uint64_t lineStart_ = 0;   // offset of the line in hand in the trace file
+    std::vector<Mark> history_;
     SimFile sim_;
 };
 

@@ -93,6 +93,7 @@ void DrawWindow(int n, int x1, int y1, int x2, int y2, int frameStyle, int conto
     w.frameStyle = frameStyle;
     w.contour = contour, w.fond = fond, w.texte = texte, w.barre = barre;
     w.overrun = 0;   // the frame is drawn whole
+    w.barShown = frameStyle == 1;
     const FrameChars& f = frameStyle == 0 ? kSingle : kDouble;
     SelectScreenArea(kWorkArea);
     con().textColor(texte);

@@ -65,6 +65,7 @@ const std::vector<KeyCase> kKeyCases = {
     {"F11", "\x1b[23~", 0x8500, 0}, {"F12", "\x1b[24~", 0x8600, 0},
     {"Shift+F6", "\x1b[17;2~", 0x5900, S}, {"Ctrl+F5", "\x1b[15;5~", 0x6200, C},
     {"Ctrl+F7", "\x1b[18;5~", 0x6400, C}, {"Ctrl+F9", "\x1b[20;5~", 0x6600, C},
+    {"Shift+F9", "\x1b[20;2~", 0x5C00, S}, {"Ctrl+Shift+F9 as Ctrl+F9", "\x1b[20;6~", 0x6600, C | S},
     {"Alt+F3", "\x1b[1;3R", 0x6A00, A}, {"Shift+F1", "\x1b[1;2P", 0x5400, S},
     {"Ctrl+F1", "\x1b[1;5P", 0x5E00, C}, {"Alt+F10", "\x1b[21;3~", 0x7100, A},
     {"Shift+F12", "\x1b[24;2~", 0x8800, S}, {"Ctrl+Shift+F5", "\x1b[15;6~", 0x6200, C | S},
@@ -94,8 +95,10 @@ const std::vector<KeyCase> kKeyCases = {
     // Linux console
     {"Linux F1", "\x1b[[A", kF1, 0}, {"Linux F5", "\x1b[[E", kF5, 0}, {"Linux Shift+F3", "\x1b[25~", 0x5600, S},
     {"Linux Shift+F6", "\x1b[29~", 0x5900, S}, {"Linux Shift+F10", "\x1b[34~", 0x5D00, S},
+    {"Linux Shift+F9", "\x1b[33~", 0x5C00, S},
     // rxvt's modified forms
     {"rxvt Ctrl+F5", "\x1b[15^", 0x6200, C}, {"rxvt Ctrl+F9", "\x1b[20^", 0x6600, C},
+    {"rxvt Shift+F9", "\x1b[20$", 0x5C00, S},
     {"rxvt Shift+Ins", "\x1b[2$", kIns, S}, {"rxvt Shift+Del", "\x1b[3$", kDel, S},
     {"rxvt Ctrl+Ins", "\x1b[2^", kCtrlIns, C}, {"rxvt Ctrl+Home", "\x1b[7^", kCtrlHome, C},
     {"rxvt Ctrl+PgDn", "\x1b[6^", kCtrlPgDn, C}, {"rxvt Ctrl+Shift+Home", "\x1b[7@", kCtrlHome, C | S},

@@ -1,5 +1,6 @@
 // The trace replay's cost per step, early and late in a trace of 100,000 lines: it must stay flat
-// (a step costs the lines it adds plus a constant, however long "Sim.Vlm" has grown).
+// (a step costs the lines it adds plus a constant, however long "Sim.Vlm" has grown), and a step
+// back costs what a step costs.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -29,7 +30,8 @@ void writeFiles() {
     }
 }
 
-void BM_ReplayStep(benchmark::State& state) {
+// Steps forward (`back` false) or back: each timed step back undoes an untimed step forward.
+void replayBench(benchmark::State& state, bool back) {
     fs::path old = fs::current_path();
     fs::path dir = fs::temp_directory_path() / ("velmorant_bench_" + std::to_string(::getpid()));
     fs::create_directories(dir);
@@ -45,7 +47,14 @@ void BM_ReplayStep(benchmark::State& state) {
     session.start();
     for (int64_t i = 0; i < state.range(0); ++i) session.step();
     for (auto _ : state) {
-        session.step();
+        if (back) {
+            state.PauseTiming();
+            session.step();
+            state.ResumeTiming();
+            session.stepBack();
+        } else {
+            session.step();
+        }
         if (session.ended()) state.SkipWithError("trace ended");
     }
     state.counters["simLines"] = session.simFile().lineCount();
@@ -53,8 +62,11 @@ void BM_ReplayStep(benchmark::State& state) {
     fs::current_path(old);
     fs::remove_all(dir);
 }
+void BM_ReplayStep(benchmark::State& state) { replayBench(state, false); }
+void BM_ReplayStepBack(benchmark::State& state) { replayBench(state, true); }
 }  // namespace
 
 BENCHMARK(BM_ReplayStep)->Arg(0)->Arg(50000)->Arg(98000)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReplayStepBack)->Arg(0)->Arg(50000)->Arg(98000)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -295,3 +295,100 @@ TEST_F(ReplayKeys, PresentationStaysClosedDuringTheReplay) {
     EXPECT_FALSE(g.win(6).isOpen);
     EXPECT_EQ(readFile("Sim.Vlm"), "a\r\nb\r\n");
 }
+
+// Shift+F9: steps back. The screen (text and colours) and "Sim.Vlm" after k steps, compared with
+// those after k + j steps and j steps back.
+class ReplayBack : public ReplayKeys {
+protected:
+    struct Seen {
+        std::string text, attrs, sim;
+        int32_t line1 = 0, line4 = 0;
+        bool operator==(const Seen&) const = default;
+    };
+    Seen after(const std::string& simulation, const std::string& keys) {
+        prepare(simulation);
+        EXPECT_FALSE(replay(keys)) << keys;
+        Seen s;
+        s.text = screen();
+        for (int y = 0; y < 25; ++y) s.attrs += dev.rowAttrs(y);
+        s.sim = sim();
+        s.line1 = g.win(1).lineNumber;
+        s.line4 = g.win(4).lineNumber;
+        return s;
+    }
+    static std::string times(int n, const std::string& key) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += key;
+        return s;
+    }
+};
+
+// Steps of the given sizes on algorithm lines that jump across a long algorithm, then "fin".
+std::string stepsOfSizes(const std::vector<int>& sizes, const std::vector<int>& numbers) {
+    std::vector<std::pair<std::string, std::string>> lines;
+    for (size_t s = 0; s < sizes.size(); ++s) {
+        char field[4];
+        std::snprintf(field, sizeof field, "%3d", numbers[s % numbers.size()]);
+        for (int i = 0; i < sizes[s]; ++i) lines.push_back({field, "t" + std::to_string(lines.size() + 1)});
+    }
+    lines.push_back({"999", "fin"});
+    return trace(lines);
+}
+
+TEST_F(ReplayBack, ForwardThenBackShowsWhatWasShown) {
+    writeFile("prog.alg", numberedLines(400, "ligne "));
+    struct Case {
+        const char* name;
+        std::string simulation;
+        int steps;
+    } cases[] = {
+        {"short steps", trace({{"  3", "a"}, {"  3", "b"}, {"  5", "c"}, {"  4", "d"}, {"  5", "e"}, {"  7", "f"}, {"  9", "g"}}), 4},
+        // window 4's stretch slides past the 50 and 100 line marks, window 1's jumps across the
+        // algorithm (lines 300 and 120 lie outside its first stretch)
+        {"refills", stepsOfSizes({1, 48, 1, 50, 99, 100, 1, 37, 150, 3}, {2, 300, 7, 120, 299, 1, 350, 3, 200, 4}), 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Seen> seen;
+        for (int k = 0; k <= c.steps; ++k) seen.push_back(after(c.simulation, times(k, "<F9>")));
+        EXPECT_EQ(seen[0].sim, "");
+        for (int k = 0; k <= c.steps; ++k)
+            for (int j : {1, 2, c.steps - k}) {
+                if (j <= 0 || k + j > c.steps) continue;
+                Seen back = after(c.simulation, times(k + j, "<F9>") + times(j, "<Shift+F9>"));
+                EXPECT_EQ(back.text, seen[k].text) << k << " + " << j << " - " << j;
+                EXPECT_TRUE(back == seen[k]) << k << " + " << j << " - " << j;
+            }
+        // Back at the start there is nothing more to undo; stepping again replays the same steps.
+        EXPECT_TRUE(after(c.simulation, "<F9><Shift+F9><Shift+F9><Shift+F9>") == seen[0]);
+        EXPECT_TRUE(after(c.simulation, "<F9><F9><F9><Shift+F9><Shift+F9><F9><F9>") == seen[3]);
+    }
+}
+
+TEST_F(ReplayBack, OneStepBackUndoesAWholeRunToAMarker) {
+    const std::string t = trace({{"  1", "a"}, {"  2", "b"}, {"  3", "c"}, {"  3", "+++ Sortie boucle \"POUR\""},
+                                 {"  4", "d"}, {"  5", "e"}, {"  5", "<<< Fin module P"}, {"  6", "f"}, {"  7", "g"}});
+    const Seen zero = after(t, ""), one = after(t, "<F9>");
+    EXPECT_TRUE(after(t, "<Ctrl+F9><Shift+F9>") == zero);
+    EXPECT_TRUE(after(t, "<F9><Ctrl+F9><Shift+F9>") == one);
+    EXPECT_TRUE(after(t, "<F9><Ctrl+F7><Shift+F9>") == one);
+    EXPECT_TRUE(after(t, "<Ctrl+F9><Ctrl+F7><Shift+F9>") == after(t, "<Ctrl+F9>"));
+    EXPECT_TRUE(after(t, "<Ctrl+F9><Ctrl+F7><Shift+F9><Shift+F9>") == zero);
+    // After a step back the runs go on as before it.
+    EXPECT_TRUE(after(t, "<Ctrl+F9><Shift+F9><Ctrl+F9><F9>") == after(t, "<Ctrl+F9><F9>"));
+    EXPECT_EQ(after(t, "<Ctrl+F7><Shift+F9><Ctrl+F7>").sim, crlf({"a", "b", "c", "+++ Sortie boucle \"POUR\"", "d", "e", "<<< Fin module P"}));
+}
+
+TEST_F(ReplayBack, BrowsingBetweenStepsIsShownAgain) {
+    writeFile("prog.alg", numberedLines(400, "ligne "));
+    const std::string t = stepsOfSizes({30, 80, 5, 5}, {10, 250, 20, 30});
+    // what window 1 and window 4 showed before the second F9, browsed, the active window 1
+    Seen browsed = after(t, "<F9><F9><PgUp><F6><PgDn><PgDn><Right>");
+    Seen again = after(t, "<F9><F9><PgUp><F6><PgDn><PgDn><Right><F9><Shift+F9>");
+    EXPECT_EQ(again.text, browsed.text);
+    EXPECT_TRUE(again == browsed);
+    // two steps back from the third: the windows of the first step
+    Seen back = after(t, "<F9><F9><F9><Shift+F9><Shift+F9>");
+    EXPECT_EQ(back.line1, 10);
+    EXPECT_EQ(back.line4, 30);
+}

@@ -63,3 +63,35 @@ TEST(Paths, ExpandAndSplit) {
     EXPECT_TRUE(sys::matchMask("a", "*.*"));
     EXPECT_FALSE(sys::matchMask("prog.alg.bak", "*.alg"));
 }
+
+// Seeking back to a line start read before, inside the buffered bytes or before them, and to the
+// end; cutting a file back.
+TEST_F(FilesTest, SeekBackToALineAndTruncate) {
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "ligne " + std::to_string(i) + "\r\n";   // beyond one buffer
+    ASSERT_TRUE(sys::writeFile(path("t"), text));
+    sys::LineReader r;
+    ASSERT_TRUE(r.open(path("t")));
+    std::vector<uint64_t> starts;
+    std::string line;
+    for (int i = 0; i < 20000; ++i) {
+        starts.push_back(r.offset());
+        ASSERT_TRUE(r.readLine(line));
+    }
+    EXPECT_TRUE(r.atEnd());
+    for (int i : {19999, 19990, 15000, 3, 0, 12345, 19999}) {
+        ASSERT_TRUE(r.seek(starts[static_cast<size_t>(i)]));
+        ASSERT_TRUE(r.readLine(line));
+        EXPECT_EQ(line, "ligne " + std::to_string(i));
+        if (i < 19999) {
+            ASSERT_TRUE(r.readLine(line));
+            EXPECT_EQ(line, "ligne " + std::to_string(i + 1));
+        }
+    }
+    ASSERT_TRUE(r.seek(text.size()));
+    EXPECT_TRUE(r.atEnd());
+    r.close();
+    ASSERT_TRUE(sys::truncateFile(path("t"), starts[2]));
+    EXPECT_EQ(sys::readFile(path("t")), "ligne 0\r\nligne 1\r\n");
+    EXPECT_FALSE(sys::truncateFile(path("absent"), 0));
+}
