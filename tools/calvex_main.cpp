@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,25 +50,27 @@ void writeExchange(const std::string& name, const std::string& text) {
 void say(q::TerminalConsole& con, const std::string& cp437Text) { con.write(cp437Text); }
 
 void waitForEnter(q::TerminalConsole& con) {
+    // Quiet before the message shows: a key typed as soon as the student sees it is not echoed.
+    const bool tty = isatty(STDIN_FILENO);
+    std::optional<console::QuietKeys> quiet;
+    if (tty) quiet.emplace();
     say(con, "Appuyer sur Entrée pour revenir à VELMORANT"_cp);
     con.flush();
     fflush(stdout);
-    if (!isatty(STDIN_FILENO)) {
+    if (!tty) {
         say(con, "\n");
         return;
     }
     // Only Enter leaves (or the end of the input: three Ctrl+D in a row, a hung-up terminal);
     // every other key is read and dropped, never echoed.
-    {
-        console::QuietKeys quiet;
-        clearerr(stdin);
-        for (int ends = 0;;) {
-            int c = getchar();
-            if (c == '\n' || c == '\r' || c == EOF) break;
-            if (c != 0x04) ends = 0;
-            else if (++ends >= 3) break;
-        }
+    clearerr(stdin);
+    for (int ends = 0;;) {
+        int c = getchar();
+        if (c == '\n' || c == '\r' || c == EOF) break;
+        if (c != 0x04) ends = 0;
+        else if (++ends >= 3) break;
     }
+    quiet.reset();
     say(con, "\n");
     fflush(stdout);
 }
