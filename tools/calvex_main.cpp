@@ -162,7 +162,7 @@ void notRun(bool simulate, const std::string& why, const q::Diagnostics* diags =
                                            : "*** Erreur (ligne " + std::to_string(d.line) + ", colonne " +
                                                  std::to_string(d.col) + ") : " + d.text);
     trace.close(q::kTraceEnd);
-    writeExchange(exchange::kTraceFile, trace.text());
+    writeExchange(exchange::kTraceFile, std::string(trace.text()));
 }
 
 // Nothing runs: the listing, the other exchange files and the screen say why, and calvex waits

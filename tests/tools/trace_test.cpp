@@ -258,6 +258,106 @@ TEST(Trace, RecursiveProcedureEndsAreSeparateSteps) {
                        }));
 }
 
+// A line made in place is the line line() writes for the same text: cut to the window width,
+// line ends made blanks (in the pieces that may hold them), numbers capped, nothing while hidden,
+// the line limit kept; also across the buffer's growth and, with a file, across its blocks.
+TEST(Trace, LinesMadeInPlaceAreTheLinesWritten) {
+    struct Piece {
+        std::string text;
+        bool any;   // may hold line ends
+    };
+    const std::vector<std::vector<Piece>> cases = {
+        {},
+        {{"Appel Fib (", false}, {"27", false}, {")", false}},
+        {{std::string(120, 'a'), false}},
+        {{std::string(119, 'a'), false}, {"bc", false}},
+        {{std::string(60, 'a'), false}, {std::string(300, 'b'), false}},
+        {{"Ecrire : '", false}, {"a\r\nb\nc\r", true}, {"'", false}},
+        {{std::string(116, 'x'), false}, {"\n\n\n\n", true}},
+        {{std::string(5000, 'y'), false}},
+    };
+    for (bool withFile : {false, true}) {
+        q::Trace byLine(true, 40), inPlace(true, 40);
+        FILE* a = withFile ? tmpfile() : nullptr;
+        FILE* b = withFile ? tmpfile() : nullptr;
+        if (withFile) {
+            byLine.setFile(a);
+            inPlace.setFile(b);
+        }
+        for (int round = 0; round < 7; ++round)
+            for (size_t k = 0; k < cases.size(); ++k) {
+                int lineNo = static_cast<int>(k * 170 + round);
+                if (round == 3) {
+                    byLine.hide();
+                    inPlace.hide();
+                }
+                std::string whole;
+                inPlace.open();
+                for (const auto& p : cases[k]) {
+                    whole += p.text;
+                    if (p.any) inPlace.putText(p.text);
+                    else inPlace.put(p.text);
+                }
+                if (k == 1) {
+                    whole += "-42";
+                    inPlace.putInt(-42);
+                }
+                byLine.line(lineNo, whole);
+                inPlace.end(lineNo);
+                if (round == 3) {
+                    byLine.unhide();
+                    inPlace.unhide();
+                }
+            }
+        byLine.close("fin");
+        inPlace.close("fin");
+        byLine.flush();
+        inPlace.flush();
+        EXPECT_EQ(inPlace.lines(), byLine.lines());
+        EXPECT_EQ(inPlace.lines(), 41u);   // the limit, then the closing line
+        if (!withFile) {
+            EXPECT_EQ(inPlace.text(), byLine.text());
+            EXPECT_NE(inPlace.text().find("Trace arr"), std::string::npos);
+            continue;
+        }
+        auto contents = [](FILE* f) {
+            std::string out;
+            rewind(f);
+            char chunk[4096];
+            for (size_t n; (n = fread(chunk, 1, sizeof chunk, f)) > 0;) out.append(chunk, n);
+            fclose(f);
+            return out;
+        };
+        std::string x = contents(a), y = contents(b);
+        EXPECT_EQ(x, y);
+        EXPECT_NE(y.find("Trace arr"), std::string::npos);
+    }
+}
+
+// With a file, the trace goes out in blocks, and what is in memory stays bounded.
+TEST(Trace, AFileGetsEveryLineInBlocks) {
+    q::Trace t(true, 2'000'000);
+    FILE* f = tmpfile();
+    t.setFile(f);
+    std::string want;
+    for (int i = 0; i < 200'000; ++i) {
+        t.open();
+        t.put("Pour i <- ");
+        t.putInt(i);
+        t.end(6);
+        want += "006Pour i <- " + std::to_string(i) + "\r\n";
+        EXPECT_LE(t.text().size(), q::Trace::kBlock + 200) << i;
+    }
+    t.flush();
+    EXPECT_FALSE(t.failed());
+    rewind(f);
+    std::string got(want.size() + 1, '\0');
+    got.resize(fread(got.data(), 1, got.size(), f));
+    fclose(f);
+    EXPECT_EQ(got.size(), want.size());
+    EXPECT_TRUE(got == want);
+}
+
 TEST(Trace, EndlessLoopTraceIsBounded) {
     q::Trace t(true, 100);
     for (int i = 0; i < 1000; ++i) t.line(5, "x <- 1");

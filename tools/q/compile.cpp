@@ -302,9 +302,12 @@ void sAssign(Interp& in, const SNode& s) {
 }
 // The trace of an integer assignment, out of the way of the untraced runs.
 [[gnu::noinline, gnu::cold]] void traceAssign(Interp& in, const SNode& s, const Value& v) {
-    in.startLine(s.target->e->name).append(" <- ");
-    in.appendShow(in.line_, v, s.target->e->type);
-    in.traceLine(s.line, in.line_);
+    Trace& t = *in.trace_;
+    t.open();
+    t.put(s.target->e->name);
+    t.put(" <- ");
+    in.putShow(v, s.target->e->type);
+    t.end(s.line);
 }
 
 // An integer or boolean variable of the module or of the algorithm, the commonest statement.
@@ -384,8 +387,12 @@ void sWrite(Interp& in, const SNode& s) {
     in.write(s);
 }
 [[gnu::noinline, gnu::cold]] void traceIf(Interp& in, const SNode& s, bool c) {
-    in.startLine("Si ").append(s.expr->sourceText(in)).append(c ? " : VRAI" : " : FAUX");
-    in.traceLine(s.line, in.line_);
+    Trace& t = *in.trace_;
+    t.open();
+    t.put("Si ");
+    t.put(s.expr->sourceText(in));
+    t.put(c ? " : VRAI" : " : FAUX");
+    t.end(s.line);
 }
 void sIf(Interp& in, const SNode& s) {
     in.at(s.line);
@@ -450,9 +457,11 @@ void sReturn(Interp& in, const SNode& s) {
     in.returnStmt(s);
 }
 [[gnu::noinline, gnu::cold]] void traceReturn(Interp& in, const SNode& s) {
-    in.startLine("Retourner ");
-    in.appendShow(in.line_, in.result_, s.module->resultType);
-    in.traceLine(s.line, in.line_);
+    Trace& t = *in.trace_;
+    t.open();
+    t.put("Retourner ");
+    in.putShow(in.result_, s.module->resultType);
+    t.end(s.line);
 }
 // RETOURNER of an integer, a boolean or a character in a function of that type.
 void sReturnInteger(Interp& in, const SNode& s) {

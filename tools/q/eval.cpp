@@ -311,8 +311,12 @@ void Interp::tracedCall(const Node& n, std::vector<Value*>* refs) {
         refStack_.resize(refTop_ * 2);
         refs_ = refStack_.data() + refBase_;   // the caller's, moved with the array
     }
+    // The arguments as they were passed. Those passed by value stay in the new locals until the
+    // call starts, and are shown from there; a VAR argument is shown as it was when passed (a
+    // later argument may change it), so a module with VAR parameters gathers them as it goes.
     std::string args;
     bool tr = tracing();
+    bool gather = tr && m.refCount > 0;
     for (size_t i = 0; i < m.params.size(); ++i) {
         const Param& p = m.params[i];
         const Node& arg = *n.args[i];
@@ -322,7 +326,7 @@ void Interp::tracedCall(const Node& n, std::vector<Value*>* refs) {
             Value* where = place(arg);
             refStack_[refBase + slot] = where;
             if (refs) refs->push_back(where);
-            if (tr) {
+            if (gather) {
                 if (i) args += ", ";
                 appendShow(args, *where, p.type);
             }
@@ -332,7 +336,7 @@ void Interp::tracedCall(const Node& n, std::vector<Value*>* refs) {
         case CModule::Real: locals[slot].r = arg.fr(*this, arg); break;
         default: locals[slot] = evalAs(arg, p.type);
         }
-        if (tr) {
+        if (gather) {
             if (i) args += ", ";
             appendShow(args, locals[slot], p.type);
         }
@@ -340,9 +344,21 @@ void Interp::tracedCall(const Node& n, std::vector<Value*>* refs) {
     enterFrame(m);
     int callLine = curLine_;
     if (tr) {
-        startLine("Appel ").append(m.name);
-        if (!m.params.empty()) line_.append(" (").append(args).append(")");
-        traceLine(callLine, line_);
+        Trace& t = *trace_;
+        t.open();
+        t.put("Appel ");
+        t.put(m.name);
+        if (!m.params.empty()) {
+            t.put(" (");
+            if (gather) t.putText(args);
+            else
+                for (size_t i = 0; i < m.params.size(); ++i) {
+                    if (i) t.put(", ");
+                    putShow(locals[m.paramSlot[i]], m.params[i].type);
+                }
+            t.put(')');
+        }
+        t.end(callLine);
     }
     Value* savedLocals = locals_;
     size_t savedRefBase = refBase_;
@@ -358,14 +374,20 @@ void Interp::tracedCall(const Node& n, std::vector<Value*>* refs) {
     // The marker after a line of its own step, for the shell's runs to a marker (see the loops).
     if (tracing()) {
         static const std::string result = " : résultat "_cp;
-        startLine("Fin de ").append(m.name);
+        Trace& t = *trace_;
+        t.open();
+        t.put("Fin de ");
+        t.put(m.name);
         if (m.isFunction) {
-            line_ += result;
-            appendShow(line_, result_, m.resultType);
+            t.put(result);
+            putShow(result_, m.resultType);
         }
-        traceLine(m.endLine, line_);
-        startLine(kModuleEnd).append(" ").append(m.name);
-        traceLine(m.endLine, line_);
+        t.end(m.endLine);
+        t.open();
+        t.put(kModuleEnd);
+        t.put(' ');
+        t.put(m.name);
+        t.end(m.endLine);
     }
     if (cm.compound) releaseLocals(cm, locals);
     locals_ = savedLocals;

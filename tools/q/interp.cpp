@@ -121,6 +121,30 @@ void Interp::appendShow(std::string& out, const Value& v, const Type* t) const {
     }
 }
 
+void Interp::putShow(const Value& v, const Type* t) const {
+    Trace& tr = *trace_;
+    switch (t->kind) {
+    case TypeKind::Int: tr.putInt(v.i); return;
+    case TypeKind::Bool: tr.put(v.i ? "VRAI" : "FAUX"); return;
+    case TypeKind::Char: {
+        char c = static_cast<char>(v.i);
+        tr.put('\'');
+        tr.putText({&c, 1});
+        tr.put('\'');
+        return;
+    }
+    case TypeKind::Str:
+        tr.put('\'');
+        if (v.s.size() > 60) {
+            tr.putText(std::string_view(v.s).substr(0, 60));
+            tr.put("...");
+        } else tr.putText(v.s);
+        tr.put('\'');
+        return;
+    default: tr.putText(show(v, t));
+    }
+}
+
 std::string Interp::source(const Expr& e) const {
     std::string out;
     if (e.end <= src_.size() && e.begin < e.end) {
@@ -318,12 +342,15 @@ void Interp::forLoop(const SNode& s) {
             }
             break;
         }
-        startLine("Pour ").append(path).append(" <- ");
-        appendInteger(line_, x);
-        line_ += " (passage ";
-        appendInteger(line_, loop.pass);
-        line_ += ')';
-        traceLine(s.line, line_);
+        trace_->open();
+        trace_->put("Pour ");
+        trace_->putText(path);
+        trace_->put(" <- ");
+        trace_->putInt(x);
+        trace_->put(" (passage ");
+        trace_->putInt(loop.pass);
+        trace_->put(')');
+        trace_->end(s.line);
         if (only) only->run(*this, *only);
         else block(s.body);
         if (returning_) break;

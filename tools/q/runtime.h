@@ -191,16 +191,8 @@ public:
     std::string source(const Expr& e) const;                 // the expression as written
     // show(v, t) added to out, without a string of its own for the simple values.
     void appendShow(std::string& out, const Value& v, const Type* t) const;
-    static void appendInteger(std::string& out, int64_t n) {
-        char digits[24];
-        out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
-    }
-    std::string line_;   // the trace line being made
-    std::string& startLine(std::string_view text) {
-        line_.clear();
-        line_.append(text);
-        return line_;
-    }
+    // show(v, t) added to the trace line being made in place.
+    void putShow(const Value& v, const Type* t) const;
     FileState& file(const Node& n);
 
     // input and output

@@ -1,48 +1,82 @@
 #include "q/trace.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "console/cp437.h"
 
 namespace q {
 
-void Trace::append(int lineNo, std::string_view text) {
+// Room for n more bytes past the text (and the line end after them); a line being made in place
+// moves with the buffer.
+void Trace::makeRoom(size_t n) {
+    size_t cap = limit_ ? static_cast<size_t>(limit_ - buf_.get()) + 2 : 0;
+    size_t lineAt = at_ ? static_cast<size_t>(at_ - buf_.get()) : 0;
+    size_t used = std::max(size_, lineAt);
+    size_t want = std::max<size_t>({cap * 2, used + n + 2, file_ ? kBlock + 4 * kRoom : 4 * kRoom});
+    auto bigger = std::make_unique<char[]>(want);
+    if (used) std::memcpy(bigger.get(), buf_.get(), used);
+    buf_ = std::move(bigger);
+    limit_ = buf_.get() + want - 2;
+    if (at_) at_ = buf_.get() + lineAt;
+}
+
+void Trace::growLine(size_t n) { makeRoom(static_cast<size_t>(at_ - (buf_.get() + size_)) + n); }
+
+void Trace::finish(int lineNo, size_t n, bool lineEnds) {
     // Line numbers beyond 999 cannot be written in three characters; they show as 999.
-    int n = lineNo < 0 ? 0 : lineNo > 999 ? 999 : lineNo;
-    lastLine_ = n;
-    bool cut = text.size() > kMaxLineText;
-    if (cut) text = text.substr(0, kMaxLineText - 3);
-    size_t at = buf_.size();
-    buf_.resize(at + 3 + text.size() + (cut ? 3 : 0) + 2);
-    char* p = buf_.data() + at;
-    p[0] = static_cast<char>('0' + n / 100);
-    p[1] = static_cast<char>('0' + n / 10 % 10);
-    p[2] = static_cast<char>('0' + n % 10);
+    int number = lineNo < 0 ? 0 : lineNo > 999 ? 999 : lineNo;
+    lastLine_ = number;
+    char* p = buf_.get() + size_;
+    p[0] = static_cast<char>('0' + number / 100);
+    p[1] = static_cast<char>('0' + number / 10 % 10);
+    p[2] = static_cast<char>('0' + number % 10);
     p += 3;
-    if (!text.empty()) std::memcpy(p, text.data(), text.size());
-    // Line ends inside a text (a string written) would split the line: they become blanks.
-    if (std::memchr(text.data(), '\r', text.size()) || std::memchr(text.data(), '\n', text.size()))
-        for (char* c = p; c != p + text.size(); ++c)
+    if (n > kMaxLineText) {
+        std::memcpy(p + kMaxLineText - 3, "...", 3);
+        n = kMaxLineText;
+        // The dots are no line end.
+        if (lineEnds)
+            for (char* c = p; c != p + n - 3; ++c)
+                if (*c == '\r' || *c == '\n') *c = ' ';
+    } else if (lineEnds) {
+        // Line ends inside a text (a string written) would split the line: they become blanks.
+        for (char* c = p; c != p + n; ++c)
             if (*c == '\r' || *c == '\n') *c = ' ';
-    p += text.size();
-    if (cut) {
-        std::memcpy(p, "...", 3);
-        p += 3;
     }
-    p[0] = '\r';
-    p[1] = '\n';
+    p[n] = '\r';
+    p[n + 1] = '\n';
+    size_ += 3 + n + 2;
     ++lines_;
-    if (file_ && buf_.size() >= (1u << 16)) flush();
+    if (file_ && size_ >= kBlock) flush();
+}
+
+void Trace::append(int lineNo, std::string_view text) {
+    size_t n = std::min(text.size(), kMaxLineText + 1);   // what is past the cut is not copied
+    if (limit_ - (buf_.get() + size_) < static_cast<std::ptrdiff_t>(3 + n)) makeRoom(3 + n);
+    if (n) std::memcpy(buf_.get() + size_ + 3, text.data(), n);
+    finish(lineNo, n, true);
+}
+
+// The line limit is reached: the last line says so, and nothing more is traced.
+void Trace::stop(int lineNo) {
+    append(lineNo, "*** Trace arrêtée : trop de lignes (la suite n'est pas tracée)"_cp);
+    stopped_ = true;
+    update();
+}
+
+void Trace::end(int lineNo) {
+    char* text = buf_.get() + size_ + 3;
+    size_t n = static_cast<size_t>(at_ - text);
+    at_ = nullptr;
+    if (!on()) return;
+    if (lines_ + 1 >= maxLines_) return stop(lineNo);
+    finish(lineNo, n, scan_);
 }
 
 void Trace::line(int lineNo, std::string_view text) {
     if (!on()) return;
-    if (lines_ + 1 >= maxLines_) {
-        append(lineNo, "*** Trace arrêtée : trop de lignes (la suite n'est pas tracée)"_cp);
-        stopped_ = true;
-        update();
-        return;
-    }
+    if (lines_ + 1 >= maxLines_) return stop(lineNo);
     append(lineNo, text);
 }
 
@@ -51,10 +85,9 @@ void Trace::forced(int lineNo, std::string_view text) {
 }
 
 void Trace::flush() {
-    if (!file_ || buf_.empty()) return;
-    if (!failed_)
-        failed_ = fwrite(buf_.data(), 1, buf_.size(), file_) != buf_.size() || fflush(file_) != 0;
-    buf_.clear();
+    if (!file_ || size_ == 0) return;
+    if (!failed_) failed_ = fwrite(buf_.get(), 1, size_, file_) != size_ || fflush(file_) != 0;
+    size_ = 0;
 }
 
 }  // namespace q

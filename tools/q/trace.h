@@ -1,8 +1,12 @@
 // The simulation trace: lines "NNNtext" with the algorithm line number in three digits, ended
-// by CR LF, buffered in memory and, when a file is given, written out in large blocks.
+// by CR LF, made in one buffer and, when a file is given, written out in large blocks.
 #pragma once
+#include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -21,6 +25,8 @@ class Trace {
 public:
     // The shell's windows keep 120 characters of a line; longer texts are cut, ending in "...".
     static constexpr size_t kMaxLineText = 120;
+    // With a file, the lines go out in blocks of this size.
+    static constexpr size_t kBlock = 1 << 20;
 
     explicit Trace(bool enabled, size_t maxLines = 500'000) : enabled_(enabled), maxLines_(maxLines), on_(enabled) {}
     ~Trace() { flush(); }
@@ -41,6 +47,35 @@ public:
     void forced(int lineNo, std::string_view text);
     // The closing line, under the number of the last line written.
     void close(std::string_view text) { forced(lastLine_, text); }
+
+    // A line made in place, for the commonest lines of a run: open() starts its text, the
+    // put functions add to it, end() writes it as line() would write the same text (nothing
+    // when no line would show). put() takes texts without line ends (names, numbers, words,
+    // source texts); putText() takes any.
+    void open() {
+        if (limit_ - (buf_.get() + size_) < static_cast<std::ptrdiff_t>(kRoom)) makeRoom(kRoom);
+        at_ = buf_.get() + size_ + 3;
+        scan_ = false;
+    }
+    void put(std::string_view s) {
+        if (limit_ - at_ < static_cast<std::ptrdiff_t>(s.size())) growLine(s.size());
+        std::memcpy(at_, s.data(), s.size());
+        at_ += s.size();
+    }
+    void put(char c) {
+        if (limit_ == at_) growLine(1);
+        *at_++ = c;
+    }
+    void putText(std::string_view s) {
+        scan_ = true;
+        put(s);
+    }
+    void putInt(int64_t v) {
+        if (limit_ - at_ < 20) growLine(20);
+        at_ = std::to_chars(at_, at_ + 20, v).ptr;
+    }
+    void end(int lineNo);
+
     void hide() {
         ++hidden_;
         update();
@@ -53,12 +88,18 @@ public:
     bool hiding() const { return hidden_ > 0; }
 
     // Trace text so far (everything when no file is set).
-    const std::string& text() const { return buf_; }
+    std::string_view text() const { return {buf_.get(), size_}; }
     size_t lines() const { return lines_; }
     void flush();
 
 private:
+    static constexpr size_t kRoom = 256;   // room made for a line as it starts
     void append(int lineNo, std::string_view text);
+    // Ends the line whose text (n bytes) follows its number's place at the end of the buffer.
+    void finish(int lineNo, size_t n, bool lineEnds);
+    void stop(int lineNo);
+    void makeRoom(size_t n);
+    void growLine(size_t n);
     bool enabled_;
     size_t maxLines_;
     int hidden_ = 0;
@@ -67,7 +108,14 @@ private:
     void update() { on_ = enabled_ && hidden_ == 0 && !stopped_; }
     size_t lines_ = 0;
     int lastLine_ = 0;
-    std::string buf_;
+    // The text: size_ bytes of buf_, and room up to limit_, two bytes short of the end, kept
+    // for the end of the line being made (a text may end there: the room left after it is then
+    // less than nothing).
+    std::unique_ptr<char[]> buf_;
+    size_t size_ = 0;
+    char* limit_ = nullptr;
+    char* at_ = nullptr;   // the end of the line being made in place
+    bool scan_ = false;    // that line may hold line ends
     FILE* file_ = nullptr;
     bool failed_ = false;
 };
