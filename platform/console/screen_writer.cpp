@@ -127,9 +127,11 @@ ScreenWriter::Looks ScreenWriter::looksOf(uint8_t attr) const {
 
 // Sends what changes the terminal's rendition to this attribute's: nothing when it looks the
 // same, only the parts that differ when nothing is to be turned off, else a reset first.
-void ScreenWriter::setAttr(uint8_t attr, std::string& out) {
+void ScreenWriter::setAttr(uint8_t attr, bool blank, std::string& out) {
     Looks want = looksOf(attr);
     if (looksKnown_ && want == looks_) return;
+    // A blank shows only its background (and reverse or underline): the rest may stay as it is.
+    if (blank && looksKnown_ && alike(Cell{' ', attr}, want, looks_)) return;
     Looks from = looks_;
     SgrJoin join(out);
     if (!looksKnown_ || (from.bold && !want.bold) || (from.blink && !want.blink) || (from.reverse && !want.reverse) ||
@@ -170,7 +172,7 @@ void ScreenWriter::moveTo(int x, int y, const CellBuffer& frame, std::string& ou
                 bool ok = true;
                 for (int i = fromX; i < x && ok; ++i) {
                     const Cell& c = frame.at(i, y);
-                    ok = shown_.at(i, y) == c && looksOf(c.attr) == looks_;
+                    ok = shown_.at(i, y) == c && shows(c);
                     if (ok) appendGlyph(c.ch, again);
                 }
                 if (ok && again.size() <= across.size()) across = std::move(again);
@@ -199,7 +201,7 @@ bool ScreenWriter::writeCell(int x, int y, const CellBuffer& frame, std::string&
         margins = true;
     }
     moveTo(x, y, frame, out);
-    setAttr(cell.attr, out);
+    setAttr(cell.attr, cp437::kGlyph[cell.ch] == U' ', out);
     if (margins) out += profile_.marginsOff;
     appendGlyph(cell.ch, out);
     if (margins) out += profile_.marginsOn;
@@ -208,6 +210,20 @@ bool ScreenWriter::writeCell(int x, int y, const CellBuffer& frame, std::string&
     if (x + 1 < w) cx_ = x + 1;
     else cx_ = cy_ = -1;
     return true;
+}
+
+// True when a cell in these looks shows as it should in those: the same, or a blank on the same
+// background.
+bool ScreenWriter::alike(const Cell& cell, const Looks& a, const Looks& b) {
+    if (a == b) return true;
+    return cp437::kGlyph[cell.ch] == U' ' && a.bg == b.bg && a.reverse == b.reverse && a.underline == b.underline;
+}
+
+bool ScreenWriter::shows(const Cell& cell) const { return alike(cell, looksOf(cell.attr), looks_); }
+
+bool ScreenWriter::sameOnScreen(const Cell& shown, const Cell& cell) const {
+    if (shown == cell) return true;
+    return cp437::kGlyph[shown.ch] == cp437::kGlyph[cell.ch] && alike(cell, looksOf(shown.attr), looksOf(cell.attr));
 }
 
 bool ScreenWriter::canErase(const Cell& cell) const {
@@ -233,13 +249,16 @@ void ScreenWriter::render(const CellBuffer& frame, const CursorState& cursor, st
             while (tail > 0 && frame.at(tail - 1, y) == frame.at(w - 1, y)) --tail;
         for (int x = 0; x < w; ++x) {
             const Cell& c = frame.at(x, y);
-            if (!whole_ && shown_.at(x, y) == c) continue;
+            if (!whole_ && sameOnScreen(shown_.at(x, y), c)) {
+                shown_.at(x, y) = c;
+                continue;
+            }
             if (x >= tail) {
                 int changed = 0;
-                for (int i = x; i < w; ++i) changed += whole_ || shown_.at(i, y) != c;
+                for (int i = x; i < w; ++i) changed += whole_ || !sameOnScreen(shown_.at(i, y), c);
                 if (changed > 3) {
                     moveTo(x, y, frame, out);
-                    setAttr(c.attr, out);
+                    setAttr(c.attr, true, out);
                     out += "\x1b[K";
                     for (int i = x; i < w; ++i) shown_.at(i, y) = c;
                     break;

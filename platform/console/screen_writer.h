@@ -63,7 +63,10 @@ private:
         bool operator==(const Looks&) const = default;
     };
     Looks looksOf(uint8_t attr) const;
-    void setAttr(uint8_t attr, std::string& out);
+    void setAttr(uint8_t attr, bool blank, std::string& out);
+    static bool alike(const Cell& cell, const Looks& a, const Looks& b);
+    bool shows(const Cell& cell) const;
+    bool sameOnScreen(const Cell& shown, const Cell& cell) const;
     void moveTo(int x, int y, const CellBuffer& frame, std::string& out);
     bool writeCell(int x, int y, const CellBuffer& frame, std::string& out);
     bool canErase(const Cell& cell) const;

@@ -210,7 +210,12 @@ void expectShows(const Vt& vt, const CellBuffer& frame, const CursorState& curso
             if (skipLastCell && x == frame.width() - 1 && y == frame.height() - 1) continue;
             const Cell& c = frame.at(x, y);
             VtCell want{cp437::kGlyph[c.ch], expected(c.attr, colours)};
-            if (!(vt.at(x, y) == want)) {
+            const VtCell& got = vt.at(x, y);
+            // a blank shows only its background, reverse and underline
+            bool same = want.ch == U' ' ? got.ch == U' ' && got.r.bg == want.r.bg && got.r.reverse == want.r.reverse &&
+                                              got.r.underline == want.r.underline
+                                        : got == want;
+            if (!same) {
                 ADD_FAILURE() << "cell " << x << "," << y << " shows U+" << std::hex << static_cast<int>(vt.at(x, y).ch)
                               << " fg " << std::dec << vt.at(x, y).r.fg << " bg " << vt.at(x, y).r.bg << " bold "
                               << vt.at(x, y).r.bold << " blink " << vt.at(x, y).r.blink << " reverse " << vt.at(x, y).r.reverse
@@ -276,7 +281,9 @@ TEST(ScreenWriter, SecondFrameSendsOnlyWhatChanged) {
         {"only the cursor moves", base, {0, 1, true, false}, "\r"},
         {"the cursor hidden", base, {2, 1, false, false}, "\x1b[?25l"},
         // blink cannot be turned off alone: reset, then the colours again
-        {"bright foreground", with([](CellBuffer& b) { b.at(2, 1).attr = 0x0F; }), at21, "\x1b[97m \b"},
+        {"bright foreground", with([](CellBuffer& b) { put(b, 2, 1, "q", 0x0F); }), at21, "\x1b[97mq\b"},
+        // a blank in another foreground looks the same: nothing to send
+        {"foreground of a blank", with([](CellBuffer& b) { b.at(2, 1).attr = 0x0F; }), at21, ""},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -295,14 +302,16 @@ TEST(ScreenWriter, SecondFrameSendsOnlyWhatChanged) {
 }
 
 TEST(ScreenWriter, BlinkOffResetsThenSetsTheColoursAgain) {
-    CellBuffer first = blank(10, 3, 0x8C), second = first;
+    CellBuffer first = blank(10, 3, 0x8C);
+    put(first, 0, 0, "x", 0x8C);
+    CellBuffer second = first;
     second.at(0, 0).attr = 0x0C;
     ScreenWriter writer;
     std::string out;
     writer.render(first, {0, 0, true, false}, out);
     out.clear();
     writer.render(second, {0, 0, true, false}, out);
-    EXPECT_EQ(out, "\x1b[0;91;40m \b");
+    EXPECT_EQ(out, "\x1b[0;91;40mx\b");
 }
 
 TEST(ScreenWriter, AttributesStayAcrossFramesWithoutAReset) {
