@@ -1,5 +1,6 @@
 #include "console/screen_writer.h"
 
+#include <optional>
 #include <utility>
 
 #include "console/cp437_table.h"
@@ -167,7 +168,7 @@ void ScreenWriter::moveTo(int x, int y, const CellBuffer& frame, std::string& ou
         std::string across;
         if (x > fromX) {
             across = csi(x - fromX, 'C');
-            if (y == fromY && !whole_ && looksKnown_ && x - fromX <= 8) {
+            if (y == fromY && !whole_ && !rowLost_[static_cast<size_t>(y)] && looksKnown_ && x - fromX <= 8) {
                 std::string again;
                 bool ok = true;
                 for (int i = fromX; i < x && ok; ++i) {
@@ -231,31 +232,108 @@ bool ScreenWriter::canErase(const Cell& cell) const {
            cp437::kGlyph[cell.ch] == U' ';
 }
 
+// The band of rows of the frame that the terminal shows a few rows lower or higher (a text
+// scrolled by a line or two), where the most rows would otherwise be written again.
+std::optional<ScreenWriter::Band> ScreenWriter::findBand(const CellBuffer& frame) const {
+    int w = frame.width(), h = frame.height();
+    auto rowEquals = [&](int y, int from) {
+        for (int x = 0; x < w; ++x)
+            if (!sameOnScreen(shown_.at(x, from), frame.at(x, y))) return false;
+        return true;
+    };
+    std::optional<Band> best;
+    int bestMoved = 1;   // at least two rows that changed in place
+    for (int shift : {1, -1, 2, -2, 3, -3}) {
+        int y = 0;
+        while (y < h) {
+            int start = y, moved = 0;
+            for (; y < h && y + shift >= 0 && y + shift < h && rowEquals(y, y + shift); ++y) moved += !rowEquals(y, y);
+            if (y == start) {
+                ++y;
+                continue;
+            }
+            // the band: the rows that move and the rows they leave, which come in blank
+            Band band{shift > 0 ? start : start + shift, shift > 0 ? y - 1 + shift : y - 1, shift};
+            if (moved > bestMoved) bestMoved = moved, best = band;
+        }
+    }
+    return best;
+}
+
+// Scrolls the band; the rows it brings in are unknown, to be written whole.
+void ScreenWriter::scrollBand(const Band& band, std::string& out) {
+    int w = shown_.width(), h = shown_.height();
+    bool region = band.top > 0 || band.bottom < h - 1;
+    int n = band.shift > 0 ? band.shift : -band.shift;
+    if (region) out += "\x1b[" + std::to_string(band.top + 1) + ';' + std::to_string(band.bottom + 1) + 'r';
+    out += csi(n, band.shift > 0 ? 'S' : 'T');
+    if (region) {
+        out += "\x1b[r";
+        cx_ = cy_ = -1;   // setting the region homes the cursor
+    }
+    if (band.shift > 0) {
+        for (int y = band.top; y <= band.bottom - n; ++y)
+            for (int x = 0; x < w; ++x) shown_.at(x, y) = shown_.at(x, y + n);
+        for (int y = band.bottom - n + 1; y <= band.bottom; ++y) rowLost_[static_cast<size_t>(y)] = true;
+    } else {
+        for (int y = band.bottom; y >= band.top + n; --y)
+            for (int x = 0; x < w; ++x) shown_.at(x, y) = shown_.at(x, y - n);
+        for (int y = band.top; y < band.top + n; ++y) rowLost_[static_cast<size_t>(y)] = true;
+    }
+}
+
 void ScreenWriter::render(const CellBuffer& frame, const CursorState& cursor, std::string& out) {
     int w = frame.width(), h = frame.height();
     if (shown_.width() != w || shown_.height() != h) {   // a new size: nothing is relied on
         shown_.resize(w, h);
         invalidate();
     }
+    rowLost_.resize(static_cast<size_t>(h), false);
+    bool lastCellSafe = !profile_.autoMargin || profile_.lateWrap || !profile_.marginsOff.empty();
+    if (!whole_ && profile_.scrolling && !profile_.address && profile_.relativeMoves && lastCellSafe) {
+        if (auto band = findBand(frame)) {
+            // Scrolled, or written as it is: whichever sends fewer bytes.
+            ScreenWriter scrolled = *this;
+            std::string viaScroll;
+            scrolled.scrollBand(*band, viaScroll);
+            scrolled.paint(frame, cursor, viaScroll);
+            size_t mark = out.size();
+            paint(frame, cursor, out);
+            if (viaScroll.size() < out.size() - mark) {
+                out.resize(mark);
+                out += viaScroll;
+                *this = std::move(scrolled);
+            }
+            return;
+        }
+    }
+    paint(frame, cursor, out);
+}
+
+// The frame's changed cells, then the cursor.
+void ScreenWriter::paint(const CellBuffer& frame, const CursorState& cursor, std::string& out) {
+    int w = frame.width(), h = frame.height();
     bool show = cursor.visible && frame.contains(cursor.x, cursor.y);
     if (!show && visible_ != 0) {
         out += profile_.hideCursor;
         visible_ = 0;
     }
     for (int y = 0; y < h; ++y) {
+        bool rowWhole = whole_ || rowLost_[static_cast<size_t>(y)];
+        rowLost_[static_cast<size_t>(y)] = false;
         // Where the row ends in blanks of one attribute, which an erase to its end can write.
         int tail = w;
         if (w > 0 && canErase(frame.at(w - 1, y)))
             while (tail > 0 && frame.at(tail - 1, y) == frame.at(w - 1, y)) --tail;
         for (int x = 0; x < w; ++x) {
             const Cell& c = frame.at(x, y);
-            if (!whole_ && sameOnScreen(shown_.at(x, y), c)) {
+            if (!rowWhole && sameOnScreen(shown_.at(x, y), c)) {
                 shown_.at(x, y) = c;
                 continue;
             }
             if (x >= tail) {
                 int changed = 0;
-                for (int i = x; i < w; ++i) changed += whole_ || !sameOnScreen(shown_.at(i, y), c);
+                for (int i = x; i < w; ++i) changed += rowWhole || !sameOnScreen(shown_.at(i, y), c);
                 if (changed > 3) {
                     moveTo(x, y, frame, out);
                     setAttr(c.attr, true, out);

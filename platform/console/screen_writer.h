@@ -7,8 +7,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/cells.h"
 
@@ -32,6 +34,9 @@ struct TerminalProfile {
     bool lateWrap = true;      // ... only when the next character comes (the last cell is safe)
     std::string marginsOff, marginsOn;   // auto margins off and on, for the last cell otherwise
     bool eraseKeepsColour = true;   // erasing fills with the current background (ESC [ K is used)
+    // Scrolling regions (ESC [ top ; bottom r) and scrolling (ESC [ n S, ESC [ n T): rows that
+    // moved up or down are scrolled rather than written again.
+    bool scrolling = true;
 
     TerminalProfile();
 };
@@ -70,10 +75,17 @@ private:
     void moveTo(int x, int y, const CellBuffer& frame, std::string& out);
     bool writeCell(int x, int y, const CellBuffer& frame, std::string& out);
     bool canErase(const Cell& cell) const;
+    struct Band {
+        int top, bottom, shift;   // rows scrolled, by shift rows up (negative: down)
+    };
+    std::optional<Band> findBand(const CellBuffer& frame) const;
+    void scrollBand(const Band& band, std::string& out);
+    void paint(const CellBuffer& frame, const CursorState& cursor, std::string& out);
 
     TerminalProfile profile_;
     CellBuffer shown_;          // what the terminal shows (valid when !whole_)
     bool whole_ = true;         // the next frame is written whole
+    std::vector<bool> rowLost_; // rows whose cells are unknown (scrolled in): written whole
     int cx_ = -1, cy_ = -1;     // the terminal's cursor; -1: unknown
     bool looksKnown_ = false;
     Looks looks_;

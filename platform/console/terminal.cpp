@@ -185,6 +185,8 @@ TerminalProfile TerminalBackend::profile() const {
     p.marginsOff = capability("rmam");
     p.marginsOn = capability("smam");
     p.eraseKeepsColour = tigetflag("bce") > 0;
+    p.scrolling = with(capability("csr"), 2, 20) == "\x1b[3;21r" && with(capability("indn"), 3) == "\x1b[3S" &&
+                  with(capability("rin"), 3) == "\x1b[3T";
     return p;
 }
 

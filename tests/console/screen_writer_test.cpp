@@ -41,6 +41,7 @@ public:
     void resize(int w, int h) {
         w_ = w;
         h_ = h;
+        top_ = 0, bottom_ = 1 << 20;
         cells_.assign(static_cast<size_t>(w * h), VtCell{});
         x_ = std::min(x_, w - 1);
         y_ = std::min(y_, h - 1);
@@ -75,6 +76,7 @@ public:
     int x() const { return x_; }
     int y() const { return y_; }
     bool visible = true;
+    int scrolls = 0;
     std::vector<std::string> errors;
 
 private:
@@ -123,9 +125,31 @@ private:
             for (int k = x_; k < w_; ++k) cells_[static_cast<size_t>(y_ * w_ + k)] = VtCell{U' ', r_};
             break;
         case 'm': sgr(params); break;
+        case 'r':
+            top_ = params.empty() ? 0 : p(0, 1) - 1;
+            bottom_ = params.size() < 2 ? h_ - 1 : p(1, h_) - 1;
+            if (top_ >= bottom_ || bottom_ >= h_) error("bad scrolling region");
+            x_ = y_ = 0;
+            break;
+        case 'S':
+        case 'T':
+            for (int n = p(0, 1); n > 0; --n) scroll(f == 'S');
+            break;
         default: error(std::string("CSI ") + f);
         }
         return i;
+    }
+
+    // One row up (or down) within the scrolling region; the row brought in holds garbage, so that
+    // the writer must write it.
+    void scroll(bool up) {
+        int b = std::min(bottom_, h_ - 1);
+        for (int r = up ? top_ : b; up ? r < b : r > top_; r += up ? 1 : -1)
+            for (int k = 0; k < w_; ++k)
+                cells_[static_cast<size_t>(r * w_ + k)] = cells_[static_cast<size_t>((r + (up ? 1 : -1)) * w_ + k)];
+        int in = up ? b : top_;
+        for (int k = 0; k < w_; ++k) cells_[static_cast<size_t>(in * w_ + k)] = VtCell{};
+        ++scrolls;
     }
 
     void sgr(std::vector<int> params) {
@@ -175,6 +199,7 @@ private:
     int w_, h_;
     bool lateWrap_;
     bool margins_ = true;
+    int top_ = 0, bottom_ = 1 << 20;   // the scrolling region
     std::vector<VtCell> cells_;
     int x_ = 0, y_ = 0;
     Rendition r_;
@@ -440,6 +465,56 @@ TEST(ScreenWriter, OtherAddressingIsUsedForEveryMove) {
     EXPECT_GT(calls, 3);
 }
 
+// A text that scrolled by a line: the terminal scrolls the rows (the whole screen, or a band
+// between fixed rows), then only the row brought in is written.
+TEST(ScreenWriter, RowsThatMovedAreScrolledNotWrittenAgain) {
+    auto text = [](int first, bool fixedRows) {
+        CellBuffer b = blank(40, 10, 0x1E);
+        for (int y = 0; y < 10; ++y) {
+            int n = first + y;
+            put(b, 1, y, std::to_string(n) + " " + std::string(static_cast<size_t>(5 + n % 13), static_cast<char>('a' + n % 26)) + " " + std::string(static_cast<size_t>(n % 11), '*'), 0x1E);
+        }
+        if (fixedRows) {
+            put(b, 0, 0, std::string(40, '='), 0x70);
+            put(b, 0, 9, std::string(40, '-'), 0x70);
+        }
+        return b;
+    };
+    struct Case {
+        const char* name;
+        bool fixedRows;
+        int to;            // first line of the second frame (the first has line 100 on top)
+        const char* seq;   // the scrolling sent
+    };
+    for (const Case& c : {Case{"whole screen, up one", false, 101, "\x1b[S"}, Case{"whole screen, down two", false, 98, "\x1b[2T"},
+                          Case{"band, up one", true, 101, "\x1b[2;9r\x1b[S\x1b[r"},
+                          Case{"band, down one", true, 99, "\x1b[2;9r\x1b[T\x1b[r"}}) {
+        SCOPED_TRACE(c.name);
+        CellBuffer first = text(100, c.fixedRows), second = text(c.to, c.fixedRows);
+        CursorState cursor{3, 4, true, false};
+        std::string out;
+        ScreenWriter writer;
+        writer.render(first, cursor, out);
+        Vt vt(40, 10);
+        vt.feed(out);
+        out.clear();
+        writer.render(second, cursor, out);
+        vt.feed(out);
+        expectShows(vt, second, cursor, Colours::Sixteen);
+        EXPECT_NE(out.find(c.seq), std::string::npos) << out;
+        EXPECT_GT(vt.scrolls, 0);
+        // cheaper than writing the rows again
+        TerminalProfile plain;
+        plain.scrolling = false;
+        ScreenWriter without(plain);
+        std::string a, b;
+        without.render(first, cursor, a);
+        without.render(second, cursor, b);
+        EXPECT_EQ(b.find("\x1b[S"), std::string::npos);
+        EXPECT_LT(out.size() * 2, b.size());
+    }
+}
+
 // Random frame sequences: small edits, whole new screens, new sizes, a lost screen; the model
 // always shows the last frame, on every kind of terminal the writer knows.
 TEST(ScreenWriter, TheTerminalAlwaysShowsTheLastFrame) {
@@ -451,6 +526,7 @@ TEST(ScreenWriter, TheTerminalAlwaysShowsTheLastFrame) {
                           {Colours::None, true, false, false, true},     {Colours::Sixteen, false, true, false, false},
                           {Colours::Sixteen, true, false, true, true},   {Colours::Eight, false, true, false, true}};
     for (const Kind& k : kinds) {
+        int scrolled = 0;
         for (unsigned seed = 1; seed <= 40; ++seed) {
             SCOPED_TRACE("kind " + std::to_string(&k - kinds) + " seed " + std::to_string(seed));
             std::mt19937 rng(seed);
@@ -479,6 +555,15 @@ TEST(ScreenWriter, TheTerminalAlwaysShowsTheLastFrame) {
                 } else if (what == 1) {   // the screen lost
                     writer.invalidate();
                     vt.scramble();
+                } else if (what == 3 || what == 4) {   // a band of rows moved up or down
+                    int top = pick(h), bottom = top + pick(h - top), n = 1 + pick(3);
+                    bool up = what == 3;
+                    CellBuffer old = frame;
+                    for (int y = top; y <= bottom; ++y)
+                        for (int x = 0; x < w; ++x) {
+                            int from = up ? y + n : y - n;
+                            frame.at(x, y) = from >= top && from <= bottom ? old.at(x, from) : Cell{static_cast<uint8_t>('a' + pick(26)), attrs[pick(10)]};
+                        }
                 } else if (what == 2) {   // a whole new screen
                     for (auto& c : frame.cells()) c = Cell{static_cast<uint8_t>(pick(256)), attrs[pick(10)]};
                 } else {   // a few runs changed, blanks to the end of a row now and then
@@ -497,6 +582,10 @@ TEST(ScreenWriter, TheTerminalAlwaysShowsTheLastFrame) {
                 expectShows(vt, frame, cursor, k.colours);
                 if (::testing::Test::HasFailure()) return;
             }
+            scrolled += vt.scrolls;
+        }
+        if (!k.addressing) {
+            EXPECT_GT(scrolled, 0) << "the scrolling was never tried";
         }
     }
 }
