@@ -147,6 +147,7 @@ void ScreenWriter::setAttr(uint8_t attr, bool blank, std::string& out) {
     if (want.fg >= 0 && want.fg != from.fg) join.add(profile_.foreground[want.fg]);
     if (want.bg >= 0 && want.bg != from.bg) join.add(profile_.background[want.bg]);
     looks_ = want;
+    attr_ = attr;
     looksKnown_ = true;
 }
 
@@ -233,21 +234,27 @@ bool ScreenWriter::canErase(const Cell& cell) const {
 }
 
 // The band of rows of the frame that the terminal shows a few rows lower or higher (a text
-// scrolled by a line or two), where the most rows would otherwise be written again.
+// scrolled by a line or two; a few cells, such as a scroll bar's, may differ and are written
+// afterwards), where the most rows would otherwise be written again.
 std::optional<ScreenWriter::Band> ScreenWriter::findBand(const CellBuffer& frame) const {
     int w = frame.width(), h = frame.height();
-    auto rowEquals = [&](int y, int from) {
-        for (int x = 0; x < w; ++x)
-            if (!sameOnScreen(shown_.at(x, from), frame.at(x, y))) return false;
-        return true;
+    int slack = w / 16;
+    auto differing = [&](int y, int from, int limit) {
+        int n = 0;
+        for (int x = 0; x < w && n <= limit; ++x) n += !sameOnScreen(shown_.at(x, from), frame.at(x, y));
+        return n;
     };
     std::optional<Band> best;
-    int bestMoved = 1;   // at least two rows that changed in place
+    int bestMoved = 1;   // at least two rows that cost less after the scroll
     for (int shift : {1, -1, 2, -2, 3, -3}) {
         int y = 0;
         while (y < h) {
             int start = y, moved = 0;
-            for (; y < h && y + shift >= 0 && y + shift < h && rowEquals(y, y + shift); ++y) moved += !rowEquals(y, y);
+            for (; y < h && y + shift >= 0 && y + shift < h; ++y) {
+                int there = differing(y, y + shift, slack);
+                if (there > slack) break;
+                moved += differing(y, y, there) > there;
+            }
             if (y == start) {
                 ++y;
                 continue;
@@ -260,25 +267,41 @@ std::optional<ScreenWriter::Band> ScreenWriter::findBand(const CellBuffer& frame
     return best;
 }
 
-// Scrolls the band; the rows it brings in are unknown, to be written whole.
-void ScreenWriter::scrollBand(const Band& band, std::string& out) {
+// Scrolls the band. The rows it brings in are blank in the current colours where the terminal
+// erases so, else unknown, to be written whole.
+void ScreenWriter::scrollBand(const Band& band, const CellBuffer& frame, std::string& out) {
     int w = shown_.width(), h = shown_.height();
     bool region = band.top > 0 || band.bottom < h - 1;
     int n = band.shift > 0 ? band.shift : -band.shift;
+    int first = band.shift > 0 ? band.bottom - n + 1 : band.top;   // the rows brought in
+    // They come in the colours of the blanks they hold the most.
+    int count[256] = {};
+    for (int y = first; y < first + n; ++y)
+        for (int x = 0; x < w; ++x)
+            if (canErase(frame.at(x, y))) ++count[frame.at(x, y).attr];
+    int most = 0;
+    for (int a = 1; a < 256; ++a)
+        if (count[a] > count[most]) most = a;
+    if (count[most] > 0) setAttr(static_cast<uint8_t>(most), true, out);
     if (region) out += "\x1b[" + std::to_string(band.top + 1) + ';' + std::to_string(band.bottom + 1) + 'r';
     out += csi(n, band.shift > 0 ? 'S' : 'T');
-    if (region) {
-        out += "\x1b[r";
+    if (region) {   // the whole screen again, named (some terminals take ESC [ r as from row 1 on)
+        out += "\x1b[1;" + std::to_string(h) + 'r';
         cx_ = cy_ = -1;   // setting the region homes the cursor
     }
     if (band.shift > 0) {
         for (int y = band.top; y <= band.bottom - n; ++y)
             for (int x = 0; x < w; ++x) shown_.at(x, y) = shown_.at(x, y + n);
-        for (int y = band.bottom - n + 1; y <= band.bottom; ++y) rowLost_[static_cast<size_t>(y)] = true;
     } else {
         for (int y = band.bottom; y >= band.top + n; --y)
             for (int x = 0; x < w; ++x) shown_.at(x, y) = shown_.at(x, y - n);
-        for (int y = band.top; y < band.top + n; ++y) rowLost_[static_cast<size_t>(y)] = true;
+    }
+    bool known = looksKnown_ && canErase(Cell{' ', attr_});
+    for (int y = first; y < first + n; ++y) {
+        if (known)
+            for (int x = 0; x < w; ++x) shown_.at(x, y) = Cell{' ', attr_};
+        else
+            rowLost_[static_cast<size_t>(y)] = true;
     }
 }
 
@@ -295,7 +318,7 @@ void ScreenWriter::render(const CellBuffer& frame, const CursorState& cursor, st
             // Scrolled, or written as it is: whichever sends fewer bytes.
             ScreenWriter scrolled = *this;
             std::string viaScroll;
-            scrolled.scrollBand(*band, viaScroll);
+            scrolled.scrollBand(*band, frame, viaScroll);
             scrolled.paint(frame, cursor, viaScroll);
             size_t mark = out.size();
             paint(frame, cursor, out);

@@ -79,7 +79,7 @@ private:
         int top, bottom, shift;   // rows scrolled, by shift rows up (negative: down)
     };
     std::optional<Band> findBand(const CellBuffer& frame) const;
-    void scrollBand(const Band& band, std::string& out);
+    void scrollBand(const Band& band, const CellBuffer& frame, std::string& out);
     void paint(const CellBuffer& frame, const CursorState& cursor, std::string& out);
 
     TerminalProfile profile_;
@@ -89,6 +89,7 @@ private:
     int cx_ = -1, cy_ = -1;     // the terminal's cursor; -1: unknown
     bool looksKnown_ = false;
     Looks looks_;
+    uint8_t attr_ = 0;          // an attribute that has looks_
     int visible_ = -1;          // cursor shown 1, hidden 0, unknown -1
 };
 

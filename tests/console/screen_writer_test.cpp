@@ -36,7 +36,9 @@ struct VtCell {
 // SGR, cursor visibility and auto margins. Anything else is an error.
 class Vt {
 public:
-    Vt(int w, int h, bool lateWrap = true) : w_(w), h_(h), lateWrap_(lateWrap), cells_(static_cast<size_t>(w * h)) {}
+    // bce: a scroll brings rows in blank in the current rendition (else garbage, to be written)
+    Vt(int w, int h, bool lateWrap = true, bool bce = true)
+        : w_(w), h_(h), lateWrap_(lateWrap), bce_(bce), cells_(static_cast<size_t>(w * h)) {}
 
     void resize(int w, int h) {
         w_ = w;
@@ -148,7 +150,7 @@ private:
             for (int k = 0; k < w_; ++k)
                 cells_[static_cast<size_t>(r * w_ + k)] = cells_[static_cast<size_t>((r + (up ? 1 : -1)) * w_ + k)];
         int in = up ? b : top_;
-        for (int k = 0; k < w_; ++k) cells_[static_cast<size_t>(in * w_ + k)] = VtCell{};
+        for (int k = 0; k < w_; ++k) cells_[static_cast<size_t>(in * w_ + k)] = bce_ ? VtCell{U' ', r_} : VtCell{};
         ++scrolls;
     }
 
@@ -197,7 +199,7 @@ private:
     }
 
     int w_, h_;
-    bool lateWrap_;
+    bool lateWrap_, bce_;
     bool margins_ = true;
     int top_ = 0, bottom_ = 1 << 20;   // the scrolling region
     std::vector<VtCell> cells_;
@@ -487,8 +489,8 @@ TEST(ScreenWriter, RowsThatMovedAreScrolledNotWrittenAgain) {
         const char* seq;   // the scrolling sent
     };
     for (const Case& c : {Case{"whole screen, up one", false, 101, "\x1b[S"}, Case{"whole screen, down two", false, 98, "\x1b[2T"},
-                          Case{"band, up one", true, 101, "\x1b[2;9r\x1b[S\x1b[r"},
-                          Case{"band, down one", true, 99, "\x1b[2;9r\x1b[T\x1b[r"}}) {
+                          Case{"band, up one", true, 101, "\x1b[2;9r\x1b[S\x1b[1;10r"},
+                          Case{"band, down one", true, 99, "\x1b[2;9r\x1b[T\x1b[1;10r"}}) {
         SCOPED_TRACE(c.name);
         CellBuffer first = text(100, c.fixedRows), second = text(c.to, c.fixedRows);
         CursorState cursor{3, 4, true, false};
@@ -539,7 +541,7 @@ TEST(ScreenWriter, TheTerminalAlwaysShowsTheLastFrame) {
                 p.address = [](int row, int col) { return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H"; };
             ScreenWriter writer(p);
             int w = 12 + pick(10), h = 3 + pick(5);
-            Vt vt(w, h, k.lateWrap);
+            Vt vt(w, h, k.lateWrap, k.erase);
             vt.scramble();
             const uint8_t attrs[] = {0x07, 0x1E, 0x1F, 0x70, 0x8C, 0x0C, 0x4F, 0x30, 0x01, 0xF9};
             CellBuffer frame = blank(w, h);
