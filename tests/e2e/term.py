@@ -47,9 +47,9 @@ def _with_blink(c):
 
 
 class _Screen(pyte.Screen):
-    """pyte's screen with what ncurses uses beyond it: blink (SGR 5, 25), REP (CSI b), scrolling
-    (CSI S, T), bright foregrounds kept apart from bold, and private-mode forms of CSI r and m
-    ignored."""
+    """pyte's screen with what the programs' output uses beyond it: blink (SGR 5, 25), REP (CSI b),
+    scrolling (CSI S, T, the lines brought in blank in the current colours as xterm's bce has it),
+    bright foregrounds kept apart from bold, and private-mode forms of CSI r and m ignored."""
 
     # The alternate screen (DEC private modes 1049, 1047, 47), as xterm keeps it: entering saves
     # the main screen (and, for 1049, the cursor) and clears; leaving shows the main screen again.
@@ -102,13 +102,20 @@ class _Screen(pyte.Screen):
     def repeat_last(self, count=1, **kwargs):
         self.draw(self._last * max(1, count or 1))
 
+    def _blank_line(self, y):
+        """The line a scroll brings in, blank in the current colours, as xterm (bce) fills it."""
+        blank = self.cursor.attrs._replace(data=" ")
+        self.buffer[y].clear()
+        self.buffer[y].update({x: blank for x in range(self.columns)})
+
     def scroll_up(self, count=1, **kwargs):
-        """CSI S: the lines of the scrolling region move up (ncurses scrolls with it)."""
+        """CSI S: the lines of the scrolling region move up."""
         top, bottom = self.margins or (0, self.lines - 1)
         x, y = self.cursor.x, self.cursor.y
         self.cursor.y = bottom
         for _ in range(max(1, count or 1)):
             self.index()
+            self._blank_line(bottom)
         self.cursor.x, self.cursor.y = x, y
 
     def scroll_down(self, count=1, **kwargs):
@@ -118,6 +125,7 @@ class _Screen(pyte.Screen):
         self.cursor.y = top
         for _ in range(max(1, count or 1)):
             self.reverse_index()
+            self._blank_line(top)
         self.cursor.x, self.cursor.y = x, y
 
     def set_margins(self, *args, **kwargs):

@@ -99,33 +99,54 @@ class EditFromShell(unittest.TestCase):
         with Term([SCRIVEL, "grand.alg"], cwd=self.dir) as t:
             t.wait_for("grand.alg")
             t.keys("End").wait_settled()
+            clock = t.row(0)
             t.type("x").wait_settled()   # the first change also sets the modified mark
-            before = [t.row(y) for y in range(t.rows)]
-            mark = t.mark()
-            t.type("y").wait_settled()
-            sent = len(t.bytes_since(mark))
-            after = [t.row(y) for y in range(t.rows)]
-            floor = runs = 0
-            for y in range(t.rows):
-                x = 0
-                while x < t.cols:
-                    if before[y][x] != after[y][x]:
-                        start = x
-                        while x < t.cols and before[y][x] != after[y][x]:
+            import re
+            # Several characters typed, each measured. The menu bar's clock changes every second;
+            # a character whose frame follows a tick pays for the colours the clock left (the
+            # terminal's rendition is kept across frames), so the figure is taken on the frames
+            # that no tick preceded, and the others are reported beside it. Each character is
+            # taken away again, so that the line never outgrows the window.
+            clean, ticked = [], []
+            for ch in "yzabcdefgh":
+                before = [t.row(y) for y in range(t.rows)]
+                mark = t.mark()
+                t.type(ch).wait_settled()
+                sent = t.bytes_since(mark)
+                after = [t.row(y) for y in range(t.rows)]
+                floor = runs = 0
+                for y in range(t.rows):
+                    x = 0
+                    while x < t.cols:
+                        if before[y][x] != after[y][x]:
+                            start = x
+                            while x < t.cols and before[y][x] != after[y][x]:
+                                x += 1
+                            floor += len("\x1b[%d;%dH" % (y + 1, start + 1)) + len(after[y][start:x].encode())
+                            runs += 1
+                        else:
                             x += 1
-                        floor += len("\x1b[%d;%dH" % (y + 1, start + 1)) + len(after[y][start:x].encode())
-                        runs += 1
-                    else:
-                        x += 1
-            cx, cy, _ = t.cursor()
-            floor += len("\x1b[%d;%dH" % (cy + 1, cx + 1))
+                cx, cy, _ = t.cursor()
+                floor += len("\x1b[%d;%dH" % (cy + 1, cx + 1))
+                # at most one positioning per changed run, and one for the cursor
+                moves = len(re.findall(rb"\x1b\[\d+;\d+H", sent))
+                self.assertLessEqual(moves, runs + 1, sent)
+                # the clock row unchanged since before the previous character: no tick since
+                tick = clock != after[0]
+                clock = before[0]
+                (ticked if tick else clean).append((len(sent), floor, sent))
+                if len(clean) >= 3:
+                    break
+                t.keys("Backspace").wait_settled()
+            self.assertTrue(clean, "every character followed a clock tick")
+            sent, floor, what = max(clean)
             figures["type one character: bytes"] = sent
             figures["type one character: floor"] = floor
-            # at most one positioning per changed run, and one for the cursor
-            import re
-            moves = len(re.findall(rb"\x1b\[\d+;\d+H", t.bytes_since(mark)))
-            self.assertLessEqual(moves, runs + 1, t.bytes_since(mark))
-            figures["type one character: what was sent"] = t.bytes_since(mark)
+            figures["type one character: bytes / floor"] = round(sent / floor, 2)
+            figures["type one character: what was sent"] = what
+            if ticked:
+                figures["type one character with or after a clock tick: bytes, floor"] = max(ticked)[:2]
+            self.assertLessEqual(sent, 1.2 * floor, what)
             # scrolling one line: the cursor on the last row of the view, then Down
             t.keys("Ctrl+PgUp").wait_settled()
             for _ in range(20):
@@ -157,6 +178,37 @@ class EditFromShell(unittest.TestCase):
             self.assertNotIn("ligne", t.text())
             t.keys("Alt+Q").wait_for("Sauver fichier ?")
             t.keys("n")
+            self.assertEqual(t.wait_exit(), 0)
+        # Scrolling a text whose lines all differ: the terminal scrolls the window's rows, and the
+        # screen shows the right lines afterwards.
+        words = ["si", "alors", "sinon", "tant que", "faire", "pour", "de", "a", "lire", "ecrire", "fin"]
+        seed, text = 7, []
+        for i in range(60):
+            line = "{ %02d" % i
+            for _ in range(3 + i % 5):
+                seed = (seed * 1103515245 + 12345) % 2 ** 31
+                line += " " + words[seed % len(words)]
+            text.append(line + " }")
+        with open(os.path.join(self.dir, "texte.alg"), "wb") as f:
+            f.write(("\r\n".join(text) + "\r\n").encode())
+        with Term([SCRIVEL, "texte.alg"], cwd=self.dir) as t:
+            t.wait_for("texte.alg")
+            for _ in range(20):
+                t.keys("Down")
+            t.wait_settled()
+            mark = t.mark()
+            t.keys("Down").wait_settled()
+            figures["scroll one line of a text whose lines differ: bytes"] = len(t.bytes_since(mark))
+            self.assertIn(b"S", t.bytes_since(mark))
+            self.assertEqual([t.row(y)[1:1 + len(text[y - 1])] for y in range(2, 23)], text[1:22])
+            for _ in range(20):
+                t.keys("Up")
+            t.wait_settled()
+            mark = t.mark()
+            t.keys("Up").wait_settled()
+            figures["the same scrolled back: bytes"] = len(t.bytes_since(mark))
+            self.assertEqual([t.row(y)[1:1 + len(text[y - 2])] for y in range(2, 23)], text[0:21])
+            t.keys("Alt+Q")
             self.assertEqual(t.wait_exit(), 0)
         sys.stderr.write("figures: %r\n" % figures)
 
