@@ -93,6 +93,70 @@ class Editor(unittest.TestCase):
             t.keys("Alt+Q")
             self.assertEqual(t.wait_exit(), 0)
 
+def distinct_lines(n):
+    """An algorithm's worth of comment lines that all differ."""
+    words = ["si", "alors", "sinon", "tant que", "faire", "pour", "de", "a", "lire", "ecrire", "fin"]
+    seed, text = 11, []
+    for i in range(n):
+        line = "{ %02d" % i
+        for _ in range(3 + i % 5):
+            seed = (seed * 1103515245 + 12345) % 2 ** 31
+            line += " " + words[seed % len(words)]
+        text.append(line + " }")
+    return text
+
+
+@unittest.skipUnless(shutil.which("tmux"), "tmux is missing: run scripts/setup")
+class UnderTmux(unittest.TestCase):
+    """The editor inside tmux, under the terminal names tmux sets: tmux rebuilds the screen from
+    what the editor writes (moves, colours, scrolling regions), and draws it again for pyte."""
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="scrivel_tmux_")
+        self.text = distinct_lines(60)
+        with open(os.path.join(self.dir, "texte.alg"), "wb") as f:
+            f.write(("\r\n".join(self.text) + "\r\n").encode())
+
+    def tearDown(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def shows_lines(self, t, first):
+        """Rows 2 to 22 hold the text's lines from `first` on."""
+        self.assertEqual([t.row(y)[1:1 + len(self.text[first + y - 2])] for y in range(2, 23)],
+                         self.text[first:first + 21])
+
+    def test_scrolling_and_typing_show_the_right_lines(self):
+        for term in ("tmux-256color", "screen"):
+            with self.subTest(term=term):
+                conf = os.path.join(self.dir, "tmux.conf")
+                with open(conf, "w") as f:
+                    f.write("set -g default-terminal %s\nset -g status off\nset -s escape-time 10\n" % term)
+                argv = [shutil.which("tmux"), "-S", os.path.join(self.dir, "sock"), "-f", conf,
+                        "new-session", SCRIVEL, "texte.alg"]
+                with Term(argv, cwd=self.dir) as t:
+                    t.wait_for("texte.alg")
+                    self.shows_lines(t, 0)
+                    for _ in range(20):
+                        t.keys("Down")
+                    t.wait_settled()
+                    for _ in range(3):   # three lines down, one at a time: the rows scroll up
+                        t.keys("Down").wait_settled()
+                    self.shows_lines(t, 3)
+                    t.keys("Up").wait_settled()
+                    for _ in range(20):
+                        t.keys("Up")
+                    t.wait_settled()
+                    t.keys("Up").wait_settled()   # above the view's first row: the rows scroll down
+                    self.shows_lines(t, 1)
+                    t.keys("End").wait_settled()
+                    t.type("xy").wait_settled()
+                    self.assertEqual(t.row(2)[1:1 + len(self.text[1]) + 2], self.text[1] + "xy")
+                    self.assertEqual(t.attr_bytes(2)[3], 0x1E)   # yellow on blue
+                    t.keys("Alt+Q").wait_for("Sauver?")
+                    t.keys("n")
+                    self.assertEqual(t.wait_exit(), 0)
+
+
 if __name__ == "__main__":
     SCRIVEL = sys.argv.pop(1)
     unittest.main(verbosity=2)
