@@ -295,26 +295,29 @@ Node::RealFn realFunction(const Node& n) {
 
 // ---- statements ----------------------------------------------------------------------------
 
-void sAssign(Interp& in, const SNode& s) {
+bool sAssign(Interp& in, const SNode& s) {
     in.at(s.line);
     in.step();
     in.assign(s);
+    return false;
 }
 // The trace of an integer assignment, out of the way of the untraced runs.
-[[gnu::noinline, gnu::cold]] void traceAssign(Interp& in, const SNode& s, const Value& v) {
+// It returns what the statement returns, so that the statement ends in a jump to it.
+[[gnu::noinline, gnu::cold]] bool traceAssign(Interp& in, const SNode& s, const Value& v) {
     Trace& t = *in.trace_;
     t.open();
     t.put(s.target->e->name);
     t.put(" <- ");
     in.putShow(v, s.target->e->type);
     t.end(s.line);
+    return false;
 }
 
 // An integer or boolean variable of the module or of the algorithm, the commonest statement.
 // With Step, the statement sets its line and counts its step; without, a loop that has already
 // counted it calls it.
 template <bool Step, bool Global>
-void sAssignInteger(Interp& in, const SNode& s) {
+bool sAssignInteger(Interp& in, const SNode& s) {
     if (Step) {
         in.at(s.line);
         in.step();
@@ -322,11 +325,12 @@ void sAssignInteger(Interp& in, const SNode& s) {
     int64_t x = s.expr->fi(in, *s.expr);
     Value& v = Global ? *s.targetGlobal : in.locals_[s.targetSlot];
     v.i = x;
-    if (in.tracing()) traceAssign(in, s, v);
+    if (in.tracing()) return traceAssign(in, s, v);
+    return false;
 }
 // The same with a sum, a difference or a product of simple operands computed in place.
 template <bool Step, bool Global, template <class, class> class Op, class A, class B>
-void sAssignArith(Interp& in, const SNode& s) {
+bool sAssignArith(Interp& in, const SNode& s) {
     if (Step) {
         in.at(s.line);
         in.step();
@@ -334,7 +338,8 @@ void sAssignArith(Interp& in, const SNode& s) {
     int64_t x = Op<A, B>::run(in, *s.expr);
     Value& v = Global ? *s.targetGlobal : in.locals_[s.targetSlot];
     v.i = x;
-    if (in.tracing()) traceAssign(in, s, v);
+    if (in.tracing()) return traceAssign(in, s, v);
+    return false;
 }
 
 struct Runs {
@@ -371,20 +376,23 @@ Runs integerAssignment(const Node& e) {
     return {sAssignInteger<true, Global>, sAssignInteger<false, Global>};
 }
 
-void sCall(Interp& in, const SNode& s) {
+bool sCall(Interp& in, const SNode& s) {
     in.at(s.line);
     in.step();
     in.callStatement(s);
+    return false;
 }
-void sRead(Interp& in, const SNode& s) {
+bool sRead(Interp& in, const SNode& s) {
     in.at(s.line);
     in.step();
     in.read(s);
+    return false;
 }
-void sWrite(Interp& in, const SNode& s) {
+bool sWrite(Interp& in, const SNode& s) {
     in.at(s.line);
     in.step();
     in.write(s);
+    return false;
 }
 [[gnu::noinline, gnu::cold]] void traceIf(Interp& in, const SNode& s, bool c) {
     Trace& t = *in.trace_;
@@ -394,26 +402,26 @@ void sWrite(Interp& in, const SNode& s) {
     t.put(c ? " : VRAI" : " : FAUX");
     t.end(s.line);
 }
-void sIf(Interp& in, const SNode& s) {
+bool sIf(Interp& in, const SNode& s) {
     in.at(s.line);
     in.step();
     bool c = s.expr->fi(in, *s.expr) != 0;
     if (in.tracing()) traceIf(in, s, c);
-    in.block(c ? s.body : s.elseBody);
+    return in.block(c ? s.body : s.elseBody);
 }
 // The same with a comparison of integers, booleans or characters made in place.
 template <class C>
 struct IfCompare {
     template <class A, class B>
     struct F {
-        static void run(Interp& in, const SNode& s) {
+        static bool run(Interp& in, const SNode& s) {
             in.at(s.line);
             in.step();
             const Node& e = *s.expr;
             int64_t x = A::template get<0>(in, e), y = B::template get<1>(in, e);   // in this order
             bool c = C::f(x, y);
             if (in.tracing()) traceIf(in, s, c);
-            in.block(c ? s.body : s.elseBody);
+            return in.block(c ? s.body : s.elseBody);
         }
     };
 };
@@ -431,74 +439,76 @@ SNode::Fn ifStatement(const Node& e) {
     default: return sIf;
     }
 }
-void sFor(Interp& in, const SNode& s) {
+bool sFor(Interp& in, const SNode& s) {
     in.at(s.line);
     in.step();
-    in.forLoop(s);
+    return in.forLoop(s);
 }
-void sWhile(Interp& in, const SNode& s) {
+bool sWhile(Interp& in, const SNode& s) {
     in.at(s.line);
     in.step();
-    in.whileLoop(s);
+    return in.whileLoop(s);
 }
-void sRepeat(Interp& in, const SNode& s) {
+bool sRepeat(Interp& in, const SNode& s) {
     in.at(s.line);
     in.step();
-    in.repeatLoop(s);
+    return in.repeatLoop(s);
 }
-void sCase(Interp& in, const SNode& s) {
+bool sCase(Interp& in, const SNode& s) {
     in.at(s.line);
     in.step();
-    in.caseStmt(s);
+    return in.caseStmt(s);
 }
-void sReturn(Interp& in, const SNode& s) {
+bool sReturn(Interp& in, const SNode& s) {
     in.at(s.line);
     in.step();
     in.returnStmt(s);
+    return true;
 }
-[[gnu::noinline, gnu::cold]] void traceReturn(Interp& in, const SNode& s) {
+[[gnu::noinline, gnu::cold]] bool traceReturn(Interp& in, const SNode& s) {
     Trace& t = *in.trace_;
     t.open();
     t.put("Retourner ");
     in.putShow(in.result_, s.module->resultType);
     t.end(s.line);
+    return true;
 }
 // RETOURNER of an integer, a boolean or a character in a function of that type.
-void sReturnInteger(Interp& in, const SNode& s) {
+bool sReturnInteger(Interp& in, const SNode& s) {
     in.at(s.line);
     in.step();
     in.result_.i = s.expr->fi(in, *s.expr);
-    in.returning_ = true;
-    if (in.tracing()) traceReturn(in, s);
+    if (in.tracing()) return traceReturn(in, s);
+    return true;
 }
 // The same with a sum, a difference or a product of integers computed in place.
 template <template <class, class> class Op>
 struct ReturnArith {
     template <class A, class B>
     struct F {
-        static void run(Interp& in, const SNode& s) {
+        static bool run(Interp& in, const SNode& s) {
             in.at(s.line);
             in.step();
             in.result_.i = Op<A, B>::run(in, *s.expr);
-            in.returning_ = true;
-            if (in.tracing()) traceReturn(in, s);
+            if (in.tracing()) return traceReturn(in, s);
+            return true;
         }
     };
 };
 // RETOURNER of a local variable or a literal.
-void sReturnLocal(Interp& in, const SNode& s) {
+bool sReturnLocal(Interp& in, const SNode& s) {
     in.at(s.line);
     in.step();
     in.result_.i = in.locals_[s.expr->slot].i;
-    in.returning_ = true;
-    if (in.tracing()) traceReturn(in, s);
+    if (in.tracing()) return traceReturn(in, s);
+    return true;
 }
-void sReturnConst(Interp& in, const SNode& s) {
+bool sReturnConst(Interp& in, const SNode& s) {
     in.at(s.line);
     in.step();
     in.result_.i = s.expr->k;
-    in.returning_ = true;
-    if (in.tracing()) traceReturn(in, s);
+    if (in.tracing()) return traceReturn(in, s);
+    return true;
 }
 SNode::Fn integerReturn(const Node& e) {
     switch (operandClass(e)) {
@@ -516,15 +526,17 @@ SNode::Fn integerReturn(const Node& e) {
     }
     return sReturnInteger;
 }
-void sOpen(Interp& in, const SNode& s) {
+bool sOpen(Interp& in, const SNode& s) {
     in.at(s.line);
     in.step();
     in.open(s);
+    return false;
 }
-void sClose(Interp& in, const SNode& s) {
+bool sClose(Interp& in, const SNode& s) {
     in.at(s.line);
     in.step();
     in.close(s);
+    return false;
 }
 
 bool integerKind(TypeKind k) { return k == TypeKind::Int || k == TypeKind::Bool || k == TypeKind::Char; }

@@ -269,9 +269,7 @@ void Interp::call(const Node& n, std::vector<Value*>* refs) {
         refBase_ = refBase;
     }
     // Every statement sets its own line: the body needs none set here.
-    block(cm.body);
-    bool returned = returning_;
-    returning_ = false;
+    bool returned = block(cm.body);
     if (m.isFunction && !returned) noResult(m);
     if (m.refCount) {
         refTop_ = refBase;
@@ -366,9 +364,7 @@ void Interp::tracedCall(const Node& n, std::vector<Value*>* refs) {
     refs_ = refStack_.data() + refBase;
     refBase_ = refBase;
     curLine_ = m.line;
-    block(cm.body);
-    bool returned = returning_;
-    returning_ = false;
+    bool returned = block(cm.body);
     curLine_ = m.endLine;
     if (m.isFunction && !returned) noResult(m);
     // The marker after a line of its own step, for the shell's runs to a marker (see the loops).

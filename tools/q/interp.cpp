@@ -173,7 +173,6 @@ void Interp::returnStmt(const SNode& s) {
     if ((to == TypeKind::Int || to == TypeKind::Bool || to == TypeKind::Char) && from == to) result_.i = evalI(*s.expr);
     else if (to == TypeKind::Real) result_.r = evalR(*s.expr);
     else result_ = evalAs(*s.expr, rt);
-    returning_ = true;
     if (tracing()) traceLine(s.line, "Retourner " + show(result_, rt));
 }
 
@@ -272,8 +271,10 @@ struct Interp::Loop {
 };
 
 // The passes of a POUR from x on, untraced (executed, or hidden from the trace): the same steps
-// and checks as the traced passes. Returns how many passes ran.
-int64_t Interp::forPasses(const SNode& s, Value* v, int64_t x, int64_t to, int64_t by) {
+// and checks as the traced passes. Returns how many passes ran; returned tells whether a
+// RETOURNER ended the last.
+int64_t Interp::forPasses(const SNode& s, Value* v, int64_t x, int64_t to, int64_t by, bool& returned) {
+    returned = false;
     int64_t passes = 0;
     const SNode* only = s.body.size() == 1 ? s.body[0] : nullptr;
     if (only && only->work) {
@@ -301,26 +302,26 @@ int64_t Interp::forPasses(const SNode& s, Value* v, int64_t x, int64_t to, int64
         curLine_ = s.line;
         step();
         v->i = x;
-        if (only) only->run(*this, *only);
-        else block(s.body);
+        returned = only ? only->run(*this, *only) : block(s.body);
         ++passes;
-        if (returning_) break;
+        if (returned) break;
         if (__builtin_add_overflow(x, by, &x)) break;
     }
     return passes;
 }
 
-void Interp::forLoop(const SNode& s) {
+bool Interp::forLoop(const SNode& s) {
     const Stmt& st = *s.s;
     int64_t from = evalI(*s.expr), to = evalI(*s.limit);
     int64_t by = s.step ? evalI(*s.step) : 1;
     if (by == 0) fail("boucle POUR avec un PAS nul");
     std::string path;
     Value* v = place(*s.target, trace_ ? &path : nullptr);
+    bool returned = false;
     if (!trace_) {
         // Executed, not simulated: the same passes and steps, without the trace's bookkeeping.
-        forPasses(s, v, from, to, by);
-        return;
+        forPasses(s, v, from, to, by, returned);
+        return returned;
     }
     Loop loop(*this);
     const SNode* only = s.body.size() == 1 ? s.body[0] : nullptr;
@@ -333,10 +334,9 @@ void Interp::forLoop(const SNode& s) {
             // Nothing shows from here to the end of the loop: its own passes are hidden, or an
             // enclosing loop's are, or the trace is full. The rest run as executed, and are
             // only counted.
-            if (only) only->run(*this, *only);
-            else block(s.body);
-            if (!returning_ && !__builtin_add_overflow(x, by, &x)) {
-                int64_t more = forPasses(s, v, x, to, by);
+            returned = only ? only->run(*this, *only) : block(s.body);
+            if (!returned && !__builtin_add_overflow(x, by, &x)) {
+                int64_t more = forPasses(s, v, x, to, by, returned);
                 loop.pass += more;
                 if (loop.hiding) loop.hiddenPasses += more;
             }
@@ -351,17 +351,18 @@ void Interp::forLoop(const SNode& s) {
         trace_->putInt(loop.pass);
         trace_->put(')');
         trace_->end(s.line);
-        if (only) only->run(*this, *only);
-        else block(s.body);
-        if (returning_) break;
+        returned = only ? only->run(*this, *only) : block(s.body);
+        if (returned) break;
         if (__builtin_add_overflow(x, by, &x)) break;
     }
     loop.finish(st.endLine, "POUR " + path, kLoopExitFor);
+    return returned;
 }
 
-void Interp::whileLoop(const SNode& s) {
+bool Interp::whileLoop(const SNode& s) {
     const Stmt& st = *s.s;
     Loop loop(*this);
+    bool returned = false;
     for (;;) {
         curLine_ = s.line;
         bool c = evalB(*s.expr);
@@ -371,22 +372,22 @@ void Interp::whileLoop(const SNode& s) {
             traceLine(s.line, "Tantque " + source(*s.expr->e) + " : " +
                                   (c ? "VRAI (passage " + std::to_string(loop.pass) + ")" : "FAUX"));
         if (!c) break;
-        block(s.body);
-        if (returning_) break;
+        if ((returned = block(s.body))) break;
         curLine_ = s.line;
         step();
     }
     loop.finish(st.endLine, "TANTQUE", kLoopExitWhile);
+    return returned;
 }
 
-void Interp::repeatLoop(const SNode& s) {
+bool Interp::repeatLoop(const SNode& s) {
     const Stmt& st = *s.s;
     Loop loop(*this);
+    bool returned = false;
     for (;;) {
         loop.beginPass();
         if (tracing()) traceLine(s.line, "Repeter (passage " + std::to_string(loop.pass) + ")");
-        block(s.body);
-        if (returning_) break;
+        if ((returned = block(s.body))) break;
         curLine_ = st.endLine;
         step();
         bool c = evalB(*s.expr);
@@ -395,9 +396,10 @@ void Interp::repeatLoop(const SNode& s) {
         if (c) break;
     }
     loop.finish(st.endLine, "REPETER", kLoopExitWhile);
+    return returned;
 }
 
-void Interp::caseStmt(const SNode& s) {
+bool Interp::caseStmt(const SNode& s) {
     const Node& sel = *s.expr;
     Value v = eval(sel);
     TypeKind k = sel.e->type->kind;
@@ -410,13 +412,10 @@ void Interp::caseStmt(const SNode& s) {
             else if (k == TypeKind::Char && lk == TypeKind::Str) match = std::string(1, char(v.i)) == evalS(*l);
             else if (k == TypeKind::Real || lk == TypeKind::Real) match = (k == TypeKind::Real ? v.r : double(v.i)) == evalR(*l);
             else match = v.i == evalI(*l);
-            if (match) {
-                block(br.body);
-                return;
-            }
+            if (match) return block(br.body);
         }
     }
-    block(s.elseBody);
+    return block(s.elseBody);
 }
 
 }  // namespace q

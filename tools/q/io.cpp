@@ -309,7 +309,7 @@ void Interp::runProgram(RunResult& result) {
         for (const Type* t : prog_.globalTypes) globals_.push_back(makeDefault(t));
         compileProgram();
         if (tracing()) traceLine(prog_.line, ">>> Début de l'algorithme "_cp + prog_.name);
-        block(main_);
+        (void)block(main_);
         curLine_ = prog_.endLine;
         if (tracing()) traceLine(prog_.endLine, ">>> Fin de l'algorithme "_cp + prog_.name);
     } catch (const RunError& e) {

@@ -82,7 +82,8 @@ struct Node {
 struct SNode;
 using Body = std::vector<const SNode*>;
 struct SNode {
-    using Fn = void (*)(Interp&, const SNode&);
+    // Runs the statement; true when it ended its module (a RETOURNER, here or in a part).
+    using Fn = bool (*)(Interp&, const SNode&);
     Fn run = nullptr;
     // The same without setting the line and counting the step, for the statements that a loop
     // may count for them (null for the others).
@@ -141,11 +142,13 @@ public:
     bool tracing() const { return *traceOn_; }
     void traceLine(int line, const std::string& text) { trace_->line(line, text); }
     void at(int line) { curLine_ = line; }
-    void block(const Body& b) {
-        for (const SNode* s : b) {
-            s->run(*this, *s);
-            if (returning_) return;
-        }
+    // Runs the statements; true when one of them ended the module.
+    bool block(const Body& b) {
+        // A block of one statement (SI n < 2 ALORS RETOURNER n FSI) ends in a jump to it.
+        if (b.size() == 1) return b[0]->run(*this, *b[0]);
+        for (const SNode* s : b)
+            if (s->run(*this, *s)) return true;
+        return false;
     }
 
     Value* place(const Node& n, std::string* path = nullptr);
@@ -165,11 +168,12 @@ public:
     // statements (interp.cpp)
     void assign(const SNode& s);
     void returnStmt(const SNode& s);
-    void forLoop(const SNode& s);
-    int64_t forPasses(const SNode& s, Value* v, int64_t x, int64_t to, int64_t by);
-    void whileLoop(const SNode& s);
-    void repeatLoop(const SNode& s);
-    void caseStmt(const SNode& s);
+    // The compound statements: true when a RETOURNER inside ended the module.
+    bool forLoop(const SNode& s);
+    int64_t forPasses(const SNode& s, Value* v, int64_t x, int64_t to, int64_t by, bool& returned);
+    bool whileLoop(const SNode& s);
+    bool repeatLoop(const SNode& s);
+    bool caseStmt(const SNode& s);
     void read(const SNode& s);
     void write(const SNode& s);
     void open(const SNode& s);
@@ -265,7 +269,6 @@ public:
     int64_t steps_ = 0;
     int depth_ = 0;
     int curLine_ = 0;
-    bool returning_ = false;
     Value result_;
     std::string pending_;   // rest of the typed line not yet read
     bool havePending_ = false;
@@ -307,9 +310,7 @@ public:
     int callLine = curLine_;
     Value* savedLocals = locals_;
     locals_ = locals;
-    block(cm.body);
-    if (!returning_ && cm.m->isFunction) noResult(*cm.m);
-    returning_ = false;
+    if (!block(cm.body) && cm.m->isFunction) noResult(*cm.m);
     locals_ = savedLocals;
     curLine_ = callLine;
     --depth_;
