@@ -1,5 +1,6 @@
-// The terminal console device: output and terminal modes through ncursesw, input read raw from
-// the tty and decoded by KeyDecoder (curses' keypad mode misses too many keys under tmux).
+// The terminal console device: the terminal's description and modes through ncursesw, frames
+// written by ScreenWriter, input read raw from the tty and decoded by KeyDecoder (curses' keypad
+// mode misses too many keys under tmux).
 #include "console/terminal.h"
 
 #include <cerrno>
@@ -127,11 +128,9 @@ void TerminalBackend::startCurses() {
         if (shapeReset_.empty()) shapeReset_ = tiparm(ss.c_str(), 0);
     }
     readSize();
+    // curses' one update: the alternate screen taken and cleared. The frames are the screen
+    // writer's.
     werase(stdscr);
-    wrefresh(stdscr);
-    // Until the screen has once been left and resumed, curses flushes its output at every cursor
-    // motion; after that, an update goes out in one write.
-    endwin();
     wrefresh(stdscr);
     sendRaw(kMetaOn);
     armRestore(outFd_, original_, undoBytes(), wake_[1]);

@@ -1,4 +1,4 @@
-// The terminal console device, on ncursesw.
+// The terminal console device: terminfo and the terminal's modes through ncursesw, its own output.
 #pragma once
 #include <memory>
 
