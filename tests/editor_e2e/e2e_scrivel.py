@@ -48,6 +48,19 @@ class Editor(unittest.TestCase):
             self.assertEqual(t.wait_exit(), 0)
             self.assertIn(b"\x1b[?1049l", bytes(t.output))
 
+    def test_the_file_of_the_command_line_in_pieces_or_after_the_end_of_options(self):
+        # The shell gives a name holding blanks as several arguments, and one that starts with
+        # "-" after "--".
+        for name, argv in (("mon prog.alg", ["mon", "prog.alg"]), ("-brouillon.alg", ["--", "-brouillon.alg"])):
+            with self.subTest(name=name):
+                with open(os.path.join(self.dir, name), "w") as f:
+                    f.write("ALGORITHME P ;\nDEBUT\nFIN.\n")
+                with Term([SCRIVEL] + argv, cwd=self.dir) as t:
+                    t.wait_for(name)
+                    t.wait_for("ALGORITHME P")
+                    t.keys("Alt+Q")
+                    self.assertEqual(t.wait_exit(timeout=10), 0)
+
     def test_alt_q_quits_after_a_menu_was_closed(self):
         with Term([SCRIVEL], cwd=self.dir) as t:
             t.wait_for("Fichier")
