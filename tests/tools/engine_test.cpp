@@ -236,4 +236,55 @@ TEST(HiddenPasses, RunAsExecutedAndAreCounted) {
     EXPECT_NE(s.trace.find("Fin de la boucle POUR i : 4 passages"), std::string::npos);
 }
 
+// The passes of a POUR are counted before they run: every range and step gives the passes of
+// the loop as written, up to the ends of the integers, for a body of one assignment and for a
+// longer one, executed and simulated.
+struct Range {
+    const char* from;
+    const char* to;
+    const char* by;
+    int64_t passes;
+    const char* last;   // the control variable's value in the last pass
+};
+
+class ForRange : public ::testing::TestWithParam<Range> {};
+
+TEST_P(ForRange, RunsThePassesAsWritten) {
+    const Range r = GetParam();
+    std::string head = std::string("  POUR i := ") + r.from + " A " + r.to + " PAS " + r.by + " FAIRE\n";
+    std::string src = std::string("ALGORITHME Bornes ;\nVAR i, n, m, d : ENTIER ;\nDEBUT\n  n := 0 ;\n  m := 0 ;\n  d := 0 ;\n") +
+                      head + "    n := n + 1 ;\n  FPOUR ;\n" + head + "    m := m + 1 ;\n    d := i ;\n  FPOUR ;\n" +
+                      "  ECRIRELN (n, ' ', m, ' ', d) ;\nFIN.\n";
+    std::string want = std::to_string(r.passes) + " " + std::to_string(r.passes) + " " + (r.passes ? r.last : "0");
+    for (bool sim : {false, true}) {
+        qt::Options opt;
+        opt.simulate = sim;
+        opt.fullTrace = false;
+        auto o = qt::runQ(src, {}, opt);
+        ASSERT_TRUE(o.ran) << src;
+        ASSERT_TRUE(o.run.ok) << o.error();
+        EXPECT_EQ(o.results(), std::vector<std::string>{want}) << head << (sim ? " simulated" : " executed");
+        EXPECT_EQ(o.run.steps, 3 + 2 * (1 + 2 * r.passes) + r.passes + 1) << head;
+    }
+}
+
+const Range kRanges[] = {
+    {"1", "10", "1", 10, "10"},
+    {"1", "10", "3", 4, "10"},
+    {"1", "11", "3", 4, "10"},
+    {"10", "1", "-3", 4, "1"},
+    {"5", "5", "1", 1, "5"},
+    {"5", "5", "-1", 1, "5"},
+    {"6", "5", "1", 0, ""},
+    {"5", "6", "-1", 0, ""},
+    {"9223372036854775805", "9223372036854775807", "1", 3, "9223372036854775807"},
+    {"9223372036854775800", "9223372036854775807", "5", 2, "9223372036854775805"},
+    {"-9223372036854775805", "-9223372036854775807 - 1", "-1", 4, "-9223372036854775808"},
+    {"-9223372036854775807 - 1", "9223372036854775807", "4611686018427387904", 4, "4611686018427387904"},
+    {"9223372036854775807", "-9223372036854775807 - 1", "-9223372036854775807 - 1", 2, "-1"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ForRange, ::testing::ValuesIn(kRanges),
+                         [](const auto& info) { return "range_" + std::to_string(info.index); });
+
 }  // namespace

@@ -275,37 +275,43 @@ struct Interp::Loop {
 // RETOURNER ended the last.
 int64_t Interp::forPasses(const SNode& s, Value* v, int64_t x, int64_t to, int64_t by, bool& returned) {
     returned = false;
-    int64_t passes = 0;
+    if (by > 0 ? x > to : x < to) return 0;
+    // The passes after the first, counted before they run (the body cannot change the control
+    // variable): the loop then needs neither a test of the bound nor one of an overflow. In
+    // unsigned arithmetic, so that the widest range counts too.
+    uint64_t rest = by > 0 ? (static_cast<uint64_t>(to) - static_cast<uint64_t>(x)) / static_cast<uint64_t>(by)
+                           : (static_cast<uint64_t>(x) - static_cast<uint64_t>(to)) / (0 - static_cast<uint64_t>(by));
+    uint64_t stride = static_cast<uint64_t>(by);
+    uint64_t at = static_cast<uint64_t>(x);
     const SNode* only = s.body.size() == 1 ? s.body[0] : nullptr;
     if (only && only->work) {
         // A body of one simple statement (never a RETOURNER): the pass's step and the
         // statement's are counted together, except near a check of the budget, where they go
         // one by one.
-        for (; by > 0 ? x <= to : x >= to;) {
+        for (uint64_t left = rest;; --left, at += stride) {
             if (steps_ + 2 > checkAt_) [[unlikely]] {
                 curLine_ = s.line;
                 step();
-                v->i = x;
+                v->i = static_cast<int64_t>(at);
                 only->run(*this, *only);
             } else {
                 steps_ += 2;
-                v->i = x;
+                v->i = static_cast<int64_t>(at);
                 curLine_ = only->line;
                 only->work(*this, *only);
             }
-            ++passes;
-            if (__builtin_add_overflow(x, by, &x)) break;
+            if (left == 0) break;
         }
-        return passes;
+        return static_cast<int64_t>(rest + 1);
     }
-    for (; by > 0 ? x <= to : x >= to;) {
+    int64_t passes = 0;
+    for (uint64_t left = rest;; --left, at += stride) {
         curLine_ = s.line;
         step();
-        v->i = x;
+        v->i = static_cast<int64_t>(at);
         returned = only ? only->run(*this, *only) : block(s.body);
         ++passes;
-        if (returned) break;
-        if (__builtin_add_overflow(x, by, &x)) break;
+        if (returned || left == 0) break;
     }
     return passes;
 }
