@@ -26,6 +26,24 @@
 namespace console {
 namespace detail {
 
+// Padding ($<5>, $<2*/>) asks tputs for a delay; the device writes its sequences itself, and
+// terminals of today need none: it is dropped rather than shown.
+std::string withoutPadding(std::string_view s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '$' && i + 1 < s.size() && s[i + 1] == '<') {
+            size_t j = i + 2;
+            while (j < s.size() && ((s[j] >= '0' && s[j] <= '9') || s[j] == '.' || s[j] == '*' || s[j] == '/')) ++j;
+            if (j < s.size() && s[j] == '>' && j > i + 2) {
+                i = j;
+                continue;
+            }
+        }
+        out += s[i];
+    }
+    return out;
+}
+
 namespace {
 
 // Text-mode colour numbers to curses colour numbers (curses counts RGB-wise: 1 red, 4 blue).
@@ -35,7 +53,7 @@ constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  CO
 std::string capability(const char* name) {
     char* s = tigetstr(name);
     if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
-    return s;
+    return withoutPadding(s);
 }
 
 // Glyphs go out as UTF-8 whatever the user's locale says: only the character type is set.
@@ -151,12 +169,14 @@ void TerminalBackend::setupColours() {
 // look is not shown, a terminal without its colour sequences is driven as a monochrome one.
 TerminalProfile TerminalBackend::profile() const {
     using Colours = TerminalProfile::Colours;
-    auto with = [](const std::string& cap, int a, int b = 0) { return cap.empty() ? cap : std::string(tiparm(cap.c_str(), a, b)); };
+    auto with = [](const std::string& cap, int a, int b = 0) {
+        return cap.empty() ? cap : withoutPadding(tiparm(cap.c_str(), a, b));
+    };
     TerminalProfile p;
     p.colours = !colours_ ? Colours::None : sixteen_ ? Colours::Sixteen : Colours::Eight;
     if (with(cup_, 4, 9) != "\x1b[5;10H") {
         std::string cup = cup_;
-        p.address = [cup](int row, int column) { return std::string(tiparm(cup.c_str(), row, column)); };
+        p.address = [cup](int row, int column) { return withoutPadding(tiparm(cup.c_str(), row, column)); };
     }
     p.relativeMoves = capability("cr") == "\r" && capability("cub1") == "\b" && with(capability("cuf"), 3) == "\x1b[3C" &&
                       with(capability("cub"), 3) == "\x1b[3D" && with(capability("cuu"), 3) == "\x1b[3A" &&

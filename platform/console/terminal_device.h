@@ -93,4 +93,7 @@ private:
 
 using console::writeAll;
 
+// A terminfo string without its padding (tputs' delays, "$<5>").
+std::string withoutPadding(std::string_view s);
+
 }  // namespace console::detail

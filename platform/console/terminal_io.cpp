@@ -86,7 +86,7 @@ void TerminalBackend::showNotice() {
     std::string line, word;
     int row = 0, lineChars = 0, wordChars = 0;
     auto flushLine = [&] {
-        if (!line.empty()) out += std::string(tiparm(cup_.c_str(), row++, 0)) + line;
+        if (!line.empty()) out += withoutPadding(tiparm(cup_.c_str(), row++, 0)) + line;
         line.clear();
         lineChars = 0;
     };

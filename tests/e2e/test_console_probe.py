@@ -77,6 +77,19 @@ class Screen(unittest.TestCase):
                 self.assertIn(message, t.stderr.decode())
                 self.assertTrue(cooked(t))
 
+    def test_other_terminal_descriptions(self):
+        # monochrome with padding in its description (vt100), eight colours (linux, screen, rxvt)
+        for term in ("vt100", "linux", "screen", "rxvt"):
+            with self.subTest(term=term), start(term=term) as t:
+                self.assertEqual(t.row(2)[2:14], "╔═ Données ═")
+                self.assertEqual(t.row(4)[42:59], "Contrôles : ☺←• ⌂")
+                t.keys("F1").wait_settled()
+                self.assertEqual(t.row(24).rstrip(), "#1 Touche : F1 code=3B00 shift=00")
+                self.assertEqual(t.cursor(), (5, 6, True))
+                self.assertNotIn(b"$<", bytes(t.output), "padding is not text")
+                t.keys("Alt+Q")
+                self.assertEqual(t.wait_exit(), 0)
+
     def test_eight_colour_terminal_shows_bright_as_bold(self):
         with start(term="xterm") as t:
             self.assertEqual(t.attr_bytes(10)[2:18], list(range(16)))
