@@ -1,5 +1,6 @@
 #include "console/screen_writer.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -365,7 +366,23 @@ void ScreenWriter::paint(const CellBuffer& frame, const CursorState& cursor, std
                     break;
                 }
             }
-            writeCell(x, y, frame, out);
+            if (!writeCell(x, y, frame, out)) continue;
+            // The same cell again to its right: repeated rather than written, where that is
+            // shorter (a frame's line, a pattern). The last column is left to a write of its own.
+            if (profile_.repeat && !profile_.address) {
+                int end = x + 1, limit = std::min(tail, w - 1);
+                while (end < limit && frame.at(end, y) == c) ++end;
+                int n = end - x - 1;
+                std::string glyph;
+                appendGlyph(c.ch, glyph);
+                std::string rep = csi(n, 'b');
+                if (n > 0 && rep.size() < glyph.size() * static_cast<size_t>(n)) {
+                    out += rep;
+                    for (int i = x + 1; i < end; ++i) shown_.at(i, y) = c;
+                    cx_ = end;
+                    x = end - 1;
+                }
+            }
         }
     }
     whole_ = false;

@@ -206,6 +206,7 @@ TerminalProfile TerminalBackend::profile() const {
     p.eraseKeepsColour = tigetflag("bce") > 0;
     p.scrolling = with(capability("csr"), 2, 20) == "\x1b[3;21r" && with(capability("indn"), 3) == "\x1b[3S" &&
                   with(capability("rin"), 3) == "\x1b[3T";
+    p.repeat = with(capability("rep"), 'x', 5) == "x\x1b[4b";
     return p;
 }
 

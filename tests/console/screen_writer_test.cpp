@@ -127,6 +127,10 @@ private:
             for (int k = x_; k < w_; ++k) cells_[static_cast<size_t>(y_ * w_ + k)] = VtCell{U' ', r_};
             break;
         case 'm': sgr(params); break;
+        case 'b':
+            if (last_ == 0) error("REP with no character before");
+            for (int n = p(0, 1); n > 0; --n) draw(last_);
+            break;
         case 'r':
             top_ = params.empty() ? 0 : p(0, 1) - 1;
             bottom_ = params.size() < 2 ? h_ - 1 : p(1, h_) - 1;
@@ -183,6 +187,12 @@ private:
             u = u << 6 | (static_cast<unsigned char>(s[i + k]) & 0x3F);
         }
         if (u >= 0x80 && u < 0xA0) error("C1 control");
+        draw(u);
+        return i + n;
+    }
+
+    void draw(char32_t u) {
+        last_ = u;
         if (x_ >= w_) {   // waiting to wrap
             x_ = 0;
             if (++y_ == h_) error("the screen scrolled"), y_ = h_ - 1;
@@ -195,7 +205,6 @@ private:
                 if (++y_ == h_) error("the screen scrolled"), y_ = h_ - 1;
             }
         }
-        return i + n;
     }
 
     int w_, h_;
@@ -205,6 +214,7 @@ private:
     std::vector<VtCell> cells_;
     int x_ = 0, y_ = 0;
     Rendition r_;
+    char32_t last_ = 0;   // the last character drawn, for REP
 };
 
 // What a cell should look like on a terminal of these colours.
@@ -411,6 +421,36 @@ TEST(ScreenWriter, TheLastCellNeverScrollsTheTerminal) {
     }
 }
 
+// A run of one character (a frame's line) goes out as the character and a repeat count, where the
+// terminal has one; never into the last column.
+TEST(ScreenWriter, RunsOfOneCharacterAreRepeated) {
+    for (bool repeat : {true, false}) {
+        SCOPED_TRACE(repeat);
+        TerminalProfile p;
+        p.repeat = repeat;
+        ScreenWriter writer(p);
+        CellBuffer frame = blank(30, 3);
+        std::string out;
+        writer.render(frame, {0, 0, false, false}, out);
+        for (int x = 2; x < 30; ++x) frame.at(x, 1) = Cell{0xCD, 0x1F};   // ═ to the right edge
+        out.clear();
+        writer.render(frame, {0, 0, false, false}, out);
+        Vt vt(30, 3);
+        vt.scramble();
+        ScreenWriter fresh(p);
+        std::string all;
+        fresh.render(frame, {0, 0, false, false}, all);
+        vt.feed(all);
+        expectShows(vt, frame, {0, 0, false, false}, Colours::Sixteen);
+        if (repeat) {
+            EXPECT_EQ(out, "\x1b[2;3H\x1b[97;44m\xe2\x95\x90\x1b[26b\xe2\x95\x90");
+        } else {
+            EXPECT_EQ(out.find('b'), std::string::npos);
+            EXPECT_GT(out.size(), 28u * 3);
+        }
+    }
+}
+
 TEST(ScreenWriter, GlyphsAreNeverControlCharacters) {
     for (int ch = 0; ch < 256; ++ch) {
         std::string s;
@@ -570,11 +610,12 @@ TEST(ScreenWriter, TheTerminalAlwaysShowsTheLastFrame) {
                     for (auto& c : frame.cells()) c = Cell{static_cast<uint8_t>(pick(256)), attrs[pick(10)]};
                 } else {   // a few runs changed, blanks to the end of a row now and then
                     for (int r = pick(4); r >= 0; --r) {
-                        int y = pick(h), x = pick(w), n = 1 + pick(6);
+                        int y = pick(h), x = pick(w), n = 1 + pick(12);
                         uint8_t a = attrs[pick(10)];
-                        bool tail = pick(4) == 0;
+                        bool tail = pick(4) == 0, same = pick(3) == 0;   // same: one character repeated
+                        uint8_t ch = static_cast<uint8_t>(pick(256));
                         for (int i = x; i < (tail ? w : std::min(w, x + n)); ++i)
-                            frame.at(i, y) = Cell{tail ? uint8_t(' ') : static_cast<uint8_t>(pick(256)), a};
+                            frame.at(i, y) = Cell{tail ? uint8_t(' ') : same ? ch : static_cast<uint8_t>(pick(256)), a};
                     }
                 }
                 CursorState cursor{pick(w + 1), pick(h), pick(5) != 0, false};

@@ -90,11 +90,16 @@ class Editor(unittest.TestCase):
             t.keys("Ctrl+F5").wait_settled()
             t.keys("Enter").wait_settled()
             figures["resize mode on and off, nothing moved"] = len(t.bytes_since(mark))
+            # The same screen drawn whole: away to another size and back, the second change
+            # repainting the 80x25 screen.
+            t.resize(81, 25).wait_settled()
+            mark = t.mark()
+            t.resize(80, 25).wait_settled()
+            figures["the screen drawn whole"] = whole = len(t.bytes_since(mark))
             sys.stderr.write("bytes written: %r\n" % figures)
-            # A full repaint of the desktop pattern alone takes over 6,000 bytes.
-            self.assertLess(figures["open a menu"], 3000)
-            self.assertLess(figures["close it"], 3000)
-            self.assertLess(figures["move a window one cell"], 3000)
+            self.assertLess(figures["open a menu"], whole / 2)
+            self.assertLess(figures["close it"], whole / 2)
+            self.assertLess(figures["move a window one cell"], whole)
             t.keys("Alt+Q")
             self.assertEqual(t.wait_exit(), 0)
 
