@@ -4,6 +4,8 @@
 // after a check), the run stops at the same step, on the same line, with the same values.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "tests/tools/support.h"
 
 namespace {
@@ -286,5 +288,61 @@ const Range kRanges[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, ForRange, ::testing::ValuesIn(kRanges),
                          [](const auto& info) { return "range_" + std::to_string(info.index); });
+
+// DIV and MOD on every shape of operand: the quotient and remainder of the language (towards
+// zero), and the stops on a zero divisor and on the one quotient that overflows.
+struct Division {
+    const char* expr;   // a = -7 (local), g = 2 (global), m = the smallest integer (global)
+    const char* want;   // the value, or the error
+};
+
+class DivisionCase : public ::testing::TestWithParam<Division> {};
+
+TEST_P(DivisionCase, GivesTheValueOrStops) {
+    const Division d = GetParam();
+    std::string src = std::string("ALGORITHME Quotient ;\nVAR g, z, m, r : ENTIER ;\n") +
+                      "FONCTION F (a : ENTIER) : ENTIER ;\nDEBUT\n  RETOURNER " + d.expr +
+                      " ;\nFIN ;\nDEBUT\n  g := 2 ;\n  z := 0 ;\n  m := -9223372036854775807 - 1 ;\n  r := F (-7) ;\n"
+                      "  ECRIRELN (r) ;\nFIN.\n";
+    for (bool sim : {false, true}) {
+        qt::Options opt;
+        opt.simulate = sim;
+        auto o = qt::runQ(src, {}, opt);
+        ASSERT_TRUE(o.ran) << src;
+        if (d.want[0] == '-' || std::isdigit(static_cast<unsigned char>(d.want[0]))) {
+            ASSERT_TRUE(o.run.ok) << d.expr << ": " << o.error();
+            EXPECT_EQ(o.results(), std::vector<std::string>{d.want}) << d.expr;
+        } else {
+            EXPECT_FALSE(o.run.ok) << d.expr;
+            EXPECT_EQ(o.run.errorLine, 5) << d.expr;
+            EXPECT_NE(o.error().find(d.want), std::string::npos) << d.expr << ": " << o.error();
+        }
+    }
+}
+
+const Division kDivisions[] = {
+    {"a DIV 2", "-3"},
+    {"a MOD 2", "-1"},
+    {"a DIV g", "-3"},
+    {"a MOD g", "-1"},
+    {"g DIV a", "0"},
+    {"g MOD a", "2"},
+    {"14 DIV a", "-2"},
+    {"15 MOD a", "1"},
+    {"(a * 3) DIV (g + 1)", "-7"},
+    {"(a * 3) MOD (g + 3)", "-1"},
+    {"a DIV -1", "7"},
+    {"a MOD -1", "0"},
+    {"m MOD -1", "0"},
+    {"m DIV -1", "dépassement de capacité des entiers"},
+    {"m DIV (g - 3)", "dépassement de capacité des entiers"},
+    {"a DIV 0", "division par zéro (DIV)"},
+    {"a MOD z", "division par zéro (MOD)"},
+    {"g DIV (a + 7)", "division par zéro (DIV)"},
+    {"7 MOD 0", "division par zéro (MOD)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, DivisionCase, ::testing::ValuesIn(kDivisions),
+                         [](const auto& info) { return "case_" + std::to_string(info.index); });
 
 }  // namespace

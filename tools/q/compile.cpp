@@ -112,21 +112,30 @@ struct Mul {
     }
 };
 
-int64_t iDiv(Interp& in, const Node& n) {
-    int64_t x = n.a->fi(in, *n.a), y = n.b->fi(in, *n.b);
-    if (y == 0) in.fail("division par zéro (DIV)"_cp);
-    if (y == -1) {
-        if (x == INT64_MIN) in.overflow();
-        return -x;
+[[noreturn, gnu::cold, gnu::noinline]] void divisionByZero(Interp& in, bool mod) {
+    in.fail(mod ? "division par zéro (MOD)"_cp : "division par zéro (DIV)"_cp);
+}
+template <class A, class B>
+struct Div {
+    static int64_t run(Interp& in, const Node& n) {
+        int64_t x = A::template get<0>(in, n), y = B::template get<1>(in, n);
+        if (y == 0) divisionByZero(in, false);
+        if (y == -1) {
+            if (x == INT64_MIN) in.overflow();
+            return -x;
+        }
+        return x / y;
     }
-    return x / y;
-}
-int64_t iMod(Interp& in, const Node& n) {
-    int64_t x = n.a->fi(in, *n.a), y = n.b->fi(in, *n.b);
-    if (y == 0) in.fail("division par zéro (MOD)"_cp);
-    if (y == -1) return 0;
-    return x % y;
-}
+};
+template <class A, class B>
+struct Mod {
+    static int64_t run(Interp& in, const Node& n) {
+        int64_t x = A::template get<0>(in, n), y = B::template get<1>(in, n);
+        if (y == 0) divisionByZero(in, true);
+        if (y == -1) return 0;
+        return x % y;
+    }
+};
 
 struct Eq {
     template <class V>
@@ -213,8 +222,8 @@ Node::IntFn integerFunction(const Node& n) {
     case TokenKind::Plus: return specialized<Add>(n);
     case TokenKind::Minus: return specialized<Sub>(n);
     case TokenKind::Star: return specialized<Mul>(n);
-    case TokenKind::Div: return iDiv;
-    case TokenKind::Mod: return iMod;
+    case TokenKind::Div: return specialized<Div>(n);
+    case TokenKind::Mod: return specialized<Mod>(n);
     case TokenKind::Eq: return comparison<Eq>(n);
     case TokenKind::Ne: return comparison<Ne>(n);
     case TokenKind::Lt: return comparison<Lt>(n);
