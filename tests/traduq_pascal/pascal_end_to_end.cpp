@@ -1,0 +1,190 @@
+// Pascal translations against calvex. Each program (the samples and the generated programs of
+// the oracle, and more generated ones) runs under calvex with its input, then is translated,
+// compiled with Free Pascal and run on the same input, in a directory of its own, six at a
+// time. The translation must show the same screen (prompts, echoed input, output, the error
+// message) and leave the same files.
+//
+// What is normalised, and why: calvex's own lines around the run ("Exécution de ...", the count
+// of steps, "Appuyer sur Entrée ...") are not the program's. A run that calvex stops for its
+// step budget, its recursion limit or its memory bound is not compared (a translated program
+// has no such budget). An error found by Free Pascal's own checks (indices, integer and real
+// overflow, division) is said without its line and the details: it must be the same kind of
+// error, after the same output.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <set>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "console/cp437.h"
+#include "tests/tools/generator.h"
+#include "tests/tools/oracle.h"
+#include "tests/tools/support.h"
+#include "traduq/to_pascal.h"
+
+namespace {
+
+struct Case {
+    std::string name, source;
+    std::vector<std::string> input;
+};
+
+std::vector<Case> cases() {
+    std::vector<Case> out;
+    std::vector<std::string> names;
+    if (DIR* d = opendir(ORACLE_DIR)) {
+        while (dirent* e = readdir(d)) {
+            std::string n = e->d_name;
+            if (n.size() > 5 && n.substr(n.size() - 5) == ".case") names.push_back(n);
+        }
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    for (const auto& n : names) {
+        auto fx = qt::readFixture(qt::readFile(std::string(ORACLE_DIR) + "/" + n));
+        if (fx) out.push_back({n.substr(0, n.size() - 5), fx->first.source, fx->first.input});
+    }
+    for (uint64_t seed = 7001; seed <= 7300; ++seed) {
+        qt::GeneratedCase g = qt::generateProgram(seed);
+        out.push_back({"seed_" + std::to_string(seed), g.source, g.input});
+    }
+    return out;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i)
+        if (i == text.size() || text[i] == '\n') {
+            if (i < text.size() || start < i) out.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    return out;
+}
+
+const std::string kErrorHead = "*** Erreur d'exécution";
+
+// calvex's screen without its own lines; empty when the run is not comparable.
+std::optional<std::vector<std::string>> programScreen(const std::string& out) {
+    std::vector<std::string> l = lines(out);
+    if (l.size() < 3) return std::nullopt;
+    l.erase(l.begin());   // "Exécution de ..."
+    l.pop_back();         // "Appuyer sur Entrée ..."
+    l.pop_back();         // "Fin normale de l'algorithme (n pas)" or "Algorithme arrêté (n pas)"
+    if (!l.empty() && l.back().rfind(kErrorHead, 0) == 0) {
+        const std::string& e = l.back();
+        for (const char* budget : {"trop de pas", "récursion trop profonde", "mémoire insuffisante"})
+            if (e.find(budget) != std::string::npos) return std::nullopt;
+    }
+    return l;
+}
+
+// The files a run left in its directory, but for the given ones.
+std::map<std::string, std::string> filesIn(const std::string& dir, const std::set<std::string>& skip) {
+    std::map<std::string, std::string> out;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string n = e->d_name;
+            if (n == "." || n == ".." || skip.count(n) || n.find(".Vlm") != std::string::npos) continue;
+            out[n] = qt::readFile(dir + "/" + n);
+        }
+        closedir(d);
+    }
+    return out;
+}
+
+struct Result {
+    bool compared = false;
+    std::string failure;
+};
+
+Result check(const Case& c, const std::string& root) {
+    Result r;
+    auto compiled = q::compile(c.source);
+    if (!compiled->diags.empty()) return r;
+    std::string input;
+    for (const auto& l : c.input) input += l + "\n";
+    std::string a = root + "/" + c.name + "_q", b = root + "/" + c.name + "_p";
+    mkdir(a.c_str(), 0755);
+    mkdir(b.c_str(), 0755);
+    qt::writeFile(a + "/algo.alg", c.source);
+    std::string calvexOut;
+    qt::runProgram(CALVEX_PROGRAM, {"algo.alg", "N", "OUI", "3"}, a, input, &calvexOut, 60);
+    auto expected = programScreen(calvexOut);
+    if (!expected) return r;
+    r.compared = true;
+    std::string pascal = cp437::textToUtf8(traduq::toPascal(*compiled));
+    qt::writeFile(b + "/prog.pas", pascal);
+    std::string fpcOut;
+    int status = qt::runProgram(FPC_PROGRAM, {"-v0", "-l-", "prog.pas"}, b, "", &fpcOut, 60);
+    if (status != 0) {
+        r.failure = "fpc refuses the translation:\n" + fpcOut;
+        return r;
+    }
+    std::string out;
+    qt::runProgram(b + "/prog", {}, b, input, &out, 60);
+    std::vector<std::string> got = lines(out);
+    std::vector<std::string> want = *expected;
+    // An error of Free Pascal's checks: the same kind, without its line.
+    if (!got.empty() && !want.empty() && got.back().rfind(kErrorHead + " : ", 0) == 0 &&
+        want.back().rfind(kErrorHead + " (ligne ", 0) == 0) {
+        std::string kind = got.back().substr(kErrorHead.size() + 3);
+        std::string said = want.back().substr(want.back().find(") : ") + 4);
+        if (said.rfind(kind, 0) == 0) want.back() = got.back();
+    }
+    if (got != want) {
+        std::string diff;
+        for (size_t i = 0; i < std::max(got.size(), want.size()); ++i) {
+            std::string g = i < got.size() ? got[i] : "(rien)", w = i < want.size() ? want[i] : "(rien)";
+            if (g != w) {
+                diff += "  line " + std::to_string(i + 1) + "\n    calvex: " + w + "\n    pascal: " + g + "\n";
+                if (diff.size() > 600) break;
+            }
+        }
+        r.failure = "screens differ:\n" + diff;
+        return r;
+    }
+    auto qFiles = filesIn(a, {"algo.alg"});
+    auto pFiles = filesIn(b, {"prog.pas", "prog", "prog.o"});
+    if (qFiles != pFiles) r.failure = "the files written differ";
+    return r;
+}
+
+TEST(PascalEndToEnd, TranslationsRunAsCalvex) {
+    char tmpl[] = "/tmp/traduq_pascal_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string root = tmpl;
+    setenv("CALVEX_ALEA", "42", 1);
+    std::vector<Case> all = cases();
+    ASSERT_GT(all.size(), 600u);
+    std::vector<Result> results(all.size());
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> pool;
+    for (int t = 0; t < 6; ++t)
+        pool.emplace_back([&] {
+            for (size_t i; (i = next++) < all.size();) results[i] = check(all[i], root);
+        });
+    for (auto& th : pool) th.join();
+    size_t compared = 0, failed = 0;
+    for (size_t i = 0; i < all.size(); ++i) {
+        compared += results[i].compared;
+        if (results[i].failure.empty()) continue;
+        if (++failed <= (std::getenv("TRADUQ_SHOW") ? std::atoi(std::getenv("TRADUQ_SHOW")) : 8)) ADD_FAILURE() << all[i].name << ": " << results[i].failure;
+    }
+    std::cout << compared << " programs compared, " << failed << " differ, " << all.size() - compared
+              << " not compared (compilation errors or calvex's budgets)\n";
+    EXPECT_EQ(failed, 0u);
+    EXPECT_GT(compared, 500u);
+    if (failed == 0) qt::runProgram("/bin/rm", {"-rf", root}, "/tmp", "");
+}
+
+}  // namespace

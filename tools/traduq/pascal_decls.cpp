@@ -1,0 +1,369 @@
+// Declarations and modules of a Pascal translation: the program's frame, CONST, TYPE and VAR,
+// the types (a compound type written in place gets a name: Pascal compares such types by
+// name, Q by structure), the procedures and functions, and the readers and writers of the
+// files of compound values.
+#include <algorithm>
+
+#include "console/cp437.h"
+#include "traduq/pascal_impl.h"
+
+namespace traduq::pascal {
+
+namespace {
+
+std::string capitalised(std::string s) {
+    if (!s.empty() && s[0] >= 'a' && s[0] <= 'z') s[0] = static_cast<char>(s[0] - 32);
+    return s;
+}
+
+uint64_t spanKey(const q::Expr& e) { return (static_cast<uint64_t>(e.begin) << 32) | e.end; }
+
+}  // namespace
+
+Translator::Translator(const q::Compiled& c) : c_(c), comments_{c.source, c.lexed.comments} {
+    // The constant expressions that the checker folded (N + 1) are written as the algorithm
+    // wrote them: the tree of the same text before checking keeps them.
+    raw_ = q::compile(c.source, false);
+    if (raw_->source == c.source && raw_->diags.empty()) {
+        indexRaw(raw_->program.decls);
+        for (const auto& m : raw_->program.modules) {
+            for (const auto& p : m->params)
+                if (p.typeExpr) indexRaw(*p.typeExpr);
+            if (m->result) indexRaw(*m->result);
+            indexRaw(m->decls);
+            indexRaw(m->body);
+        }
+        indexRaw(raw_->program.body);
+    }
+}
+
+void Translator::indexRaw(const q::Expr& e) {
+    rawAt_.emplace(spanKey(e), &e);
+    for (const auto& a : e.args) indexRaw(*a);
+}
+
+void Translator::indexRaw(const q::TypeExpr& te) {
+    for (const auto& [lo, hi] : te.bounds) {
+        indexRaw(*lo);
+        indexRaw(*hi);
+    }
+    if (te.elem) indexRaw(*te.elem);
+    for (const auto& f : te.fields) indexRaw(*f.type);
+}
+
+void Translator::indexRaw(const std::vector<q::Decl>& decls) {
+    for (const auto& d : decls) {
+        if (d.value) indexRaw(*d.value);
+        if (d.type) indexRaw(*d.type);
+    }
+}
+
+void Translator::indexRaw(const q::Block& b) {
+    for (const auto& s : b) {
+        for (const q::Expr* e : {s->target.get(), s->expr.get(), s->limit.get(), s->step.get()})
+            if (e) indexRaw(*e);
+        for (const auto& i : s->items) indexRaw(*i);
+        indexRaw(s->body);
+        indexRaw(s->elseBody);
+        for (const auto& br : s->branches) {
+            for (const auto& l : br.labels) indexRaw(*l);
+            indexRaw(br.body);
+        }
+    }
+}
+
+// ---- types ---------------------------------------------------------------------------------
+
+std::string Translator::scalarType(q::TypeKind k) const {
+    switch (k) {
+    case q::TypeKind::Int: return "Int64";
+    case q::TypeKind::Real: return "Double";
+    case q::TypeKind::Bool: return "Boolean";
+    case q::TypeKind::Char: return "Char";
+    case q::TypeKind::Str: return "string";
+    case q::TypeKind::File: return "Fichier";
+    default: return "Int64";
+    }
+}
+
+std::string Translator::keyOfType(const q::Type* t) {
+    switch (t->kind) {
+    case q::TypeKind::Int: return "I";
+    case q::TypeKind::Real: return "R";
+    case q::TypeKind::Bool: return "B";
+    case q::TypeKind::Char: return "C";
+    case q::TypeKind::Str: return "S";
+    case q::TypeKind::File: return "F";
+    case q::TypeKind::Array: {
+        std::string k = "A[";
+        for (const auto& d : t->dims) k += std::to_string(d.lo) + ":" + std::to_string(d.hi) + ",";
+        return k + "]" + keyOfType(t->elem);
+    }
+    case q::TypeKind::Record: {
+        std::string k = "R{";
+        for (const auto& f : t->fields) k += f.upper + ":" + keyOfType(f.type) + ";";
+        return k + "}";
+    }
+    default: return "?";
+    }
+}
+
+std::string Translator::keyOf(const q::TypeExpr& te) {
+    switch (te.form) {
+    case q::TypeExpr::Basic:
+        switch (te.basic) {
+        case q::TypeKind::Int: return "I";
+        case q::TypeKind::Real: return "R";
+        case q::TypeKind::Bool: return "B";
+        case q::TypeKind::Char: return "C";
+        case q::TypeKind::Str: return "S";
+        default: return "?";
+        }
+    case q::TypeExpr::File: return "F";
+    case q::TypeExpr::Named: {
+        std::string u = q::upperName(te.name);
+        if (local_) {
+            auto it = local_->types.find(u);
+            if (it != local_->types.end()) return it->second.key;
+        }
+        auto it = global_.types.find(u);
+        return it != global_.types.end() ? it->second.key : "?";
+    }
+    case q::TypeExpr::Array: {
+        std::string k = "A[";
+        for (const auto& [lo, hi] : te.bounds) k += std::to_string(lo->ival) + ":" + std::to_string(hi->ival) + ",";
+        return k + "]" + keyOf(*te.elem);
+    }
+    case q::TypeExpr::Record: {
+        std::string k = "R{";
+        for (const auto& f : te.fields)
+            for (const auto& n : f.names) k += q::upperName(n) + ":" + keyOf(*f.type) + ";";
+        return k + "}";
+    }
+    }
+    return "?";
+}
+
+std::vector<std::string> Translator::fieldNames(const std::vector<std::string>& names) {
+    NameSet set;
+    std::vector<std::string> out;
+    for (const auto& n : names) out.push_back(set.take(n));
+    return out;
+}
+
+std::string Translator::fieldName(const q::Type* record, int index) {
+    auto it = fields_.find(record);
+    if (it == fields_.end()) {
+        std::vector<std::string> names;
+        for (const auto& f : record->fields) names.push_back(f.name);
+        it = fields_.emplace(record, fieldNames(names)).first;
+    }
+    return it->second[index];
+}
+
+std::string Translator::typeText(const q::TypeExpr& te, int indent) {
+    switch (te.form) {
+    case q::TypeExpr::Basic: return scalarType(te.basic);
+    case q::TypeExpr::File:
+        needs_.files = true;
+        return "Fichier";
+    case q::TypeExpr::Named: {
+        std::string u = q::upperName(te.name);
+        if (local_) {
+            auto it = local_->types.find(u);
+            if (it != local_->types.end()) return it->second.pascal;
+        }
+        auto it = global_.types.find(u);
+        return it != global_.types.end() ? it->second.pascal : asciiName(te.name);
+    }
+    case q::TypeExpr::Array: {
+        std::string out = "array[";
+        for (size_t i = 0; i < te.bounds.size(); ++i) {
+            if (i) out += ", ";
+            out += expr(*te.bounds[i].first) + ".." + expr(*te.bounds[i].second);
+        }
+        return out + "] of " + typeText(*te.elem, indent);
+    }
+    case q::TypeExpr::Record: {
+        std::vector<std::string> all;
+        for (const auto& f : te.fields)
+            for (const auto& n : f.names) all.push_back(n);
+        std::vector<std::string> names = fieldNames(all);
+        std::string pad(2 * (indent + 1), ' ');
+        std::string out = "record\n";
+        size_t k = 0;
+        for (const auto& f : te.fields) {
+            std::string group;
+            for (size_t i = 0; i < f.names.size(); ++i) group += (i ? ", " : "") + names[k++];
+            out += pad + group + ": " + typeText(*f.type, indent + 1) + ";\n";
+        }
+        return out + std::string(2 * indent, ' ') + "end";
+    }
+    }
+    return "Int64";
+}
+
+std::string Translator::typeRef(const q::TypeExpr& te, const std::string& hint, Writer& types, bool& typeSection) {
+    if (te.form != q::TypeExpr::Array && te.form != q::TypeExpr::Record) return typeText(te, 1);
+    std::string key = keyOf(te);
+    if (local_) {
+        auto it = local_->byKey.find(key);
+        if (it != local_->byKey.end()) return it->second;
+    }
+    auto it = global_.byKey.find(key);
+    if (it != global_.byKey.end()) return it->second;
+    Scope& scope = local_ ? *local_ : global_;
+    std::string name = scope.names.take("T" + capitalised(asciiName(hint)), local_ ? &fixed_ : nullptr);
+    if (!local_) fixed_.add(name);
+    if (!typeSection) {
+        types.line("type");
+        typeSection = true;
+    }
+    types.indent++;
+    types.line(name + " = " + typeText(te, types.indent) + ";");
+    types.indent--;
+    scope.byKey[key] = name;
+    return name;
+}
+
+// The Pascal name of a checked type: scalars and files by their kind, compound types by the
+// name their structure was given.
+std::string Translator::pascalTypeOf(const q::Type* t) {
+    if (!compound(t->kind)) return scalarType(t->kind);
+    std::string key = keyOfType(t);
+    if (local_) {
+        auto it = local_->byKey.find(key);
+        if (it != local_->byKey.end()) return it->second;
+    }
+    auto it = global_.byKey.find(key);
+    return it != global_.byKey.end() ? it->second : "?";
+}
+
+// ---- declarations --------------------------------------------------------------------------
+
+void Translator::constant(const q::Decl& d, Writer& w) {
+    Scope& scope = local_ ? *local_ : global_;
+    std::string name = scope.names.take(d.names[0], local_ ? &fixed_ : nullptr);
+    if (!local_) fixed_.add(name);
+    scope.values[q::upperName(d.names[0])] = name;
+    w.indent++;
+    w.line(name + " = " + expr(*d.value) + ";", d.pos[0].first);
+    w.indent--;
+}
+
+void Translator::typeDefinition(const q::Decl& d, Writer& w) {
+    Scope& scope = local_ ? *local_ : global_;
+    const q::TypeExpr& te = *d.type;
+    std::string key = keyOf(te);
+    std::string name = scope.names.take(d.names[0], local_ ? &fixed_ : nullptr);
+    if (!local_) fixed_.add(name);
+    std::string text;
+    if (te.form == q::TypeExpr::Array || te.form == q::TypeExpr::Record) {
+        std::string same;
+        if (local_ && local_->byKey.count(key)) same = local_->byKey[key];
+        else if (global_.byKey.count(key)) same = global_.byKey[key];
+        if (!same.empty()) {
+            // Q takes two types of the same structure as one; Pascal, only when one is the other.
+            text = same;
+        } else {
+            text = typeText(te, w.indent + 1);
+            scope.byKey[key] = name;
+        }
+    } else {
+        text = typeText(te, w.indent + 1);
+    }
+    scope.types[q::upperName(d.names[0])] = {name, key};
+    w.indent++;
+    w.line(name + " = " + text + ";", d.pos[0].first);
+    w.indent--;
+}
+
+void Translator::declarations(std::vector<q::Decl>& decls, Writer& w, bool global) {
+    std::string section;
+    auto open = [&](const char* kind) {
+        if (section == kind) return;
+        section = kind;
+        w.line(kind);
+    };
+    for (const auto& d : decls) {
+        int line = d.pos.empty() ? 0 : d.pos[0].first;
+        w.commentsBefore(line);
+        if (d.kind == q::Decl::Const) {
+            open("const");
+            constant(d, w);
+        } else if (d.kind == q::Decl::TypeDef) {
+            open("type");
+            typeDefinition(d, w);
+        } else {
+            Writer types(comments_);
+            types.indent = w.indent;
+            bool typeSection = section == "type";
+            std::string t = typeRef(*d.type, d.names[0], types, typeSection);
+            if (!types.text().empty()) {
+                if (section != "type") section = "type";
+                w.append(types);
+            }
+            open("var");
+            Scope& scope = local_ ? *local_ : global_;
+            std::string names;
+            for (const auto& n : d.names) {
+                std::string p = scope.names.take(n, local_ ? &fixed_ : nullptr);
+                scope.values[q::upperName(n)] = p;
+                names += (names.empty() ? "" : ", ") + p;
+            }
+            std::string note;
+            if (d.type->form == q::TypeExpr::File) {
+                // The file's values, for the reader: Pascal's type of it is the same for all.
+                std::string of = d.type->elem ? typeText(*d.type->elem, 1) : "";
+                if (of.find('\n') == std::string::npos) note = "  { fichier de " + of + " }";
+            }
+            w.indent++;
+            w.line(names + ": " + t + ";" + note, line);
+            w.indent--;
+        }
+    }
+    (void)global;
+}
+
+// A local variable's value as a call starts: zero, empty, false, or the default of its type.
+void Translator::initialise(const std::string& name, const q::Type* t, Writer& w) {
+    switch (t->kind) {
+    case q::TypeKind::Int: w.line(name + " := 0;"); break;
+    case q::TypeKind::Real: w.line(name + " := 0.0;"); break;
+    case q::TypeKind::Bool: w.line(name + " := False;"); break;
+    case q::TypeKind::Char: w.line(name + " := #0;"); break;
+    case q::TypeKind::Str: w.line(name + " := '';"); break;
+    case q::TypeKind::File: w.line(name + " := Default(Fichier);"); break;
+    default: w.line(name + " := Default(" + pascalTypeOf(t) + ");");
+    }
+}
+
+std::string Translator::extraVariable(const std::string& base, const std::string& type) {
+    Scope& scope = local_ ? *local_ : global_;
+    std::string name = scope.names.take(base, local_ ? &fixed_ : nullptr);
+    extras_.push_back({name, type});
+    return name;
+}
+
+// ---- modules -------------------------------------------------------------------------------
+
+void Translator::collectCalls(const q::Expr& e, std::set<const q::Module*>& out) const {
+    if (e.kind == q::ExprKind::Call && e.callee) out.insert(e.callee);
+    for (const auto& a : e.args) collectCalls(*a, out);
+}
+
+void Translator::collectCalls(const q::Block& b, std::set<const q::Module*>& out) const {
+    for (const auto& s : b) {
+        for (const q::Expr* e : {s->target.get(), s->expr.get(), s->limit.get(), s->step.get()})
+            if (e) collectCalls(*e, out);
+        for (const auto& i : s->items) collectCalls(*i, out);
+        collectCalls(s->body, out);
+        collectCalls(s->elseBody, out);
+        for (const auto& br : s->branches) {
+            for (const auto& l : br.labels) collectCalls(*l, out);
+            collectCalls(br.body, out);
+        }
+    }
+}
+
+}  // namespace traduq::pascal

@@ -1,0 +1,325 @@
+// Expressions of a Pascal translation, in Pascal's priorities: not and the sign bind first,
+// then * / div mod and, then + - or, then the comparisons (which Pascal does not chain).
+#include <cmath>
+#include <functional>
+#include <optional>
+
+#include "console/cp437.h"
+#include "traduq/pascal_impl.h"
+
+namespace traduq::pascal {
+
+namespace {
+
+constexpr int kAtom = 6;
+constexpr int kSign = 4;
+
+int priorityOf(q::TokenKind op) {
+    switch (op) {
+    case q::TokenKind::Star:
+    case q::TokenKind::Slash:
+    case q::TokenKind::Div:
+    case q::TokenKind::Mod:
+    case q::TokenKind::Et: return 3;
+    case q::TokenKind::Plus:
+    case q::TokenKind::Minus:
+    case q::TokenKind::Ou: return 2;
+    default: return 1;
+    }
+}
+
+const char* spellingOf(q::TokenKind op) {
+    switch (op) {
+    case q::TokenKind::Star: return "*";
+    case q::TokenKind::Slash: return "/";
+    case q::TokenKind::Div: return "div";
+    case q::TokenKind::Mod: return "mod";
+    case q::TokenKind::Et: return "and";
+    case q::TokenKind::Plus: return "+";
+    case q::TokenKind::Minus: return "-";
+    case q::TokenKind::Ou: return "or";
+    case q::TokenKind::Eq: return "=";
+    case q::TokenKind::Ne: return "<>";
+    case q::TokenKind::Lt: return "<";
+    case q::TokenKind::Le: return "<=";
+    case q::TokenKind::Gt: return ">";
+    default: return ">=";
+    }
+}
+
+// The value of an integer expression that Free Pascal computes while compiling (literals,
+// constants, + - * div mod, Abs, Length of a literal), if it is one.
+std::optional<int64_t> constantValue(const q::Expr& e) {
+    switch (e.kind) {
+    case q::ExprKind::Int: return e.ival;
+    case q::ExprKind::Unary: {
+        auto v = constantValue(*e.args[0]);
+        if (!v || e.op != q::TokenKind::Minus || *v == INT64_MIN) return std::nullopt;
+        return -*v;
+    }
+    case q::ExprKind::Builtin:
+        if (e.builtin == q::Builtin::Abs && e.type->kind == q::TypeKind::Int) {
+            auto v = constantValue(*e.args[0]);
+            if (!v || *v == INT64_MIN) return std::nullopt;
+            return *v < 0 ? -*v : *v;
+        }
+        if (e.builtin == q::Builtin::Longueur && e.args[0]->kind == q::ExprKind::Str) return int64_t(e.args[0]->sval.size());
+        return std::nullopt;
+    case q::ExprKind::Binary: {
+        if (e.opKind != q::TypeKind::Int) return std::nullopt;
+        auto a = constantValue(*e.args[0]), b = constantValue(*e.args[1]);
+        if (!a || !b) return std::nullopt;
+        int64_t r = 0;
+        switch (e.op) {
+        case q::TokenKind::Plus: return __builtin_add_overflow(*a, *b, &r) ? std::nullopt : std::optional<int64_t>(r);
+        case q::TokenKind::Minus: return __builtin_sub_overflow(*a, *b, &r) ? std::nullopt : std::optional<int64_t>(r);
+        case q::TokenKind::Star: return __builtin_mul_overflow(*a, *b, &r) ? std::nullopt : std::optional<int64_t>(r);
+        case q::TokenKind::Div:
+            if (*b == 0 || (*b == -1 && *a == INT64_MIN)) return std::nullopt;
+            return *a / *b;
+        case q::TokenKind::Mod:
+            if (*b == 0) return std::nullopt;
+            return *b == -1 ? 0 : *a % *b;
+        default: return std::nullopt;
+        }
+    }
+    default: return std::nullopt;
+    }
+}
+
+std::string wrap(const std::string& text, int own, int wanted) { return own < wanted ? "(" + text + ")" : text; }
+
+std::string integer(int64_t v, int priority) {
+    std::string s = std::to_string(v);
+    return v < 0 ? wrap(s, kSign, priority) : s;
+}
+
+}  // namespace
+
+std::string Translator::name(const std::string& qname) const {
+    std::string u = q::upperName(qname);
+    if (local_) {
+        auto it = local_->values.find(u);
+        if (it != local_->values.end()) return it->second;
+    }
+    auto it = global_.values.find(u);
+    return it != global_.values.end() ? it->second : asciiName(qname);
+}
+
+bool Translator::pure(const q::Expr& e) {
+    if (e.kind == q::ExprKind::Call) return false;
+    if (e.kind == q::ExprKind::Builtin && e.builtin == q::Builtin::Alea) return false;
+    for (const auto& a : e.args)
+        if (!pure(*a)) return false;
+    return true;
+}
+
+std::string Translator::source(const q::Expr& e) const {
+    std::string out;
+    const std::string& src = c_.source;
+    if (e.end <= src.size() && e.begin < e.end) {
+        bool blank = false;
+        for (char ch : std::string_view(src).substr(e.begin, e.end - e.begin)) {
+            if (ch == '\r' || ch == '\n' || ch == '\t' || ch == ' ') {
+                blank = true;
+                continue;
+            }
+            if (blank && !out.empty()) out += ' ';
+            blank = false;
+            out += ch;
+        }
+    }
+    if (out.size() > 80) out = out.substr(0, 80) + "...";
+    return out;
+}
+
+// A constant expression the checker computed, as the algorithm wrote it.
+std::string Translator::folded(const q::Expr& raw, int priority) {
+    switch (raw.kind) {
+    case q::ExprKind::Int: return integer(raw.ival, priority);
+    case q::ExprKind::Real: return raw.rval < 0 ? wrap(realLiteral(raw.rval), kSign, priority) : realLiteral(raw.rval);
+    case q::ExprKind::Name: return name(raw.name);
+    case q::ExprKind::Unary: return wrap("-" + folded(*raw.args[0], kSign + 1), kSign, priority);
+    case q::ExprKind::Binary: {
+        int p = priorityOf(raw.op);
+        return wrap(folded(*raw.args[0], p) + " " + spellingOf(raw.op) + " " + folded(*raw.args[1], p + 1), p, priority);
+    }
+    default: return "0";
+    }
+}
+
+std::string Translator::expr(const q::Expr& e, int priority) {
+    switch (e.kind) {
+    case q::ExprKind::Int:
+    case q::ExprKind::Real: {
+        if (!e.name.empty()) return name(e.name);   // a constant
+        auto it = rawAt_.find((static_cast<uint64_t>(e.begin) << 32) | e.end);
+        if (e.kind == q::ExprKind::Int && it != rawAt_.end() &&
+            (it->second->kind == q::ExprKind::Binary || it->second->kind == q::ExprKind::Unary))
+            return folded(*it->second, priority);
+        if (e.kind == q::ExprKind::Int) return integer(e.ival, priority);
+        std::string r = realLiteral(e.rval);
+        return e.rval < 0 || std::signbit(e.rval) ? wrap(r, kSign, priority) : r;
+    }
+    case q::ExprKind::Str:
+    case q::ExprKind::Char:
+        if (!e.name.empty()) return name(e.name);
+        return literal(e.kind == q::ExprKind::Char ? std::string(1, static_cast<char>(e.ival)) : e.sval);
+    case q::ExprKind::Bool:
+        if (!e.name.empty()) return name(e.name);
+        return e.ival ? "True" : "False";
+    case q::ExprKind::Name: return name(e.name);
+    case q::ExprKind::Index: {
+        std::string out = expr(*e.args[0], kAtom) + "[";
+        const q::Type* t = e.args[0]->type;
+        for (size_t i = 1; i < e.args.size(); ++i) {
+            out += i > 1 ? ", " : "";
+            const q::Expr& ix = *e.args[i];
+            const q::Dim* d = t && i - 1 < t->dims.size() ? &t->dims[i - 1] : nullptr;
+            auto v = constantValue(ix);
+            if (d && v && (*v < d->lo || *v > d->hi)) {
+                // Free Pascal would refuse the constant: the error comes when calvex gives it.
+                needs_.checks = true;
+                out += "HorsBornes(" + expr(ix) + ", " + literal(source(*e.args[0])) + ", " + std::to_string(d->lo) + ", " +
+                       std::to_string(d->hi) + ", " + lineArg() + ")";
+            } else {
+                out += expr(ix);
+            }
+        }
+        return out + "]";
+    }
+    case q::ExprKind::Field: return expr(*e.args[0], kAtom) + "." + fieldName(e.args[0]->type, e.fieldIndex);
+    case q::ExprKind::Call: return call(e);
+    case q::ExprKind::Builtin: return builtin(e);
+    case q::ExprKind::Unary:
+        if (e.op == q::TokenKind::Non) return wrap("not " + expr(*e.args[0], kSign + 1), kSign, priority);
+        return wrap("-" + expr(*e.args[0], kSign + 1), kSign, priority);
+    case q::ExprKind::Binary: return binary(e, priority);
+    }
+    return "?";
+}
+
+std::string Translator::binary(const q::Expr& e, int priority) {
+    const q::Expr& a = *e.args[0];
+    const q::Expr& b = *e.args[1];
+    bool zero = (b.kind == q::ExprKind::Int && b.ival == 0) || (b.kind == q::ExprKind::Real && b.rval == 0);
+    // What Free Pascal would compute, and refuse, while compiling: a division by a constant zero
+    // and a calculation of constants that overflows (the checker leaves them to the run).
+    if (zero && (e.op == q::TokenKind::Div || e.op == q::TokenKind::Mod)) {
+        needs_.checks = true;
+        return "ZeroEntier(" + expr(a) + ", " + literal(e.op == q::TokenKind::Div ? "(DIV)" : "(MOD)") + ", " + lineArg() + ")";
+    }
+    if (zero && e.op == q::TokenKind::Slash) {
+        needs_.checks = true;
+        return "ZeroReel(" + expr(a) + ", " + lineArg() + ")";
+    }
+    if (e.opKind == q::TypeKind::Int && a.kind == q::ExprKind::Int && b.kind == q::ExprKind::Int) {
+        int64_t r = 0;
+        bool over = (e.op == q::TokenKind::Plus && __builtin_add_overflow(a.ival, b.ival, &r)) ||
+                    (e.op == q::TokenKind::Minus && __builtin_sub_overflow(a.ival, b.ival, &r)) ||
+                    (e.op == q::TokenKind::Star && __builtin_mul_overflow(a.ival, b.ival, &r)) ||
+                    (e.op == q::TokenKind::Div && b.ival == -1 && a.ival == INT64_MIN);
+        if (over) {
+            needs_.checks = true;
+            return "Debordement(" + lineArg() + ")";
+        }
+    }
+    int p = priorityOf(e.op);
+    // Comparisons do not chain: both sides above them.
+    int left = p == 1 ? 2 : p, right = p + 1;
+    return wrap(expr(*e.args[0], left) + " " + spellingOf(e.op) + " " + expr(*e.args[1], right), p, priority);
+}
+
+std::string Translator::valueAs(const q::Expr& e, const q::Type* to, int priority) {
+    if (to && to->kind == q::TypeKind::Char && e.type && e.type->kind == q::TypeKind::Str) {
+        needs_.strings = true;
+        return "Caractere(" + expr(e) + ", " + lineArg() + ")";
+    }
+    return expr(e, priority);
+}
+
+std::string Translator::call(const q::Expr& e) {
+    const q::Module* m = e.callee;
+    std::string out = name(e.name);
+    if (!m) return out;
+    if (e.args.empty()) return m->isFunction ? out + "()" : out;
+    out += "(";
+    for (size_t i = 0; i < e.args.size(); ++i) {
+        if (i) out += ", ";
+        const q::Param& p = m->params[i];
+        out += p.byRef ? expr(*e.args[i]) : valueAs(*e.args[i], p.type);
+    }
+    return out + ")";
+}
+
+std::string Translator::builtin(const q::Expr& e) {
+    auto arg = [&](size_t i) { return expr(*e.args[i]); };
+    switch (e.builtin) {
+    case q::Builtin::Longueur:
+        if (e.args[0]->type->kind == q::TypeKind::Char) return "Length(string(" + arg(0) + "))";
+        return "Length(" + arg(0) + ")";
+    case q::Builtin::Souschaine:
+        needs_.strings = true;
+        return "Souschaine(" + arg(0) + ", " + arg(1) + ", " + arg(2) + ", " + lineArg() + ")";
+    case q::Builtin::Majuscule: needs_.strings = true; return "Majuscule(" + arg(0) + ")";
+    case q::Builtin::Abs: return "Abs(" + arg(0) + ")";
+    case q::Builtin::Racine:
+        needs_.reals = needs_.realFunctions = true;
+        return "Racine(" + arg(0) + ", " + lineArg() + ")";
+    case q::Builtin::Ent:
+        needs_.reals = needs_.realFunctions = true;
+        return "Ent(" + arg(0) + ", " + lineArg() + ")";
+    case q::Builtin::Alea:
+        needs_.random = true;
+        return e.args.empty() ? std::string("Alea") : "Alea(" + arg(0) + ", " + lineArg() + ")";
+    case q::Builtin::Fdf:
+        needs_.files = true;
+        return "Fdf(" + arg(0) + ", " + literal(source(*e.args[0])) + ", " + lineArg() + ")";
+    case q::Builtin::None: break;
+    }
+    return "?";
+}
+
+// An item of ECRIRE as text: numbers and booleans in calvex's form.
+std::string Translator::text(const q::Expr& e) {
+    switch (e.type->kind) {
+    case q::TypeKind::Int:
+    case q::TypeKind::Bool: return "Chaine(" + expr(e) + ")";
+    case q::TypeKind::Real: needs_.reals = true; return "Chaine(" + expr(e) + ")";
+    default: return expr(e, 3);
+    }
+}
+
+// The name LIRE asks for and gives in its messages: the variable with the values of its indices.
+std::string Translator::path(const q::Expr& e) {
+    std::vector<std::string> parts;   // literal texts (starting with ') or expressions
+    std::function<void(const q::Expr&)> walk = [&](const q::Expr& x) {
+        auto text = [&](const std::string& t) {
+            if (!parts.empty() && parts.back()[0] == '\x01') parts.back() += t;
+            else parts.push_back("\x01" + t);
+        };
+        if (x.kind == q::ExprKind::Index) {
+            walk(*x.args[0]);
+            text("[");
+            for (size_t i = 1; i < x.args.size(); ++i) {
+                if (i > 1) text(", ");
+                parts.push_back("Chaine(" + expr(*x.args[i]) + ")");
+            }
+            text("]");
+        } else if (x.kind == q::ExprKind::Field) {
+            walk(*x.args[0]);
+            text("." + x.name);
+        } else {
+            text(x.name);
+        }
+    };
+    walk(e);
+    std::string out;
+    for (const auto& p : parts) {
+        if (!out.empty()) out += " + ";
+        out += p[0] == '\x01' ? literal(p.substr(1)) : p;
+    }
+    return out;
+}
+
+}  // namespace traduq::pascal

@@ -1,0 +1,243 @@
+// The program as a whole, its procedures and functions, and the readers and writers of files of
+// compound values.
+#include "console/cp437.h"
+#include "traduq/pascal_impl.h"
+
+namespace traduq::pascal {
+
+std::string Translator::heading(const q::Module& m, Writer& types, bool& typeSection) {
+    Scope& scope = scopes_[&m];
+    const std::string& self = global_.values[m.upper];
+    scope.names.add(self);
+    std::string params;
+    std::string groupKind, groupType, group;
+    auto flush = [&] {
+        if (group.empty()) return;
+        params += (params.empty() ? "" : "; ") + groupKind + group + ": " + groupType;
+        group.clear();
+    };
+    for (const auto& p : m.params) {
+        std::string t = typeRef(*p.typeExpr, p.name, types, typeSection);
+        std::string kind = p.byRef ? "var " : "";
+        std::string name = scope.names.take(p.name, &fixed_);
+        scope.values[q::upperName(p.name)] = name;
+        if (kind != groupKind || t != groupType) flush();
+        groupKind = kind;
+        groupType = t;
+        group += (group.empty() ? "" : ", ") + name;
+    }
+    flush();
+    std::string h = (m.isFunction ? "function " : "procedure ") + self;
+    if (!params.empty()) h += "(" + params + ")";
+    else if (m.isFunction) h += "()";
+    if (m.isFunction) h += ": " + typeRef(*m.result, m.name + "Resultat", types, typeSection);
+    return h;
+}
+
+void Translator::module(const q::Module& m, Writer& w) {
+    local_ = &scopes_[&m];
+    module_ = &m;
+    extras_.clear();
+    w.commentsBefore(m.line);
+    w.line(headings_[&m] + ";", m.line);
+    declarations(const_cast<std::vector<q::Decl>&>(m.decls), w, false);
+    // The module's own variables, with their types, for their first values.
+    struct Local {
+        std::string name;
+        const q::Type* type;
+    };
+    std::vector<Local> locals;
+    size_t slot = 0;
+    for (const auto& p : m.params) slot += !p.byRef;
+    bool files = false;
+    for (const auto& d : m.decls) {
+        if (d.kind != q::Decl::Var) continue;
+        for (const auto& n : d.names) {
+            const q::Type* t = slot < m.localTypes.size() ? m.localTypes[slot] : nullptr;
+            ++slot;
+            if (!t) continue;
+            locals.push_back({local_->values[q::upperName(n)], t});
+            files = files || t->kind == q::TypeKind::File;
+        }
+    }
+    Writer body(comments_);
+    body.indent = files ? 2 : 1;
+    block(m.body, body);
+    body.commentsBefore(m.endLine);
+    if (m.isFunction && (m.body.empty() || m.body.back()->kind != q::StmtKind::Return)) {
+        line_ = m.endLine;
+        body.line("Erreur(" + lineArg() + ", " + literal("la fonction "_cp + m.name + " s'est terminée sans RETOURNER"_cp) + ");");
+    }
+    if (!extras_.empty()) {
+        w.line("var");
+        w.indent++;
+        for (const auto& [name, type] : extras_) w.line(name + ": " + type + ";");
+        w.indent--;
+    }
+    w.line("begin");
+    w.indent++;
+    for (const auto& l : locals) initialise(l.name, l.type, w);
+    for (const auto& [name, type] : extras_) {
+        std::string first = type == "Int64" ? "0" : type == "Double" ? "0.0" : type == "Boolean" ? "False"
+                            : type == "Char" ? "#0" : type == "string" ? "''" : "Default(" + type + ")";
+        w.line(name + " := " + first + ";");
+    }
+    if (files) {
+        // The module's own files are closed when it ends, as calvex does: what it wrote is on
+        // the disk for its caller.
+        w.line("try");
+        w.append(body);
+        w.line("finally");
+        w.indent++;
+        line_ = m.endLine;
+        for (const auto& l : locals)
+            if (l.type->kind == q::TypeKind::File) w.line("FermerFichier(" + l.name + ", " + lineArg() + ");");
+        w.indent--;
+        w.line("end;");
+    } else {
+        w.append(body);
+    }
+    w.indent--;
+    w.line("end;");
+    w.blank();
+    local_ = nullptr;
+    module_ = nullptr;
+}
+
+// ---- files of compound values --------------------------------------------------------------
+
+// The reading or writing of a compound value as its simple values in order, one per line.
+void Translator::ioStatements(const q::Type* t, const std::string& place, bool read, int depth, int& counters, Writer& w) {
+    if (t->kind == q::TypeKind::Array) {
+        std::string index;
+        for (size_t d = 0; d < t->dims.size(); ++d) {
+            std::string c = "i" + std::to_string(depth + static_cast<int>(d) + 1);
+            counters = std::max(counters, depth + static_cast<int>(d) + 1);
+            w.line("for " + c + " := " + std::to_string(t->dims[d].lo) + " to " + std::to_string(t->dims[d].hi) + " do");
+            w.indent++;
+            index += (d ? ", " : "") + c;
+        }
+        ioStatements(t->elem, place + "[" + index + "]", read, depth + static_cast<int>(t->dims.size()), counters, w);
+        w.indent -= static_cast<int>(t->dims.size());
+        return;
+    }
+    if (t->kind == q::TypeKind::Record) {
+        if (t->fields.size() != 1) {
+            // Several statements under a loop make a block.
+        }
+        std::vector<std::string> lines;
+        Writer inner(comments_);
+        inner.indent = w.indent + 1;
+        for (size_t i = 0; i < t->fields.size(); ++i)
+            ioStatements(t->fields[i].type, place + "." + fieldName(t, static_cast<int>(i)), read, depth, counters, inner);
+        w.line("begin");
+        w.append(inner);
+        w.line("end;");
+        return;
+    }
+    w.line(std::string(read ? "LireValeur" : "EcrireValeur") + "(f, nom, " + place + ", ligne);");
+}
+
+void Translator::fileOverloads(Writer& w) {
+    for (const auto& [name, t] : ioTypes_) {
+        for (bool read : {true, false}) {
+            Writer body(comments_);
+            body.indent = 1;
+            int counters = 0;
+            ioStatements(t, "v", read, 0, counters, body);
+            w.line(std::string("procedure ") + (read ? "LireValeur" : "EcrireValeur") + "(var f: Fichier; const nom: string; " +
+                   (read ? "var" : "const") + " v: " + name + "; ligne: Int64); overload;");
+            if (counters) {
+                std::string list;
+                for (int k = 1; k <= counters; ++k) list += (k > 1 ? ", i" : "i") + std::to_string(k);
+                w.line("var");
+                w.line("  " + list + ": Int64;");
+            }
+            w.line("begin");
+            w.append(body);
+            w.line("end;");
+            w.blank();
+        }
+    }
+}
+
+// ---- the program ---------------------------------------------------------------------------
+
+std::string Translator::run() {
+    const q::Program& p = c_.program;
+    Writer head(comments_);
+    head.commentsBefore(p.line);
+    programName_ = global_.names.take(p.name.empty() ? "Algorithme" : p.name);
+    fixed_.add(programName_);
+
+    Writer decls(comments_);
+    declarations(const_cast<std::vector<q::Decl>&>(p.decls), decls, true);
+    for (const auto& m : p.modules) {
+        std::string n = global_.names.take(m->name);
+        fixed_.add(n);
+        global_.values[m->upper] = n;
+    }
+    Writer paramTypes(comments_);
+    bool typeSection = false;
+    for (const auto& m : p.modules) headings_[m.get()] = heading(*m, paramTypes, typeSection);
+
+    // A module called before its own text comes is announced.
+    Writer forwards(comments_);
+    for (size_t j = 0; j < p.modules.size(); ++j) {
+        bool early = false;
+        for (size_t i = 0; i < j && !early; ++i) {
+            std::set<const q::Module*> calls;
+            collectCalls(p.modules[i]->body, calls);
+            early = calls.count(p.modules[j].get()) > 0;
+        }
+        if (early) forwards.line(headings_[p.modules[j].get()] + "; forward;");
+    }
+
+    Writer modules(comments_);
+    for (const auto& m : p.modules) module(*m, modules);
+
+    extras_.clear();
+    Writer body(comments_);
+    body.indent = 1;
+    block(p.body, body);
+    body.commentsBefore(p.endLine);
+    Writer mainVars(comments_);
+    if (!extras_.empty()) {
+        mainVars.line("var");
+        mainVars.indent++;
+        for (const auto& [name, type] : extras_) mainVars.line(name + ": " + type + ";");
+        mainVars.indent--;
+        mainVars.blank();
+    }
+    Writer overloads(comments_);
+    fileOverloads(overloads);
+    Writer tail(comments_);
+    tail.commentsBefore(INT32_MAX);
+
+    std::string out = head.text();
+    out += pascalText("{ " + cp437::toUtf8(p.name) + " : traduction en Pascal par traduq.\n"
+                      "  Se compile avec « fpc FICHIER.PAS » (Free Pascal) ; les directives sont ici :\n"
+                      "  contrôle des indices et des dépassements, chaînes d'octets de la page de\n"
+                      "  code 437 comme dans l'algorithme, écran en UTF-8. }\n");
+    out += "program " + programName_ + ";\n\n{$mode objfpc}{$H+}{$R+}{$Q+}{$MINFPCONSTPREC 64}\n\nuses\n  BaseUnix" +
+           std::string(needs_.input ? ", termio" : "") + ";\n\n";
+    out += pascalText("{ ---- Bibliothèque d'exécution : ce que calvex fait et que Pascal ne fait pas ---- }\n\n");
+    out += runtime(needs_);
+    out += pascalText("\n{ ---- L'algorithme ---- }\n\n");
+    out += decls.text();
+    if (!decls.text().empty()) out += "\n";
+    out += paramTypes.text();
+    if (!paramTypes.text().empty()) out += "\n";
+    out += overloads.text();
+    out += forwards.text();
+    if (!forwards.text().empty()) out += "\n";
+    out += modules.text();
+    out += mainVars.text();
+    out += "begin\n  AddExitProc(@FinDuProgramme);\n";
+    out += body.text();
+    out += "end.\n";
+    out += tail.text();
+    return out;
+}
+
+}  // namespace traduq::pascal

@@ -1,0 +1,327 @@
+// Statements of a Pascal translation, one Pascal statement per line, with calvex's behaviour
+// where plain Pascal differs: LIRE and ECRIRE through the library, a POUR whose step is not 1
+// or -1 as a loop that keeps Q's rules, a CAS that Pascal's case cannot hold as tests.
+#include "console/cp437.h"
+#include "traduq/pascal_impl.h"
+
+namespace traduq::pascal {
+
+namespace {
+
+bool isLiteral(const q::Expr& e) {
+    return e.kind == q::ExprKind::Int || e.kind == q::ExprKind::Real || e.kind == q::ExprKind::Str ||
+           e.kind == q::ExprKind::Char || e.kind == q::ExprKind::Bool;
+}
+
+// Drops the ';' that ends the text (before a comment at the end of its line, too).
+void dropLastSemicolon(std::string& text) {
+    size_t end = text.size();
+    while (end > 0 && text[end - 1] == '\n') --end;
+    size_t lineStart = text.rfind('\n', end - 1);
+    lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
+    size_t semi = text.find(';', lineStart);
+    if (semi != std::string::npos && semi < end) text.erase(semi, 1);
+}
+
+}  // namespace
+
+int Translator::block(const q::Block& b, Writer& w) {
+    int n = 0;
+    for (const auto& s : b) n += statement(*s, w);
+    return n;
+}
+
+// A body under if, while, for or a case label: one statement as it is, several (or none) in
+// begin ... end. `after` ends the last line (";" or nothing before an else).
+void Translator::nested(const q::Block& b, Writer& w, const std::string& after, bool forceBlock) {
+    Writer inner(comments_);
+    inner.indent = w.indent + 1;
+    int n = block(b, inner);
+    if (n == 1 && !forceBlock) {
+        std::string& t = inner.text();
+        if (after.empty()) dropLastSemicolon(t);
+        w.append(inner);
+        return;
+    }
+    w.line("begin");
+    w.append(inner);
+    w.line("end" + after);
+}
+
+int Translator::statement(const q::Stmt& s, Writer& w) {
+    w.commentsBefore(s.line);
+    line_ = s.line;
+    switch (s.kind) {
+    case q::StmtKind::Assign: return assignment(s, w);
+    case q::StmtKind::Call: w.line(call(*s.expr) + ";", s.line); return 1;
+    case q::StmtKind::Read: return read(s, w);
+    case q::StmtKind::Write: return write(s, w);
+    case q::StmtKind::If: return ifStatement(s, w);
+    case q::StmtKind::For: return forLoop(s, w);
+    case q::StmtKind::While:
+        w.line("while " + expr(*s.expr) + " do", s.line);
+        nested(s.body, w, ";", false);
+        return 1;
+    case q::StmtKind::Repeat: {
+        w.line("repeat", s.line);
+        w.indent++;
+        block(s.body, w);
+        w.commentsBefore(s.endLine);
+        w.indent--;
+        line_ = s.endLine;
+        w.line("until " + expr(*s.expr) + ";", s.endLine);
+        return 1;
+    }
+    case q::StmtKind::Case: return caseStatement(s, w);
+    case q::StmtKind::Return: {
+        const q::Type* to = module_ && module_->resultType ? module_->resultType : s.expr->type;
+        w.line("Exit(" + valueAs(*s.expr, to) + ");", s.line);
+        return 1;
+    }
+    case q::StmtKind::Open: {
+        const char* mode = s.mode == q::TokenKind::Lecture ? "Lecture" : s.mode == q::TokenKind::Ecriture ? "Ecriture" : "Ajout";
+        w.line("Ouvrir(" + expr(*s.target) + ", " + expr(*s.items[0]) + ", " + mode + ", " + lineArg() + ");", s.line);
+        return 1;
+    }
+    case q::StmtKind::Close:
+        w.line("Fermer(" + expr(*s.target) + ", " + literal(source(*s.target)) + ", " + lineArg() + ");", s.line);
+        return 1;
+    }
+    return 0;
+}
+
+int Translator::assignment(const q::Stmt& s, Writer& w) {
+    std::string target = expr(*s.target);
+    if (target.find("HorsBornes(") != std::string::npos) {
+        // calvex computes the value before it finds that the place does not exist.
+        std::string v = extraVariable("valeur", pascalTypeOf(s.target->type));
+        w.line(v + " := " + valueAs(*s.expr, s.target->type) + ";", s.line);
+        w.line(target + " := " + v + ";");
+        return 2;
+    }
+    w.line(target + " := " + valueAs(*s.expr, s.target->type) + ";", s.line);
+    return 1;
+}
+
+int Translator::read(const q::Stmt& s, Writer& w) {
+    int n = 0;
+    for (const auto& item : s.items) {
+        if (s.target) {
+            needs_.files = true;
+            needs_.conversions = true;
+            if (compound(item->type->kind)) ioTypes_.emplace(pascalTypeOf(item->type), item->type);
+            w.line("LireValeur(" + expr(*s.target) + ", " + literal(source(*s.target)) + ", " + expr(*item) + ", " +
+                       lineArg() + ");",
+                   s.line);
+        } else {
+            needs_.input = true;
+            needs_.conversions = true;
+            if (item->type->kind == q::TypeKind::Real) needs_.reals = true;
+            w.line("Lire(" + expr(*item) + ", " + path(*item) + ", " + lineArg() + ");", s.line);
+        }
+        ++n;
+    }
+    return n;
+}
+
+int Translator::write(const q::Stmt& s, Writer& w) {
+    if (s.target) {
+        needs_.files = true;
+        const q::Type* elem = s.target->type->elem;
+        int n = 0;
+        for (const auto& item : s.items) {
+            std::string v = valueAs(*item, elem);
+            if (elem->kind == q::TypeKind::Real) {
+                needs_.reals = true;
+                if (item->type->kind == q::TypeKind::Int) v = "Reel(" + v + ")";
+            }
+            if (compound(elem->kind)) {
+                ioTypes_.emplace(pascalTypeOf(item->type), item->type);
+                for (const auto& f : item->type->fields)
+                    if (f.type->kind == q::TypeKind::Real) needs_.reals = true;
+            }
+            w.line("EcrireValeur(" + expr(*s.target) + ", " + literal(source(*s.target)) + ", " + v + ", " + lineArg() + ");",
+                   s.line);
+            ++n;
+        }
+        return n;
+    }
+    std::string t;
+    for (const auto& item : s.items) t += (t.empty() ? "" : " + ") + text(*item);
+    if (s.newline) w.line(t.empty() ? "Ecrireln;" : "Ecrireln(" + t + ");", s.line);
+    else w.line("Ecrire(" + (t.empty() ? std::string("''") : t) + ");", s.line);
+    return 1;
+}
+
+int Translator::ifStatement(const q::Stmt& s, Writer& w) {
+    w.line("if " + expr(*s.expr) + " then", s.line);
+    if (!s.hasElse || s.elseBody.empty()) {
+        nested(s.body, w, ";", false);
+        return 1;
+    }
+    nested(s.body, w, "", true);
+    w.commentsBefore(s.elseBody.front()->line);
+    w.line("else");
+    nested(s.elseBody, w, ";", false);
+    return 1;
+}
+
+// Whether the block passes the loop's variable as a VAR argument (Pascal's for forbids it).
+bool Translator::changesByReference(const q::Expr& e, const q::Expr& var) const {
+    if (e.kind == q::ExprKind::Call && e.callee) {
+        for (size_t i = 0; i < e.args.size() && i < e.callee->params.size(); ++i) {
+            const q::Expr& a = *e.args[i];
+            if (e.callee->params[i].byRef && a.kind == q::ExprKind::Name && a.loc.store == var.loc.store &&
+                a.loc.slot == var.loc.slot)
+                return true;
+        }
+    }
+    for (const auto& a : e.args)
+        if (changesByReference(*a, var)) return true;
+    return false;
+}
+
+bool Translator::changesByReference(const q::Block& b, const q::Expr& var) const {
+    for (const auto& s : b) {
+        for (const q::Expr* e : {s->target.get(), s->expr.get(), s->limit.get(), s->step.get()})
+            if (e && changesByReference(*e, var)) return true;
+        for (const auto& i : s->items)
+            if (changesByReference(*i, var)) return true;
+        if (s->kind == q::StmtKind::For && s->target->kind == q::ExprKind::Name && s->target->loc.store == var.loc.store &&
+            s->target->loc.slot == var.loc.slot)
+            return true;
+        if (changesByReference(s->body, var) || changesByReference(s->elseBody, var)) return true;
+        for (const auto& br : s->branches)
+            if (changesByReference(br.body, var)) return true;
+    }
+    return false;
+}
+
+int Translator::forLoop(const q::Stmt& s, Writer& w) {
+    const q::Expr& v = *s.target;
+    int64_t step = 0;
+    bool literalStep = !s.step || s.step->kind == q::ExprKind::Int;
+    if (literalStep) step = s.step ? s.step->ival : 1;
+    bool plainVariable = v.kind == q::ExprKind::Name && (v.loc.store == q::Store::Local || v.loc.store == q::Store::Global);
+    if (plainVariable && literalStep && (step == 1 || step == -1) && !changesByReference(s.body, v)) {
+        w.line("for " + expr(v) + " := " + expr(*s.expr) + (step == 1 ? " to " : " downto ") + expr(*s.limit) + " do", s.line);
+        nested(s.body, w, ";", false);
+        return 1;
+    }
+    // Q's POUR: the bounds and the step taken once, the variable given each value in turn, the
+    // loop ended by the limit or when the next value would not fit in an ENTIER.
+    std::string base = asciiName(v.kind == q::ExprKind::Name ? v.name : "pour");
+    std::string counter = extraVariable("valeur_" + base, "Int64");
+    std::string limit = extraVariable("fin_" + base, "Int64");
+    std::string by = literalStep ? std::to_string(step) : extraVariable("pas_" + base, "Int64");
+    needs_.loops = true;
+    w.line(counter + " := " + expr(*s.expr) + ";", s.line);
+    w.line(limit + " := " + expr(*s.limit) + ";");
+    int n = 2;
+    if (!literalStep) {
+        w.line(by + " := " + expr(*s.step) + ";");
+        ++n;
+    }
+    if (!literalStep || step == 0) {
+        w.line("if " + by + " = 0 then");
+        w.indent++;
+        w.line("Erreur(" + lineArg() + ", " + literal("boucle POUR avec un PAS nul") + ");");
+        w.indent--;
+        ++n;
+    }
+    std::string test = !literalStep ? "((" + by + " > 0) and (" + counter + " <= " + limit + ")) or ((" + by + " < 0) and (" +
+                                          counter + " >= " + limit + "))"
+                       : step > 0   ? counter + " <= " + limit
+                                    : counter + " >= " + limit;
+    w.line("while " + test + " do");
+    w.line("begin");
+    w.indent++;
+    w.line(expr(v) + " := " + counter + ";");
+    block(s.body, w);
+    w.commentsBefore(s.endLine);
+    w.line("if not Avancer(" + counter + ", " + by + ") then");
+    w.indent++;
+    w.line("Break;");
+    w.indent--;
+    w.indent--;
+    w.line("end;");
+    return n + 1;
+}
+
+// Pascal's case holds a CAS whose selector is an integer, a character, a boolean or a string
+// and whose labels are constants of its kind.
+bool Translator::caseAsPascal(const q::Stmt& s) const {
+    q::TypeKind k = s.expr->type->kind;
+    if (k == q::TypeKind::Real || isLiteral(*s.expr)) return false;
+    // Free Pascal's case of a string wants a variable of it.
+    bool place = s.expr->kind == q::ExprKind::Name || s.expr->kind == q::ExprKind::Index || s.expr->kind == q::ExprKind::Field;
+    if (k == q::TypeKind::Str && !place) return false;
+    for (const auto& br : s.branches)
+        for (const auto& l : br.labels) {
+            if (!isLiteral(*l)) return false;
+            q::TypeKind lk = l->type->kind;
+            bool ok = k == q::TypeKind::Int    ? lk == q::TypeKind::Int
+                      : k == q::TypeKind::Bool ? lk == q::TypeKind::Bool
+                      : k == q::TypeKind::Char ? lk == q::TypeKind::Char
+                                               : lk == q::TypeKind::Str || lk == q::TypeKind::Char;
+            if (!ok) return false;
+        }
+    return true;
+}
+
+int Translator::caseStatement(const q::Stmt& s, Writer& w) {
+    if (caseAsPascal(s)) {
+        w.line("case " + expr(*s.expr) + " of", s.line);
+        w.indent++;
+        for (const auto& br : s.branches) {
+            w.commentsBefore(br.line);
+            std::string labels;
+            for (const auto& l : br.labels) labels += (labels.empty() ? "" : ", ") + expr(*l);
+            w.line(labels + ":", br.line);
+            nested(br.body, w, ";", false);
+        }
+        w.indent--;
+        if (s.hasElse) {
+            if (!s.elseBody.empty()) w.commentsBefore(s.elseBody.front()->line);
+            w.line("else");
+            w.indent++;
+            block(s.elseBody, w);
+            w.indent--;
+        }
+        w.commentsBefore(s.endLine);
+        w.line("end;");
+        return 1;
+    }
+    // As tests in order, the selector computed once.
+    int n = 1;
+    std::string sel = expr(*s.expr, 1);
+    if (!pure(*s.expr)) {
+        std::string t = extraVariable("cas", scalarType(s.expr->type->kind));
+        w.line(t + " := " + expr(*s.expr) + ";", s.line);
+        sel = t;
+        ++n;
+    }
+    bool first = true;
+    for (const auto& br : s.branches) {
+        std::string test;
+        for (const auto& l : br.labels)
+            test += (test.empty() ? "" : " or ") + std::string(br.labels.size() > 1 ? "(" : "") + sel + " = " + expr(*l, 2) +
+                    (br.labels.size() > 1 ? ")" : "");
+        w.commentsBefore(br.line);
+        w.line((first ? "if " : "else if ") + test + " then", first ? s.line : br.line);
+        first = false;
+        nested(br.body, w, "", true);
+    }
+    if (s.hasElse && !s.elseBody.empty()) {
+        w.line("else");
+        nested(s.elseBody, w, ";", true);
+    } else {
+        std::string& t = w.text();
+        // The last "end" closes the statement.
+        size_t end = t.size();
+        if (end > 0 && t[end - 1] == '\n') t.insert(end - 1, ";");
+    }
+    return n;
+}
+
+}  // namespace traduq::pascal
