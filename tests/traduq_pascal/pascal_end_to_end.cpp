@@ -178,7 +178,9 @@ TEST(PascalEndToEnd, TranslationsRunAsCalvex) {
     for (size_t i = 0; i < all.size(); ++i) {
         compared += results[i].compared;
         if (results[i].failure.empty()) continue;
-        if (++failed <= (std::getenv("TRADUQ_SHOW") ? std::atoi(std::getenv("TRADUQ_SHOW")) : 8)) ADD_FAILURE() << all[i].name << ": " << results[i].failure;
+        // TRADUQ_SHOW=n shows n failures (8 by default).
+        size_t shown = std::getenv("TRADUQ_SHOW") ? std::strtoul(std::getenv("TRADUQ_SHOW"), nullptr, 10) : 8;
+        if (++failed <= shown) ADD_FAILURE() << all[i].name << ": " << results[i].failure;
     }
     std::cout << compared << " programs compared, " << failed << " differ, " << all.size() - compared
               << " not compared (compilation errors or calvex's budgets)\n";

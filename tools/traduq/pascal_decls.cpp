@@ -338,10 +338,12 @@ void Translator::initialise(const std::string& name, const q::Type* t, Writer& w
     }
 }
 
-std::string Translator::extraVariable(const std::string& base, const std::string& type) {
+std::string Translator::extraVariable(const std::string& base, const std::string& type, bool reuse) {
+    if (reuse && reused_.count(base)) return reused_[base];
     Scope& scope = local_ ? *local_ : global_;
     std::string name = scope.names.take(base, local_ ? &fixed_ : nullptr);
     extras_.push_back({name, type});
+    if (reuse) reused_[base] = name;
     return name;
 }
 

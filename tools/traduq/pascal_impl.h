@@ -86,7 +86,9 @@ private:
     void ioStatements(const q::Type* t, const std::string& place, bool read, int depth, int& counters, Writer& w);
     void collectCalls(const q::Block& b, std::set<const q::Module*>& out) const;
     void collectCalls(const q::Expr& e, std::set<const q::Module*>& out) const;
-    std::string extraVariable(const std::string& base, const std::string& type);
+    // A variable the translation adds to the routine (or the program); with reuse, the one
+    // already added under the same base name.
+    std::string extraVariable(const std::string& base, const std::string& type, bool reuse = false);
 
     // ---- statements (pascal_stmts.cpp) ----------------------------------------------------
     int statement(const q::Stmt& s, Writer& w);
@@ -99,6 +101,7 @@ private:
     int forLoop(const q::Stmt& s, Writer& w);
     int caseStatement(const q::Stmt& s, Writer& w);
     bool caseAsPascal(const q::Stmt& s) const;
+    bool safeBeforeElse(const q::Block& b) const;
     bool changesByReference(const q::Block& b, const q::Expr& var) const;
     bool changesByReference(const q::Expr& e, const q::Expr& var) const;
 
@@ -138,6 +141,7 @@ private:
     int line_ = 0;   // the Q line of the statement being written, for the messages
     std::map<std::string, const q::Type*> ioTypes_;   // compound types read or written in files
     std::vector<std::pair<std::string, std::string>> extras_;   // variables the translation adds
+    std::map<std::string, std::string> reused_;
     std::unordered_map<const q::Type*, std::vector<std::string>> fields_;
 };
 

@@ -38,6 +38,7 @@ void Translator::module(const q::Module& m, Writer& w) {
     local_ = &scopes_[&m];
     module_ = &m;
     extras_.clear();
+    reused_.clear();
     w.commentsBefore(m.line);
     w.line(headings_[&m] + ";", m.line);
     declarations(const_cast<std::vector<q::Decl>&>(m.decls), w, false);
@@ -197,6 +198,7 @@ std::string Translator::run() {
     for (const auto& m : p.modules) module(*m, modules);
 
     extras_.clear();
+    reused_.clear();
     Writer body(comments_);
     body.indent = 1;
     block(p.body, body);

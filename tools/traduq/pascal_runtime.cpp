@@ -137,6 +137,7 @@ var
   t: string;
 begin
   {$PUSH}{$Q-}{$R-}
+  exposant := 0;
   bits := PQWord(@r)^;
   e := (bits shr 52) and $7FF;
   m := bits and $FFFFFFFFFFFFF;
@@ -244,8 +245,10 @@ end;
   d.dddE+XX. }
 function Chaine(r: Double): string; overload;
 var
-  chiffres, signe, entiere, t: string;
-  exposant, n, decimales: Int64;
+  chiffres, t, signe, entiere, relu: string;
+  exposant, n, e, d, decimales: Int64;
+  v: Double;
+  code: Word;
 begin
   if r = 0 then
     Exit('0.0');
@@ -259,10 +262,33 @@ begin
   Arrondir(t, n, 15);
   while (Length(t) > 1) and (t[Length(t)] = '0') do
     SetLength(t, Length(t) - 1);
+  d := Length(t);
+  if Abs(r) < 2.2250738585072014e-308 then
+  begin
+    { sous les réels normaux, moins de chiffres redonnent déjà la même valeur }
+    d := 1;
+    while d < 15 do
+    begin
+      relu := chiffres;
+      e := exposant;
+      Arrondir(relu, e, d);
+      Val('0.' + relu + 'E' + Chaine(e), v, code);
+      ChiffresExacts(v, relu, e);
+      Arrondir(relu, e, 15);
+      while (Length(relu) > 1) and (relu[Length(relu)] = '0') do
+        SetLength(relu, Length(relu) - 1);
+      if (relu = t) and (e = n) then
+        Break;
+      d := d + 1;
+    end;
+  end;
+  t := chiffres;
+  n := exposant;
+  Arrondir(t, n, d);
   n := n - 1;   { t[1].t[2..] x 10^n }
   if (n >= -4) and (n <= 14) then
   begin
-    decimales := Length(t) - 1 - n;
+    decimales := d - 1 - n;
     if decimales < 1 then
     begin
       { une décimale de la valeur exacte }
@@ -271,12 +297,19 @@ begin
       chiffres := chiffres + StringOfChar('0', exposant + 1 - Length(chiffres));
       Exit(signe + Copy(chiffres, 1, n) + '.' + Copy(chiffres, n + 1, 1));
     end;
+    t := t + StringOfChar('0', d - Length(t));
     if n >= 0 then
       Exit(signe + Copy(t, 1, n + 1) + '.' + Copy(t, n + 2, Length(t)));
     Exit(signe + '0.' + StringOfChar('0', -n - 1) + t);
   end;
-  if Length(t) = 1 then
-    t := t + '0';
+  { d.ddd, au moins une décimale }
+  t := chiffres;
+  n := exposant;
+  if d < 2 then
+    d := 2;
+  Arrondir(t, n, d);
+  t := t + StringOfChar('0', d - Length(t));
+  n := n - 1;
   Str(Abs(n), entiere);
   if Length(entiere) < 2 then
     entiere := '0' + entiere;

@@ -153,13 +153,26 @@ int Translator::write(const q::Stmt& s, Writer& w) {
     return 1;
 }
 
+// Whether a body of one statement can stand before an else without begin ... end: an if that
+// it ends with (under a loop, say) would take the else for its own.
+bool Translator::safeBeforeElse(const q::Block& b) const {
+    if (b.size() != 1) return true;
+    switch (b[0]->kind) {
+    case q::StmtKind::If:
+    case q::StmtKind::For:
+    case q::StmtKind::While: return false;
+    case q::StmtKind::Case: return caseAsPascal(*b[0]);
+    default: return true;
+    }
+}
+
 int Translator::ifStatement(const q::Stmt& s, Writer& w) {
     w.line("if " + expr(*s.expr) + " then", s.line);
     if (!s.hasElse || s.elseBody.empty()) {
         nested(s.body, w, ";", false);
         return 1;
     }
-    nested(s.body, w, "", true);
+    nested(s.body, w, "", !safeBeforeElse(s.body));
     w.commentsBefore(s.elseBody.front()->line);
     w.line("else");
     nested(s.elseBody, w, ";", false);
@@ -211,9 +224,9 @@ int Translator::forLoop(const q::Stmt& s, Writer& w) {
     // Q's POUR: the bounds and the step taken once, the variable given each value in turn, the
     // loop ended by the limit or when the next value would not fit in an ENTIER.
     std::string base = asciiName(v.kind == q::ExprKind::Name ? v.name : "pour");
-    std::string counter = extraVariable("valeur_" + base, "Int64");
-    std::string limit = extraVariable("fin_" + base, "Int64");
-    std::string by = literalStep ? std::to_string(step) : extraVariable("pas_" + base, "Int64");
+    std::string counter = extraVariable("valeur_" + base, "Int64", true);
+    std::string limit = extraVariable("fin_" + base, "Int64", true);
+    std::string by = literalStep ? std::to_string(step) : extraVariable("pas_" + base, "Int64", true);
     needs_.loops = true;
     w.line(counter + " := " + expr(*s.expr) + ";", s.line);
     w.line(limit + " := " + expr(*s.limit) + ";");
@@ -301,26 +314,23 @@ int Translator::caseStatement(const q::Stmt& s, Writer& w) {
         sel = t;
         ++n;
     }
-    bool first = true;
-    for (const auto& br : s.branches) {
+    bool otherwise = s.hasElse && !s.elseBody.empty();
+    for (size_t i = 0; i < s.branches.size(); ++i) {
+        const auto& br = s.branches[i];
         std::string test;
         for (const auto& l : br.labels)
             test += (test.empty() ? "" : " or ") + std::string(br.labels.size() > 1 ? "(" : "") + sel + " = " + expr(*l, 2) +
                     (br.labels.size() > 1 ? ")" : "");
         w.commentsBefore(br.line);
-        w.line((first ? "if " : "else if ") + test + " then", first ? s.line : br.line);
-        first = false;
-        nested(br.body, w, "", true);
+        w.line((i == 0 ? "if " : "else if ") + test + " then", i == 0 ? s.line : br.line);
+        bool last = i + 1 == s.branches.size() && !otherwise;
+        nested(br.body, w, last ? ";" : "", !last && !safeBeforeElse(br.body));
     }
-    if (s.hasElse && !s.elseBody.empty()) {
+    if (otherwise) {
         w.line("else");
-        nested(s.elseBody, w, ";", true);
-    } else {
-        std::string& t = w.text();
-        // The last "end" closes the statement.
-        size_t end = t.size();
-        if (end > 0 && t[end - 1] == '\n') t.insert(end - 1, ";");
+        nested(s.elseBody, w, ";", false);
     }
+    w.commentsBefore(s.endLine);
     return n;
 }
 

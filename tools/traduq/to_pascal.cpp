@@ -37,11 +37,15 @@ void Writer::blank() {
 std::string Writer::pascalComment(std::string_view text) {
     std::string inner;
     if (text.substr(0, 2) == "//") return std::string(text);
-    if (text[0] == '{') inner = std::string(text.substr(1, text.size() - 2));
+    bool brace = text[0] == '{';
+    if (brace) inner = std::string(text.substr(1, text.size() - 2));
     else inner = std::string(text.substr(2, text.size() - 4));
     if (!inner.empty() && inner[0] == '$') inner = " " + inner;
-    if (inner.find_first_of("{}") == std::string::npos) return "{" + inner + "}";
-    if (inner.find("(*") == std::string::npos && inner.find("*)") == std::string::npos) return "(*" + inner + "*)";
+    // Free Pascal nests both kinds of comments: an opening inside would leave this one open.
+    bool braceSafe = inner.find_first_of("{}") == std::string::npos;
+    bool starSafe = inner.find("(*") == std::string::npos && inner.find("*)") == std::string::npos;
+    if (brace ? braceSafe : !starSafe && braceSafe) return "{" + inner + "}";
+    if (starSafe) return "(*" + inner + "*)";
     std::string out, piece;
     for (size_t i = 0; i <= inner.size(); ++i) {
         if (i == inner.size() || inner[i] == '\n' || inner[i] == '\r') {

@@ -1,0 +1,391 @@
+// The Pascal back end: the names it writes, the translation of each construct (small programs
+// and the Pascal expected for them), and what the translations do when run: the same messages
+// at the same lines as calvex, the same numbers written and read.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "console/cp437.h"
+#include "q/format.h"
+#include "q/interp.h"
+#include "traduq/pascal_names.h"
+#include "traduq/to_pascal.h"
+
+namespace {
+
+using traduq::pascal::NameSet;
+
+std::string translate(const std::string& utf8Source) {
+    auto c = q::compile(utf8Source);
+    EXPECT_TRUE(c->diags.empty()) << (c->diags.empty() ? "" : cp437::textToUtf8(c->diags.sorted()[0].text));
+    return cp437::textToUtf8(traduq::toPascal(*c));
+}
+
+// The translation after its library: the algorithm's own part.
+std::string algorithmPart(const std::string& pascal) {
+    size_t at = pascal.find("{ ---- L'algorithme ---- }\n\n");
+    return at == std::string::npos ? pascal : pascal.substr(at + 28);
+}
+
+// ---- names ---------------------------------------------------------------------------------
+
+TEST(PascalNames, ValidUniqueAndClearOfPascal) {
+    struct Case {
+        std::vector<std::string> taken;   // code page 437 names, in order
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {{"begin", "Type", "string", "writeln", "Result"}, {"begin_", "Type_", "string_", "writeln_", "Result_"}},
+        {{"\x82l\x8Ave", "eleve", "ELEVE"}, {"eleve", "eleve_", "ELEVE_2"}},   // élève, then its ASCII twins
+        {{"Rogne", "Erreur", "Fichier", "i"}, {"Rogne_", "Erreur_", "Fichier_", "i"}},   // the library's names
+        {{"x", "X"}, {"x", "X_"}},   // Pascal ignores case, as Q does
+        {{"\x91on", "na\x8B" "f"}, {"aeon", "naif"}},   // æon, naïf
+    };
+    for (const auto& c : cases) {
+        NameSet set;
+        for (size_t i = 0; i < c.taken.size(); ++i) EXPECT_EQ(set.take(c.taken[i]), c.want[i]) << c.want[i];
+    }
+    // A local name may hide a global variable, but not a global type, constant or module.
+    NameSet fixed, local;
+    fixed.add("Vect");
+    EXPECT_EQ(local.take("vect", &fixed), "vect_");
+    EXPECT_EQ(local.take("n", &fixed), "n");
+}
+
+TEST(PascalNames, ClashesInAProgramAreRenamedEverywhere) {
+    std::string p = algorithmPart(translate(
+        "ALGORITHME Classe ;\n"
+        "TYPE Fiche = ENREGISTREMENT\n  end, nom : CHAINE ;\nFIN ;\n"
+        "VAR classe : Fiche ;\n    Length : ENTIER ;\n"
+        "FONCTION Repeat (n : ENTIER) : ENTIER ;\nVAR result : ENTIER ;\nDEBUT\n  result := n ;\n  RETOURNER result ;\nFIN ;\n"
+        "DEBUT\n  CLASSE.END := 'a' ;\n  LENGTH := repeat (2) ;\nFIN.\n"));
+    EXPECT_EQ(p,
+              "type\n"
+              "  Fiche = record\n"
+              "    end_, nom: string;\n"
+              "  end;\n"
+              "var\n"
+              "  classe_: Fiche;\n"
+              "  Length_: Int64;\n"
+              "\n"
+              "function Repeat_(n: Int64): Int64;\n"
+              "var\n"
+              "  result_: Int64;\n"
+              "begin\n"
+              "  result_ := 0;\n"
+              "  result_ := n;\n"
+              "  Exit(result_);\n"
+              "end;\n"
+              "\n"
+              "begin\n"
+              "  AddExitProc(@FinDuProgramme);\n"
+              "  classe_.end_ := 'a';\n"
+              "  Length_ := Repeat_(2);\n"
+              "end.\n");
+}
+
+// ---- constructs --------------------------------------------------------------------------------
+
+struct Golden {
+    const char* name;
+    const char* source;   // UTF-8
+    const char* pascal;   // the algorithm's part, UTF-8
+};
+
+const Golden kGoldens[] = {
+    {"declarations",
+     "ALGORITHME Formes ;\n"
+     "{ des types de toutes les sortes }\n"
+     "CONST N = 3 ;\n      Pi = 3.14159 ;\n      Nom = 'Zoé' ;\n"
+     "TYPE Vect = TABLEAU [1..N] DE ENTIER ;\n     Copie = TABLEAU [1..3] DE ENTIER ;\n"
+     "     Point = ENREGISTREMENT\n               x, y : REEL ;\n             FIN ;\n"
+     "VAR t : TABLEAU [0..N - 1, 1..2] DE BOOLEEN ;\n    u : Vect ;\n    p : Point ;\n"
+     "    f : FICHIER DE Point ;\n"
+     "DEBUT\n  u[N] := LONGUEUR (Nom) ; // la longueur\n  t[0, 1] := VRAI ;\n  p.x := Pi * u[N] ;\nFIN.\n",
+     "{ des types de toutes les sortes }\n"
+     "const\n  N = 3;\n  Pi = Double(3.14159);\n  Nom = 'Zo'#130;\n"
+     "type\n  Vect = array[1..N] of Int64;\n  Copie = Vect;\n"
+     "  Point = record\n    x, y: Double;\n  end;\n"
+     "  TT = array[0..N - 1, 1..2] of Boolean;\n"
+     "var\n  t: TT;\n  u: Vect;\n  p: Point;\n  f: Fichier;  { fichier de Point }\n\n"
+     "begin\n  AddExitProc(@FinDuProgramme);\n  u[N] := Length(Nom); // la longueur\n  t[0, 1] := True;\n"
+     "  p.x := Pi * u[N];\nend.\n"},
+    {"loops",
+     "ALGORITHME Boucles ;\nVAR i, s : ENTIER ;\n    b : BOOLEEN ;\n"
+     "DEBUT\n"
+     "  POUR i := 10 A 1 PAS -1 FAIRE\n    SI i MOD 2 = 0 ALORS\n      s := s - i ;\n    SINON\n      s := s + 1 ;\n"
+     "      b := NON b ;\n    FSI ;\n  FPOUR ;\n"
+     "  POUR i := 1 A 9 PAS 3 FAIRE\n    ECRIRE (i, ' ') ;\n  FPOUR ;\n"
+     "  TANTQUE s > 0 ET NON b FAIRE\n    s := s DIV 2 ;\n  FTANTQUE ;\n"
+     "  REPETER\n    s := s + 1 ;\n  JUSQUA s >= 3 OU b ;\n"
+     "FIN.\n",
+     "var\n  i, s: Int64;\n  b: Boolean;\n\n"
+     "var\n  valeur_i: Int64;\n  fin_i: Int64;\n\n"
+     "begin\n  AddExitProc(@FinDuProgramme);\n"
+     "  for i := 10 downto 1 do\n    if i mod 2 = 0 then\n      s := s - i\n    else\n    begin\n"
+     "      s := s + 1;\n      b := not b;\n    end;\n"
+     "  valeur_i := 1;\n  fin_i := 9;\n  while valeur_i <= fin_i do\n  begin\n    i := valeur_i;\n"
+     "    Ecrire(Chaine(i) + ' ');\n    if not Avancer(valeur_i, 3) then\n      Break;\n  end;\n"
+     "  while (s > 0) and not b do\n    s := s div 2;\n"
+     "  repeat\n    s := s + 1;\n  until (s >= 3) or b;\n"
+     "end.\n"},
+    {"cases",
+     "ALGORITHME Choix ;\nVAR n : ENTIER ;\n    m : CHAINE ;\n"
+     "DEBUT\n  LIRE (n, m) ;\n"
+     "  CAS n MOD 3 DE\n    0 : ECRIRELN ('zéro') ;\n    1, 2 : ECRIRELN ('un ou deux') ;\n           n := 0 ;\n"
+     "  SINON\n    ECRIRELN ('autre') ;\n  FCAS ;\n"
+     "  CAS m + '!' DE\n    'oui!' : ECRIRELN ('oui') ;\n    'non!', 'no!' : ECRIRELN ('non') ;\n  FCAS ;\n"
+     "FIN.\n",
+     "var\n  n: Int64;\n  m: string;\n\n"
+     "begin\n  AddExitProc(@FinDuProgramme);\n  Lire(n, 'n', 5);\n  Lire(m, 'm', 5);\n"
+     "  case n mod 3 of\n    0:\n      Ecrireln('z'#130'ro');\n    1, 2:\n    begin\n      Ecrireln('un ou deux');\n"
+     "      n := 0;\n    end;\n  else\n    Ecrireln('autre');\n  end;\n"
+     "  if m + '!' = 'oui!' then\n    Ecrireln('oui')\n"
+     "  else if (m + '!' = 'non!') or (m + '!' = 'no!') then\n    Ecrireln('non');\n"
+     "end.\n"},
+    {"modules",
+     "ALGORITHME Modules ;\nTYPE Table = TABLEAU [1..3] DE ENTIER ;\nVAR t : Table ;\n\n"
+     "FONCTION Pair (n : ENTIER) : BOOLEEN ;\nDEBUT\n  SI n = 0 ALORS\n    RETOURNER VRAI ;\n  FSI ;\n"
+     "  RETOURNER Impair (n - 1) ;\nFIN ;\n\n"
+     "FONCTION Impair (n : ENTIER) : BOOLEEN ;\nDEBUT\n  RETOURNER NON Pair (n) ;\nFIN ;\n\n"
+     "PROCEDURE Remplir (VAR v : Table ; a, b : ENTIER) ;\nVAR i : ENTIER ;\nDEBUT\n"
+     "  POUR i := 1 A 3 FAIRE\n    v[i] := a + b * i ;\n  FPOUR ;\nFIN ;\n\n"
+     "FONCTION Initiale (m : CHAINE) : CARACTERE ;\nDEBUT\n  SI LONGUEUR (m) > 0 ALORS\n"
+     "    RETOURNER SOUSCHAINE (m, 1, 1) ;\n  FSI ;\nFIN ;\n\n"
+     "DEBUT\n  Remplir (t, 1, 2) ;\n  ECRIRELN (Pair (4), Initiale ('Zoé')) ;\nFIN.\n",
+     "type\n  Table = array[1..3] of Int64;\nvar\n  t: Table;\n\n"
+     "function Impair(n: Int64): Boolean; forward;\n\n"
+     "function Pair(n: Int64): Boolean;\nbegin\n  if n = 0 then\n    Exit(True);\n  Exit(Impair(n - 1));\nend;\n\n"
+     "function Impair(n: Int64): Boolean;\nbegin\n  Exit(not Pair(n));\nend;\n\n"
+     "procedure Remplir(var v: Table; a, b: Int64);\nvar\n  i: Int64;\nbegin\n  i := 0;\n"
+     "  for i := 1 to 3 do\n    v[i] := a + b * i;\nend;\n\n"
+     "function Initiale(m: string): Char;\nbegin\n  if Length(m) > 0 then\n"
+     "    Exit(Caractere(Souschaine(m, 1, 1, 29), 29));\n"
+     "  Erreur(31, 'la fonction Initiale s''est termin'#130'e sans RETOURNER');\nend;\n\n"
+     "begin\n  AddExitProc(@FinDuProgramme);\n  Remplir(t, 1, 2);\n"
+     "  Ecrireln(Chaine(Pair(4)) + Initiale('Zo'#130));\nend.\n"},
+    {"files",
+     "ALGORITHME Fichiers ;\nTYPE Point = ENREGISTREMENT\n  x, y : ENTIER ;\nFIN ;\n"
+     "VAR f : FICHIER DE Point ;\n    g : FICHIER DE REEL ;\n    p : Point ;\n"
+     "DEBUT\n  OUVRIR (f, 'p.txt', ECRITURE) ;\n  ECRIRE (f, p) ;\n  FERMER (f) ;\n"
+     "  OUVRIR (g, 'r.txt', AJOUT) ;\n  ECRIRE (g, 1, 2.5) ;\n  FERMER (g) ;\n"
+     "  OUVRIR (f, 'p.txt', LECTURE) ;\n  TANTQUE NON FDF (f) FAIRE\n    LIRE (f, p) ;\n  FTANTQUE ;\nFIN.\n",
+     "type\n  Point = record\n    x, y: Int64;\n  end;\n"
+     "var\n  f: Fichier;  { fichier de Point }\n  g: Fichier;  { fichier de Double }\n  p: Point;\n\n"
+     "procedure LireValeur(var f: Fichier; const nom: string; var v: Point; ligne: Int64); overload;\n"
+     "begin\n  begin\n    LireValeur(f, nom, v.x, ligne);\n    LireValeur(f, nom, v.y, ligne);\n  end;\nend;\n\n"
+     "procedure EcrireValeur(var f: Fichier; const nom: string; const v: Point; ligne: Int64); overload;\n"
+     "begin\n  begin\n    EcrireValeur(f, nom, v.x, ligne);\n    EcrireValeur(f, nom, v.y, ligne);\n  end;\nend;\n\n"
+     "begin\n  AddExitProc(@FinDuProgramme);\n  Ouvrir(f, 'p.txt', Ecriture, 9);\n  EcrireValeur(f, 'f', p, 10);\n"
+     "  Fermer(f, 'f', 11);\n  Ouvrir(g, 'r.txt', Ajout, 12);\n  EcrireValeur(g, 'g', Reel(1), 13);\n"
+     "  EcrireValeur(g, 'g', 2.5, 13);\n  Fermer(g, 'g', 14);\n  Ouvrir(f, 'p.txt', Lecture, 15);\n"
+     "  while not Fdf(f, 'f', 16) do\n    LireValeur(f, 'f', p, 17);\nend.\n"},
+    {"comments",
+     "(* en tête *)\nALGORITHME Notes ;\nVAR x : ENTIER ; { le compteur }\nDEBUT\n"
+     "  { un { mal fermé }\n  x := 1 ; // fin *) de ligne\n  (* avec } dedans *)\n"
+     "  x := 2 ;\n  { $R- n'est pas une directive }\nFIN.\n",
+     "var\n  x: Int64; { le compteur }\n\n"
+     "begin\n  AddExitProc(@FinDuProgramme);\n  (* un { mal fermé *)\n  x := 1; // fin *) de ligne\n"
+     "  (* avec } dedans *)\n  x := 2;\n  { $R- n'est pas une directive }\nend.\n"},
+};
+
+TEST(PascalTranslation, EachConstructAsATeacherWouldWriteIt) {
+    for (const auto& g : kGoldens) EXPECT_EQ(algorithmPart(translate(g.source)), g.pascal) << g.name;
+}
+
+TEST(PascalTranslation, FrameAndLibraryOnlyAsNeeded) {
+    std::string small = translate("(* en tête *)\nALGORITHME Vide ;\nDEBUT\n  ECRIRELN ('x') ;\nFIN.\n");
+    EXPECT_EQ(small.rfind("(* en tête *)\n{ Vide : traduction en Pascal par traduq.", 0), 0u) << small.substr(0, 80);
+    EXPECT_NE(small.find("program Vide;\n\n{$mode objfpc}{$H+}{$R+}{$Q+}{$MINFPCONSTPREC 64}\n\nuses\n  BaseUnix;\n"),
+              std::string::npos);
+    for (const char* absent : {"function Chaine(r: Double)", "procedure Ouvrir", "function Alea", "procedure Lire("})
+        EXPECT_EQ(small.find(absent), std::string::npos) << absent;
+    std::string all = translate(
+        "ALGORITHME Tout ;\nVAR x : REEL ; f : FICHIER DE ENTIER ;\nDEBUT\n  LIRE (x) ;\n  x := ALEA ;\n"
+        "  OUVRIR (f, 'a', LECTURE) ;\nFIN.\n");
+    for (const char* present : {"function Chaine(r: Double)", "procedure Ouvrir", "function Alea", "procedure Lire(",
+                                "uses\n  BaseUnix, termio;"})
+        EXPECT_NE(all.find(present), std::string::npos) << present;
+}
+
+// ---- runs ----------------------------------------------------------------------------------
+
+// The program's screen under the interpreter, as calvex shows it when its input is not a
+// terminal: every line read is echoed.
+class EchoConsole : public q::Console {
+public:
+    explicit EchoConsole(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+    bool readLine(std::string& line) override {
+        if (next_ >= lines_.size()) return false;
+        line = cp437::fromUtf8(lines_[next_++]);
+        shown += line + "\n";
+        return true;
+    }
+    void write(std::string_view text) override { shown += text; }
+    std::string shown;
+
+private:
+    std::vector<std::string> lines_;
+    size_t next_ = 0;
+};
+
+// Runs in dir, where the program's files go.
+std::string calvexScreen(const std::string& source, const std::vector<std::string>& input, const std::string& dir) {
+    char previous[4096];
+    if (!getcwd(previous, sizeof previous) || chdir(dir.c_str()) != 0) return "(no directory)";
+    auto c = q::compile(source);
+    EchoConsole con(input);
+    q::RunOptions opt;
+    opt.seeded = true;
+    opt.seed = 42;
+    q::RunResult r = q::run(c->program, c->source, opt, con, nullptr);
+    if (!r.ok) con.shown += "*** Erreur d'exécution (ligne "_cp + std::to_string(r.errorLine) + ") : " + r.error + "\n";
+    if (chdir(previous) != 0) return "(no directory)";
+    return cp437::textToUtf8(con.shown);
+}
+
+class PascalRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (access("/usr/bin/fpc", X_OK) != 0) GTEST_SKIP() << "Free Pascal (fpc) is not installed";
+        char tmpl[] = "/tmp/traduq_pascal_run_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        mkdir((dir_ + "/q").c_str(), 0755);   // calvex's files apart from the translation's
+    }
+    void TearDown() override {
+        if (!dir_.empty()) run({"/bin/rm", "-rf", dir_}, "");
+    }
+    // Runs argv in the test's directory with the input, CALVEX_ALEA=42; its output.
+    std::string run(const std::vector<std::string>& argv, const std::string& input, int* status = nullptr) {
+        std::string in = dir_ + "/.in", out = dir_ + "/.out";
+        std::ofstream(in, std::ios::binary) << input;
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(dir_.c_str()) != 0) _exit(126);
+            int i = open(in.c_str(), O_RDONLY), o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (i < 0 || o < 0) _exit(126);
+            dup2(i, 0);
+            dup2(o, 1);
+            dup2(o, 2);
+            setenv("CALVEX_ALEA", "42", 1);
+            std::vector<char*> args;
+            for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+            args.push_back(nullptr);
+            alarm(60);
+            execv(args[0], args.data());
+            _exit(127);
+        }
+        int st = 0;
+        waitpid(pid, &st, 0);
+        if (status) *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        std::ifstream f(out, std::ios::binary);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        return ss.str();
+    }
+    // The translation compiled and run on the input: its screen.
+    std::string pascalScreen(const std::string& source, const std::vector<std::string>& input) {
+        std::ofstream(dir_ + "/prog.pas", std::ios::binary) << translate(source);
+        int status = 0;
+        std::string log = run({"/usr/bin/fpc", "-v0", "-l-", "prog.pas"}, "", &status);
+        EXPECT_EQ(status, 0) << log;
+        std::string in;
+        for (const auto& l : input) in += l + "\n";
+        return run({dir_ + "/prog"}, in);
+    }
+    std::string dir_;
+};
+
+TEST_F(PascalRun, RunTimeErrorsSayWhatCalvexSaysAtTheSameLine) {
+    struct Case {
+        const char* name;
+        const char* decls;
+        const char* body;
+        std::vector<std::string> input;
+    };
+    const Case cases[] = {
+        {"souschaine", "VAR m : CHAINE ;", "m := 'abc' ;\nECRIRE (m) ;\nECRIRELN (SOUSCHAINE (m, 3, 2)) ;", {}},
+        {"caractere", "VAR c : CARACTERE ; m : CHAINE ;", "m := 'xy' ;\nc := m ;", {}},
+        {"fin du fichier", "VAR f : FICHIER DE ENTIER ; n : ENTIER ;",
+         "OUVRIR (f, 'a.txt', ECRITURE) ;\nECRIRE (f, 1) ;\nFERMER (f) ;\nOUVRIR (f, 'a.txt', LECTURE) ;\nLIRE (f, n) ;\nLIRE (f, n) ;", {}},
+        {"fichier absent", "VAR f : FICHIER DE ENTIER ;", "OUVRIR (f, 'absent.txt', LECTURE) ;", {}},
+        {"fdf sans ouvrir", "VAR f : FICHIER DE ENTIER ; b : BOOLEEN ;", "b := FDF (f) ;", {}},
+        {"fermer sans ouvrir", "VAR f : FICHIER DE ENTIER ;", "FERMER (f) ;", {}},
+        {"pas nul", "VAR i, p : ENTIER ;", "p := 0 ;\nPOUR i := 1 A 3 PAS p FAIRE\n  ECRIRE (i) ;\nFPOUR ;", {}},
+        {"non numérique", "VAR n : ENTIER ;", "LIRE (n) ;", {"12x"}},
+        {"réel non numérique", "VAR x : REEL ;", "LIRE (x) ;", {"inf"}},
+        {"trop grand", "VAR n : ENTIER ; x : REEL ;", "LIRE (x) ;\nLIRE (n) ;", {"1e308", "9223372036854775808"}},
+        {"booléen", "VAR b : BOOLEEN ;", "LIRE (b) ;", {"peut-être"}},
+        {"données épuisées", "VAR t : TABLEAU [1..3] DE ENTIER ; i : ENTIER ;",
+         "POUR i := 1 A 3 FAIRE\n  LIRE (t[i]) ;\nFPOUR ;", {"4 5"}},
+        {"indice constant", "VAR t : TABLEAU [1..3] DE ENTIER ;", "ECRIRELN ('avant') ;\nt[1 + ABS (-3)] := 2 ;", {}},
+        {"division constante", "VAR n : ENTIER ; x : REEL ;", "n := 7 ;\nx := n / 0 ;", {}},
+        {"mod constant", "VAR n : ENTIER ;", "n := 7 MOD 0 ;", {}},
+        {"débordement constant", "VAR n : ENTIER ;", "n := 9223372036854775807 + 1 ;", {}},
+        {"racine", "VAR x : REEL ;", "x := -2.5 ;\nx := RACINE (x) ;", {}},
+        {"ent", "VAR x : REEL ; n : ENTIER ;", "x := 1E19 ;\nn := ENT (x) ;", {}},
+        {"alea", "VAR n : ENTIER ;", "n := 0 ;\nn := ALEA (n) ;", {}},
+        {"sans retourner", "FONCTION F (n : ENTIER) : ENTIER ;\nDEBUT\n  SI n > 0 ALORS\n    RETOURNER n ;\n  FSI ;\nFIN ;",
+         "ECRIRELN (F (1)) ;\nECRIRELN (F (0)) ;", {}},
+    };
+    for (const auto& c : cases) {
+        std::string source = std::string("ALGORITHME Essai ;\n") + c.decls + "\nDEBUT\n" + c.body + "\nFIN.\n";
+        std::string want = calvexScreen(source, c.input, dir_ + "/q");
+        ASSERT_NE(want.find("*** Erreur d'exécution (ligne "), std::string::npos) << c.name << ": " << want;
+        EXPECT_EQ(pascalScreen(source, c.input), want) << c.name;
+    }
+}
+
+TEST_F(PascalRun, FreePascalChecksAreSaidInFrench) {
+    struct Case {
+        const char* body;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"i := 4 ;\nt[i] := 1 ;", "indice hors des bornes"},
+        {"i := 9223372036854775807 ;\ni := i + 1 ;", "dépassement de capacité des entiers"},
+        {"i := 0 ;\ni := 5 DIV i ;", "division par zéro"},
+        {"x := 1E300 ;\nx := x * x ;", "dépassement de capacité des réels"},
+        {"x := 0 ;\nx := 1 / x ;", "division par zéro"},
+    };
+    for (const auto& c : cases) {
+        std::string source = std::string("ALGORITHME Essai ;\nVAR t : TABLEAU [1..3] DE ENTIER ; i : ENTIER ; x : REEL ;\nDEBUT\n") +
+                             "ECRIRE ('avant') ;\n" + c.body + "\nFIN.\n";
+        std::string want = calvexScreen(source, {}, dir_ + "/q");
+        ASSERT_NE(want.find(c.said), std::string::npos) << want;
+        EXPECT_EQ(pascalScreen(source, {}), std::string("avant\n*** Erreur d'exécution : ") + c.said + "\n") << c.body;
+    }
+}
+
+TEST_F(PascalRun, NumbersAreWrittenAndReadAsCalvexDoes) {
+    // Reals computed when the program runs, printed by ECRIRE; then values typed in every form
+    // LIRE takes.
+    const char* values[] = {"0.1 + x * 0.2", "x / 3", "2 / 3 * 3", "1E15 * x", "999999999999999.9 * x",
+                            "0.0001 * x", "0.00009999 * x", "1E300 * x", "5E-324 * x", "-x * 0", "100 * x",
+                            "123456789012345.6 * x", "1 / 7 * 1E-10", "-2.5E-07 * x", "x * 9007199254740993",
+                            "1E22 * x", "0.5 * x + 0.25", "x * 1E-5"};
+    std::string body = "x := 1 ;\n";
+    for (const char* v : values) body += "ECRIRELN (" + std::string(v) + ") ;\n";
+    body += "POUR i := 1 A 12 FAIRE\n  LIRE (y) ;\n  ECRIRE (y, ' ') ;\nFPOUR ;\nLIRE (n, b, c, m) ;\nECRIRELN (n, b, c, m) ;\n";
+    std::string source = "ALGORITHME Nombres ;\nVAR x, y : REEL ; i, n : ENTIER ; b : BOOLEEN ; c : CARACTERE ; m : CHAINE ;\nDEBUT\n" +
+                         body + "FIN.\n";
+    std::vector<std::string> input = {"3,5 .5 5. +2 -0", "1e-400 1E5 2.5e-3", "0.1", "  7  ", "1e308 123456789.123456789",
+                                      "-9223372036854775808 oui   é suite du texte  "};
+    EXPECT_EQ(pascalScreen(source, input), calvexScreen(source, input, dir_ + "/q"));
+}
+
+TEST_F(PascalRun, AleaGivesCalvexsSequenceForTheSameSeed) {
+    std::string source =
+        "ALGORITHME Hasard ;\nVAR i : ENTIER ;\nDEBUT\n  POUR i := 1 A 20 FAIRE\n    ECRIRE (ALEA (1000), ' ', ALEA, ' ') ;\n"
+        "  FPOUR ;\n  ECRIRELN (ALEA (9223372036854775807)) ;\nFIN.\n";
+    EXPECT_EQ(pascalScreen(source, {}), calvexScreen(source, {}, dir_ + "/q"));
+}
+
+}  // namespace
