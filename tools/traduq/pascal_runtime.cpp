@@ -79,7 +79,7 @@ begin
 end;
 
 { À la fin du programme : la ligne commencée est finie, et une erreur que les contrôles de
-  Free Pascal ont trouvée ({$R+}, {$Q+}, les réels) est dite en français. Ces contrôles ne
+  Free Pascal ont trouvée (indices, dépassements, réels) est dite en français. Ces contrôles ne
   savent pas à quelle ligne de l'algorithme ils étaient : le message n'en donne pas. }
 procedure FinDuProgramme;
 var
