@@ -26,8 +26,10 @@ Interp::~Interp() {
 }
 
 void Interp::checkSteps() {
-    if (gInterrupted || steps_ > opt_.maxSteps) tooManySteps();
-    checkAt_ = std::min(opt_.maxSteps, steps_ + kCheckEvery);
+    int64_t made = steps();
+    if (gInterrupted || made > opt_.maxSteps) tooManySteps();
+    checkAt_ = std::min(opt_.maxSteps, made + kCheckEvery);
+    left_ = checkAt_ - made;
 }
 
 void Interp::tooManySteps() const {
@@ -289,13 +291,13 @@ int64_t Interp::forPasses(const SNode& s, Value* v, int64_t x, int64_t to, int64
         // statement's are counted together, except near a check of the budget, where they go
         // one by one.
         for (uint64_t left = rest;; --left, at += stride) {
-            if (steps_ + 2 > checkAt_) [[unlikely]] {
+            if (left_ < 2) [[unlikely]] {
                 curLine_ = s.line;
                 step();
                 v->i = static_cast<int64_t>(at);
                 only->run(*this, *only);
             } else {
-                steps_ += 2;
+                left_ -= 2;
                 v->i = static_cast<int64_t>(at);
                 curLine_ = only->line;
                 only->work(*this, *only);

@@ -346,7 +346,7 @@ void Interp::runProgram(RunResult& result) {
         }
     }
     // The step that went over the budget was not made.
-    result.steps = std::min(steps_, opt_.maxSteps);
+    result.steps = std::min(steps(), opt_.maxSteps);
     if (trace_) trace_->close(std::string(kTraceEnd) + " (" + std::to_string(result.steps) + " pas)");
     result.data = std::move(data_);
     result.results = std::move(results_);

@@ -132,12 +132,16 @@ public:
     [[noreturn]] void fail(std::string text) const { throw RunError{curLine_, std::move(text)}; }
     [[noreturn]] void overflow() const;
     // One step more. The budget and Ctrl+C are looked at together, every kCheckEvery steps and
-    // at the last one of the budget, so that a step costs one comparison.
+    // at the last one of the budget, so that a step costs one decrement and one test of its sign.
     void step() {
-        if (++steps_ > checkAt_) checkSteps();
+        if (--left_ < 0) checkSteps();
     }
     static constexpr int64_t kCheckEvery = 4096;
+    // The steps made so far are checkAt_ - left_: left_ counts down to the next check, at step
+    // checkAt_.
     int64_t checkAt_ = 0;
+    int64_t left_ = 0;
+    int64_t steps() const { return checkAt_ - left_; }
     void checkSteps();
     bool tracing() const { return *traceOn_; }
     void traceLine(int line, const std::string& text) { trace_->line(line, text); }
@@ -266,7 +270,6 @@ public:
     static constexpr int64_t kMaxLiveCells = 8'000'000;
     int64_t liveCells_ = 0;   // values held by the frames of the calls under way
     bool countCells_ = true;  // false when no chain of calls within the depth limit can hold too many
-    int64_t steps_ = 0;
     int depth_ = 0;
     int curLine_ = 0;
     Value result_;
