@@ -108,7 +108,7 @@ class EditFromShell(unittest.TestCase):
             # that no tick preceded, and the others are reported beside it. Each character is
             # taken away again, so that the line never outgrows the window.
             clean, ticked = [], []
-            for ch in "yzabcdefgh":
+            for ch in "yzabcdefghijklmn":
                 before = [t.row(y) for y in range(t.rows)]
                 mark = t.mark()
                 t.type(ch).wait_settled()
@@ -131,12 +131,13 @@ class EditFromShell(unittest.TestCase):
                 # at most one positioning per changed run, and one for the cursor
                 moves = len(re.findall(rb"\x1b\[\d+;\d+H", sent))
                 self.assertLessEqual(moves, runs + 1, sent)
-                # the clock row unchanged since before the previous character: no tick since
+                # the clock row unchanged since before the frame that came before this one (the
+                # previous character's Backspace): no tick in between
                 tick = clock != after[0]
-                clock = before[0]
                 (ticked if tick else clean).append((len(sent), floor, sent))
                 if len(clean) >= 3:
                     break
+                clock = t.row(0)
                 t.keys("Backspace").wait_settled()
             self.assertTrue(clean, "every character followed a clock tick")
             sent, floor, what = max(clean)
