@@ -102,16 +102,28 @@ class EditFromShell(unittest.TestCase):
             clock = t.row(0)
             t.type("x").wait_settled()   # the first change also sets the modified mark
             import re
+            import time
             # Several characters typed, each measured. The menu bar's clock changes every second;
             # a character whose frame follows a tick pays for the colours the clock left (the
-            # terminal's rendition is kept across frames), so the figure is taken on the frames
-            # that no tick preceded, and the others are reported beside it. Each character is
-            # taken away again, so that the line never outgrows the window.
+            # terminal's rendition is kept across frames). So each measure starts just after a
+            # tick: a first character takes the text's colours back, the second is measured, and
+            # it counts as clean when the clock did not tick again meanwhile (on a slow build the
+            # others are reported beside it). Both are taken away again, so that the line never
+            # outgrows the window.
+            def next_tick(shown, timeout=3.0):
+                deadline = time.monotonic() + timeout
+                while t.row(0) == shown and time.monotonic() < deadline:
+                    t.mark()   # reads what the program wrote
+                    time.sleep(0.01)
+                return t.wait_settled(quiet=0.02).row(0)
+
             clean, ticked = [], []
-            for ch in "yzabcdefghijklmn":
+            for ch in "yzabcdefgh":
+                clock = next_tick(t.row(0))
+                t.type("w").wait_settled(quiet=0.05)
                 before = [t.row(y) for y in range(t.rows)]
                 mark = t.mark()
-                t.type(ch).wait_settled()
+                t.type(ch).wait_settled(quiet=0.05)
                 sent = t.bytes_since(mark)
                 after = [t.row(y) for y in range(t.rows)]
                 floor = runs = 0
@@ -131,14 +143,11 @@ class EditFromShell(unittest.TestCase):
                 # at most one positioning per changed run, and one for the cursor
                 moves = len(re.findall(rb"\x1b\[\d+;\d+H", sent))
                 self.assertLessEqual(moves, runs + 1, sent)
-                # the clock row unchanged since before the frame that came before this one (the
-                # previous character's Backspace): no tick in between
-                tick = clock != after[0]
+                tick = after[0] != clock
                 (ticked if tick else clean).append((len(sent), floor, sent))
+                t.keys("Backspace", "Backspace").wait_settled()
                 if len(clean) >= 3:
                     break
-                clock = t.row(0)
-                t.keys("Backspace").wait_settled()
             self.assertTrue(clean, "every character followed a clock tick")
             sent, floor, what = max(clean)
             figures["type one character: bytes"] = sent
