@@ -98,6 +98,7 @@ int main(int argc, char** argv) {
                                          " donnés)");
     const std::string& file = args[0];
     if (file.empty()) sys::badArguments("alignor", "le nom du fichier algorithme est vide");
+    const std::string shown = q::nameText(file);   // the name in the texts, which are code page 437
     char* end = nullptr;
     long w = std::strtol(args[1].c_str(), &end, 10);
     if (end == args[1].c_str() || *end != '\0' || w < 0 || w > 8 || !std::isdigit(static_cast<unsigned char>(args[1][0])))
@@ -109,30 +110,30 @@ int main(int argc, char** argv) {
     bool upper = upperArg == "OUI";
     signal(SIGXFSZ, SIG_IGN);   // a limit on file sizes makes a write fail and be said
     auto path = q::findFile(file);
-    if (!path) return refuse(q::missingFileReason(file) + " : " + q::shortName(file));
+    if (!path) return refuse(q::missingFileReason(file) + " : " + q::shortName(shown));
     auto bytes = sys::readFile(*path);
-    if (!bytes) return refuse("lecture impossible du fichier "_cp + q::shortName(file) + " : " + q::fileErrorReason(errno, *path));
+    if (!bytes) return refuse("lecture impossible du fichier "_cp + q::shortName(shown) + " : " + q::fileErrorReason(errno, *path));
 
     q::IndentResult r = q::indent(*bytes, width, upper);
     if (!r.ok) {
         writeExchange(exchange::kListingFile, q::listing(r.source, r.diags));
         sayNotIndented();
-        printf("%s\n", cp437::toUtf8("alignor : "_cp + file + " non arrangé, "_cp + q::errorCount(r.diags.count())).c_str());
+        printf("%s\n", cp437::toUtf8("alignor : "_cp + shown + " non arrangé, "_cp + q::errorCount(r.diags.count())).c_str());
         return 1;
     }
     // The copy holds the text as it was before this run, even when nothing changes, so that an
     // older copy never stands for it.
     std::string bak = backupFor(*path);
     if (int err = q::replaceFile(bak, *bytes))
-        return refuse("écriture impossible de la copie "_cp + q::shortName(bak) + " : " + q::fileErrorReason(err, bak) +
+        return refuse("écriture impossible de la copie "_cp + q::shortName(q::nameText(bak)) + " : " + q::fileErrorReason(err, bak) +
                       " (l'algorithme n'est pas modifié)"_cp);
     if (r.text != *bytes) {
         if (int err = q::replaceFile(*path, r.text))
-            return refuse("écriture impossible du fichier "_cp + q::shortName(file) + " : " + q::fileErrorReason(err, *path) +
+            return refuse("écriture impossible du fichier "_cp + q::shortName(shown) + " : " + q::fileErrorReason(err, *path) +
                           " (il reste tel qu'il était)"_cp);
     }
     writeExchange(exchange::kListingFile, q::listing(q::normaliseSource(r.text), r.diags));
     if (!writeExchange(exchange::kIndentResultFile, "1\r\n")) sayNotIndented();
-    printf("%s\n", cp437::toUtf8("alignor : "_cp + file + " arrangé"_cp).c_str());
+    printf("%s\n", cp437::toUtf8("alignor : "_cp + shown + " arrangé"_cp).c_str());
     return 0;
 }

@@ -201,6 +201,7 @@ int main(int argc, char** argv) {
     // Answered before the terminal or a signal is touched.
     Arguments a = readArguments(argc, argv);
     const std::string& file = a.file;
+    const std::string shown = q::nameText(file);   // the name in the texts, which are code page 437
     bool simulate = a.simulate;
     // Ctrl+C stops the algorithm, not calvex: the exchange files are still written. No restart
     // of reads, so that a LIRE waiting for a line is interrupted too.
@@ -220,10 +221,10 @@ int main(int argc, char** argv) {
     std::optional<std::string> bytes;
     if (path) bytes = sys::readFile(*path);
     if (!bytes)
-        return failOnFile(con, simulate, (path ? "lecture impossible du fichier "_cp : "fichier introuvable : "_cp) + file);
+        return failOnFile(con, simulate, (path ? "lecture impossible du fichier "_cp : "fichier introuvable : "_cp) + shown);
 
     auto compiled = q::compile(*bytes);
-    if (compiled->diags.count() > 0) return failOnErrors(con, simulate, file, *compiled);
+    if (compiled->diags.count() > 0) return failOnErrors(con, simulate, shown, *compiled);
     writeExchange(exchange::kListingFile, q::listing(compiled->source, compiled->diags));
 
     q::RunOptions opt;
@@ -233,7 +234,7 @@ int main(int argc, char** argv) {
         opt.seeded = true;
         opt.seed = std::strtoull(seed, nullptr, 10);
     }
-    say(con, (simulate ? "Simulation de "_cp : "Exécution de "_cp) + file + "\n");
+    say(con, (simulate ? "Simulation de "_cp : "Exécution de "_cp) + shown + "\n");
     // The trace goes to its file as it grows; when the file cannot be written, the run goes on
     // untraced and says so at the end, as for the other files.
     q::ReplacingFile traceOut(q::pathForCreate(exchange::kTraceFile));

@@ -162,6 +162,27 @@ TEST(Calvex, ANameWithBlanksArrivesInPiecesAndIsJoined) {
     EXPECT_EQ(qt::readFile(dir.file("a b c.alg")).substr(0, 13), "ALGORITHME X ");
 }
 
+// Linux names are UTF-8: the texts, which are code page 437, show their letters, not their bytes.
+TEST(Calvex, AUtf8NameShowsItsLettersOnTheTerminalAndInTheFiles) {
+    qt::TempDir dir;
+    qt::writeFile(dir.file("élève.alg"), "ALGORITHME E ;\r\nDEBUT\r\n  ECRIRELN (1) ;\r\nFIN.\r\n");
+    std::string out;
+    EXPECT_EQ(qt::runProgram(kCalvex, {"élève.alg", "N", "OUI", "3"}, dir.path(), "", &out), 0) << out;
+    EXPECT_NE(out.find("Exécution de élève.alg\n"), std::string::npos) << out;
+    EXPECT_EQ(qt::runProgram(kCalvex, {"été.alg", "S", "OUI", "3"}, dir.path(), "", &out), 2);
+    EXPECT_NE(qt::readFile(dir.file("Fcompil.Vlm")).find("fichier introuvable : \x82t\x82.alg\r\n"), std::string::npos);
+    EXPECT_NE(out.find("fichier introuvable : été.alg\n"), std::string::npos) << out;
+    qt::writeFile(dir.file("noël.alg"), "ALGORITHME N ;\r\nDEBUT\r\nFIN\r\n");
+    qt::runProgram(kCalvex, {"noël.alg", "N", "OUI", "3"}, dir.path(), "", &out);
+    EXPECT_NE(out.find("noël.alg : 1 erreur"), std::string::npos) << out;
+    EXPECT_EQ(qt::runProgram(kAlignor, {"élève.alg", "2", "OUI"}, dir.path(), "", &out), 0);
+    EXPECT_NE(out.find("alignor : élève.alg arrangé\n"), std::string::npos) << out;
+    qt::runProgram(kAlignor, {"noël.alg", "2", "OUI"}, dir.path(), "", &out);
+    EXPECT_NE(out.find("alignor : noël.alg non arrangé"), std::string::npos) << out;
+    qt::runProgram(kAlignor, {"été.alg", "2", "OUI"}, dir.path(), "", &out);
+    EXPECT_NE(out.find("été.alg"), std::string::npos) << out;
+}
+
 TEST(Calvex, ErrorsStopBeforeRunningAndEveryFileSaysSo) {
     qt::TempDir dir;
     qt::writeFile(dir.file("erreurs.alg"), sample("erreurs"));

@@ -60,3 +60,10 @@ namespace q {
 // that the message stays on one line of a window.
 std::string shortName(const std::string& name);
 }  // namespace q
+
+namespace q {
+// A file name as the programs' texts (code page 437) show it: a name that is valid UTF-8, the
+// form of Linux names, through its code page 437 form ("?" for a character it lacks); any other
+// name as its bytes.
+std::string nameText(const std::string& name);
+}  // namespace q
