@@ -43,7 +43,7 @@ EditorApplication::EditorApplication(console::Backend& backend, const std::vecto
     registerEditorTypes();
     Clock = new ClockView(Rect(size.x - 9, 0, size.x, 1));
     insert(Clock);
-    views::CommandSet editing{cmCut, cmCopy, cmPaste, cmUndo, cmClear, cmSave, cmSaveAs, cmFind, cmReplace, cmSearchAgain};
+    views::CommandSet editing{cmCut, cmCopy, cmPaste, cmUndo, cmClear, cmSave, cmSaveAs, cmPrint, cmFind, cmReplace, cmSearchAgain};
     disableCommands(editing);
     EditorDialog = EditorDialogBox;
     EditorInformation = [](std::string_view text) { ShowMessage(std::string(text), {}, mfInformation | mfOKButton); };

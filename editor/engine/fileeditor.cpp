@@ -132,7 +132,9 @@ bool FileEditor::ResizeBuffer(uint32_t n) {
 
 void FileEditor::RefreshCommands() {
     TextEditor::RefreshCommands();
-    views::CommandSet save{cmSave, cmSaveAs};
+    // Printing needs a text too: without an active editor the menu item is greyed rather than
+    // doing nothing.
+    views::CommandSet save{cmSave, cmSaveAs, cmPrint};
     if (state & views::sfActive) enableCommands(save);
     else disableCommands(save);
 }

@@ -40,10 +40,28 @@ TEST(Startup, MonochromeScreenTakesTheMonochromePaletteWithoutShadows) {
 
 TEST(Startup, EditingCommandsStartDisabled) {
     et::Editor e;
-    for (uint16_t c : std::vector<uint16_t>{cmCut, cmCopy, cmPaste, cmUndo, cmClear, cmSave, cmSaveAs, cmFind, cmReplace, cmSearchAgain})
+    for (uint16_t c : std::vector<uint16_t>{cmCut, cmCopy, cmPaste, cmUndo, cmClear, cmSave, cmSaveAs, cmPrint, cmFind,
+                                            cmReplace, cmSearchAgain})
         EXPECT_FALSE(views::View::commandEnabled(c)) << c;
     for (uint16_t c : std::vector<uint16_t>{cmNew, cmOpen, cmQuit, cmAbout, cmAsciiTable})
         EXPECT_TRUE(views::View::commandEnabled(c)) << c;
+}
+
+// Printing follows the active editor: with no edit window, or another window on top, the menu
+// item is greyed and picking it leaves the menu open, instead of closing it having done nothing.
+TEST(Startup, PrintOnlyWithAnActiveEditor) {
+    et::Editor e;
+    e.steps({"", "<Alt+F>n", "<F10><Enter>t", "<Alt+F3>", "<Alt+F3>"}, [&](size_t i) {
+        bool expect = i == 1 || i == 3;   // a new window, or again on top once the chart is closed
+        EXPECT_EQ(views::View::commandEnabled(cmPrint), expect) << i;
+    });
+    e.steps({"<Alt+F>", "i"}, [&](size_t i) {
+        EXPECT_EQ(e.cells(7, 6, 8), "Imprimer") << "the menu is open, and stays open on the greyed item";
+        if (i == 0) {
+            EXPECT_EQ(e.dev.screen().at(6, 7).attr, e.dev.screen().at(6, 4).attr) << "greyed as Sauver";
+            EXPECT_NE(e.dev.screen().at(6, 7).attr, e.dev.screen().at(6, 3).attr) << "not as Ouvrir";
+        }
+    });
 }
 
 TEST(Startup, ClipboardHiddenAndStartFileOpenedOnTop) {
