@@ -9,6 +9,7 @@ import shutil
 import signal
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
@@ -85,6 +86,28 @@ class EditFromShell(unittest.TestCase):
                 self.assertEqual(read(copy), b"{ urgence }" + self.original)
                 self.assertIn(name, t.stderr.decode("utf-8", "replace"))
             self.assertEqual(read(self.alg), self.original, "the file itself is untouched")
+
+    def test_a_hung_up_terminal_leaves_one_emergency_copy(self):
+        """The terminal goes away (its window closed): the read fails and SIGHUP comes too; the
+        modified text is kept once, as matrice.SAV, not again as matrice.SAV.1. The editor runs
+        under a shell, as in a terminal window, so that it is not the one the terminal belongs to;
+        a few rounds, since the order of the two depends on timing."""
+        for _ in range(5):
+            with Term(["/bin/sh", "-c", '"$0" matrice.alg; :', SCRIVEL], cwd=self.dir) as t:
+                t.wait_for("matrice.alg")
+                t.type("{ urgence }").wait_settled()
+                os.close(t.master)
+                t._eof = True
+                t.proc.wait(timeout=10)
+            deadline = time.monotonic() + 10
+            while time.monotonic() < deadline and not os.path.exists(os.path.join(self.dir, "matrice.SAV")):
+                time.sleep(0.05)
+            time.sleep(0.3)
+            copies = sorted(n for n in os.listdir(self.dir) if ".SAV" in n)
+            self.assertEqual(copies, ["matrice.SAV"])
+            self.assertEqual(read(os.path.join(self.dir, "matrice.SAV")), b"{ urgence }" + self.original)
+            self.assertEqual(read(self.alg), self.original, "the file itself is untouched")
+            os.remove(os.path.join(self.dir, "matrice.SAV"))
 
     def test_bytes_written_paste_time_and_peak_memory(self):
         """Figures for BENCHMARKS.md (written to standard error): the bytes sent for one typed
