@@ -345,4 +345,43 @@ const Division kDivisions[] = {
 INSTANTIATE_TEST_SUITE_P(Table, DivisionCase, ::testing::ValuesIn(kDivisions),
                          [](const auto& info) { return "case_" + std::to_string(info.index); });
 
+// An argument that is a local plus or minus a literal is computed in place: its value, and its
+// overflow on the line of the call.
+TEST(Arguments, LocalPlusOrMinusALiteral) {
+    struct Case {
+        const char* arg;
+        int64_t a;
+        const char* want;   // "" for the overflow
+    };
+    const Case cases[] = {
+        {"a + 1", 41, "42"},
+        {"a - 1", 43, "42"},
+        {"a - -5", 37, "42"},
+        {"a + 1", 9223372036854775807, ""},
+        {"a - 1", -9223372036854775807 - 1, ""},
+        {"a - -1", 9223372036854775807, ""},
+    };
+    for (const auto& c : cases) {
+        std::string src = std::string("ALGORITHME Arg ;\nVAR r : ENTIER ;\n") +
+                          "FONCTION Id (x : ENTIER) : ENTIER ;\nDEBUT\n  RETOURNER x ;\nFIN ;\n"
+                          "FONCTION G (a : ENTIER) : ENTIER ;\nDEBUT\n  RETOURNER Id (" + c.arg + ") ;\nFIN ;\n"
+                          "DEBUT\n  r := G (" + std::to_string(c.a) + ") ;\n  ECRIRELN (r) ;\nFIN.\n";
+        if (c.a == INT64_MIN) src.replace(src.find(std::to_string(c.a)), std::to_string(c.a).size(), "-9223372036854775807 - 1");
+        for (bool sim : {false, true}) {
+            qt::Options opt;
+            opt.simulate = sim;
+            auto o = qt::runQ(src, {}, opt);
+            ASSERT_TRUE(o.ran) << src;
+            if (*c.want) {
+                ASSERT_TRUE(o.run.ok) << o.error();
+                EXPECT_EQ(o.results(), std::vector<std::string>{c.want}) << c.arg;
+            } else {
+                EXPECT_FALSE(o.run.ok) << c.arg << " " << c.a;
+                EXPECT_EQ(o.run.errorLine, 9) << c.arg;
+                EXPECT_NE(o.error().find("dépassement de capacité des entiers"), std::string::npos) << o.error();
+            }
+        }
+    }
+}
+
 }  // namespace

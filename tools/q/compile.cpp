@@ -576,6 +576,18 @@ const Node* Interp::compile(const Expr& e) {
         }
         n.oneInteger = n.simpleCall && n.module->locals == 1 && m.params.size() == 1 && !n.passing[0].real &&
                        n.passing[0].slot == 0;
+        if (n.oneInteger) {
+            const Node& arg = *n.args[0];
+            const Expr& x = *arg.e;
+            bool sum = x.kind == ExprKind::Binary && x.type->kind == TypeKind::Int &&
+                       (x.op == TokenKind::Plus || x.op == TokenKind::Minus);
+            if (sum && operandClass(*arg.a) == 2 && operandClass(*arg.b) == 0 &&
+                (x.op == TokenKind::Plus || arg.b->k != INT64_MIN)) {
+                n.localPlusConst = true;
+                n.argSlot = arg.a->slot;
+                n.argAdd = x.op == TokenKind::Plus ? arg.b->k : -arg.b->k;
+            }
+        }
     }
     for (int i = 0; i < 2 && i < static_cast<int>(n.args.size()); ++i) {
         n.opConst[i] = n.args[i]->k;

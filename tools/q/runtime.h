@@ -66,6 +66,12 @@ struct Node {
     };
     bool simpleCall = false;
     bool oneInteger = false;   // a simple call of one integer parameter to a module without variables
+    // Its argument when it is a local plus or minus a literal (Fib (n - 1)): the local's slot and
+    // the literal, added in place (the literal negated for a difference: never the smallest
+    // integer, which a difference would not take).
+    bool localPlusConst = false;
+    int argSlot = 0;
+    int64_t argAdd = 0;
     std::vector<Passing> passing;
     // The expression as written, for the trace: made once, when first needed.
     mutable std::string source;
@@ -298,7 +304,11 @@ public:
 
 [[gnu::always_inline]] inline void Interp::runSimpleCall(const Node& n, Value* locals) {
     const CModule& cm = *n.module;
-    if (n.oneInteger) {
+    if (n.localPlusConst) {
+        int64_t x;
+        if (__builtin_add_overflow(locals_[n.argSlot].i, n.argAdd, &x)) overflow();
+        locals[0].i = x;
+    } else if (n.oneInteger) {
         // The commonest case: one integer argument, no other local.
         locals[0].i = n.a->fi(*this, *n.a);
     } else {
