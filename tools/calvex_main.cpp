@@ -163,6 +163,8 @@ void notRun(bool simulate, const std::string& why, const q::Diagnostics* diags =
                                                  std::to_string(d.col) + ") : " + d.text);
     trace.close(q::kTraceEnd);
     writeExchange(exchange::kTraceFile, std::string(trace.text()));
+    // No object: an empty list, so that no earlier simulation's is shown.
+    if (int err = q::replaceFile(q::pathForCreate(exchange::kObjectsFile), "")) cannotWrite(exchange::kObjectsFile, err);
 }
 
 // Nothing runs: the listing, the other exchange files and the screen say why, and calvex waits
@@ -241,12 +243,21 @@ int main(int argc, char** argv) {
     FILE* traceFile = simulate ? traceOut.open() : nullptr;
     q::Trace trace(traceFile != nullptr);
     if (traceFile) trace.setFile(traceFile);
+    // The objects of each trace line, beside the trace.
+    q::ReplacingFile objectsOut(q::pathForCreate(exchange::kObjectsFile));
+    FILE* objectsFile = traceFile ? objectsOut.open() : nullptr;
+    opt.objects = objectsFile;
     q::RunResult r = q::run(compiled->program, compiled->source, opt, con, simulate ? &trace : nullptr);
     trace.flush();
     if (simulate) {
         int err = traceFile ? traceOut.commit() : traceOut.error();
         if (!err && trace.failed()) err = EIO;
         if (err) cannotWrite(exchange::kTraceFile, err);
+        if (traceFile) {
+            err = objectsFile ? objectsOut.commit() : objectsOut.error();
+            if (!err && r.objectsFailed) err = EIO;
+            if (err) cannotWrite(exchange::kObjectsFile, err);
+        }
     }
     if (!r.ok) {
         std::string msg = "*** Erreur d'exécution (ligne "_cp + std::to_string(r.errorLine) + ") : " + r.error;

@@ -21,6 +21,26 @@ inline constexpr char kListingFile[] = "Fcompil.Vlm";        // the listing of t
 inline constexpr char kIndentResultFile[] = "Erreur.Vlm";    // the indenter's result code
 inline constexpr char kFileListFile[] = "Fichiers.Vlm";      // the shell's file list
 inline constexpr char kReplayFile[] = "Sim.Vlm";             // the trace text shown so far
+inline constexpr char kObjectsFile[] = "Objets.Vlm";         // the objects of a simulation
+
+// "Objets.Vlm", written by the simulator beside the trace: the variables of the module being run
+// and the globals, trace line by trace line. Code page 437, lines ended by CR LF, one record a
+// line; the first character says what the record is:
+//   "#k"             the records that follow belong to trace line k (the k-th line of
+//                    "Simulation.Vlm", from 1); only lines with something to say have one
+//   "> d NAME"       module NAME entered, d calls deep (0: the algorithm itself); its list of
+//                    locals follows, whole, as "L" records
+//   "< d NAME"       back in NAME, d calls deep, after a module ended; its locals follow whole
+//   "* d NAME"       checkpoint (trace line 1, then every 50th line): NAME is being run, d calls
+//                    deep; the whole view follows, its locals as "L", then the globals as "G"
+//   "L path = value" a local of the whole list (parameters first, in their order, then the
+//                    module's variables); "G path = value": a global of the whole list
+//   "l path = value" a local changed; "g path = value": a global changed
+// Paths name a variable, or an element of a small array or record ("t[3]", "m[1, 2]",
+// "e.nom"); bigger ones are one object shown by their first elements. Values are written as the
+// trace writes them (strings and characters quoted); "?" for a variable not yet given a value.
+// The view at trace line k is the last checkpoint at or before k with the records after it up
+// to those of line k applied: reaching any line reads at most 50 lines' records.
 
 // A trace line: the algorithm line number in its first kStepWidth characters, then the text.
 inline constexpr size_t kStepWidth = 3;

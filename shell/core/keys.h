@@ -30,6 +30,7 @@ enum ScanCode : uint8_t {
     kScanAltM = 50,
     kScanAltCloseBracket = 27,   // Alt+]
     kScanF1 = 59,
+    kScanF2 = 60,
     kScanF3 = 61,
     kScanF5 = 63,
     kScanF6 = 64,

@@ -70,7 +70,7 @@ struct ToolOptions {
 };
 
 struct ShellState {
-    std::array<ShellWindow, 8> windows;   // 1..6 the windows, 7 the usage viewer
+    std::array<ShellWindow, 9> windows;   // 1..6 the windows, 7 the usage viewer, 8 the replay's objects
     int activeWindow = 6;
     int windowCount = 6;
     int cycleDirection = 1;

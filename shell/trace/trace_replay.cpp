@@ -56,6 +56,53 @@ void DrawWithBar(int n, Draw draw) {
     w.frameStyle = style;
     w.barShown = true;
 }
+constexpr int kObjects = 8;
+
+// The objects' window as it first appears: over the right part of windows 1 and 4, in colours
+// of its own.
+void prepareObjectsWindow() {
+    ShellWindow& w = g.win(kObjects);
+    if (w.text) return;
+    w.text = std::make_unique<WindowText>();
+    w.title = "Objets";
+    w.x1 = 41, w.y1 = 1, w.x2 = 79, w.y2 = 23;
+    w.altX1 = 1, w.altY1 = 1, w.altX2 = 79, w.altY2 = 23;
+    w.contour = kMagenta, w.fond = kBlack, w.texte = kYellow, w.barre = kMagenta;
+    w.topLine = 1, w.barRow = 1, w.lineNumber = 1;
+    w.atEnd = true;
+}
+
+// Its lines: the module being run, its parameters and variables, then the globals; an object
+// that the last step changed is marked in the first column. The page and bar stay where they
+// were while they still fall on lines.
+void fillObjectsWindow(const ObjectsView& v, bool available) {
+    ShellWindow& w = g.win(kObjects);
+    std::vector<std::string> lines;
+    if (!available) {
+        lines.push_back("Pas de liste des objets :");
+        lines.push_back("simuler de nouveau (Alt+S)");
+    } else if (!v.module.empty()) {
+        lines.push_back((v.depth == 0 ? "Algorithme " : "Module ") + v.module);
+        auto add = [&](const ObjectsView::Item& item) {
+            lines.push_back((item.changed ? "\x10" : " ") + item.path + " = " + item.value);
+        };
+        for (const auto& item : v.locals) add(item);
+        if (v.depth > 0 && !v.globals.empty()) lines.push_back("Globales");
+        for (const auto& item : v.globals) add(item);
+    }
+    w.lineCount = LesserOf(static_cast<int32_t>(lines.size()), kTextSlots);
+    for (int32_t k = 1; k <= kTextSlots; ++k) {
+        std::string& slot = w.text->slot[static_cast<size_t>(k)];
+        slot = k <= w.lineCount ? lines[static_cast<size_t>(k - 1)].substr(0, kLineLength) : std::string();
+    }
+    w.linesRead = w.lineCount;
+    w.atEnd = true;
+    int32_t height = GreaterOf(w.height(), 1);
+    if (w.topLine < 1 || w.topLine + w.barRow - 1 > GreaterOf(w.lineCount, 1) || w.barRow > height) {
+        w.topLine = 1, w.barRow = 1;
+    }
+    w.lineNumber = w.topLine + w.barRow - 1;
+}
 }  // namespace
 
 void TraceSession::readTraceLine() {
@@ -119,9 +166,8 @@ void TraceSession::restoreView(int n, const View& v) {
     w.firstColumn = v.firstColumn;
     if (v.height == w.height() || w.lineCount == 0) {
         w.topLine = v.topLine, w.barRow = v.barRow, w.lineNumber = v.lineNumber;
-        SetWindowFrame(n, w.frameStyle);
         // An inactive frame is drawn without them: the bar's row and the number added.
-        if (v.barShown && !w.barShown) DrawWithBar(n, [n, &w] { DrawInteriorRow(n, w.barRow); DrawLineNumber(n); });
+        redraw(n, v.barShown);
     } else {
         SetWindowFrame(n, w.frameStyle);
         if (v.barShown) DrawWithBar(n, [n, &v] { GoToLine(n, v.lineNumber); });
@@ -129,7 +175,96 @@ void TraceSession::restoreView(int n, const View& v) {
 }
 
 void TraceSession::remember() {
-    history_.push_back(Mark{lineStart_, sim_.size(), sim_.lineCount(), shownStep_, viewOf(1), viewOf(4)});
+    history_.push_back(Mark{lineStart_, sim_.size(), sim_.lineCount(), shownStep_, objectsFrom_, viewOf(1), viewOf(4)});
+}
+
+// Window n drawn whole again, with the bar and number that the replay showed in it.
+void TraceSession::redraw(int n, bool barShown) {
+    ShellWindow& w = g.win(n);
+    SetWindowFrame(n, w.frameStyle);
+    if (barShown && !w.barShown) DrawWithBar(n, [n, &w] { DrawInteriorRow(n, w.barRow); DrawLineNumber(n); });
+}
+
+void TraceSession::objectsAfterStep(int32_t linesBefore) {
+    objectsFrom_ = linesBefore;
+    if (!objectsShown_) return;
+    fillObjectsWindow(objects_.viewAt(sim_.lineCount(), objectsFrom_), objects_.isOpen());
+    showObjects();
+}
+
+void TraceSession::showObjects() {
+    if (!objectsShown_) return;
+    ShellWindow& w = g.win(kObjects);
+    DrawWindow(kObjects, w.x1, w.y1, w.x2, w.y2, w.frameStyle, w.contour, w.fond, w.texte, w.barre);
+}
+
+void TraceSession::toggleObjects() {
+    ShellWindow& w = g.win(kObjects);
+    if (!objectsShown_) {
+        if (!objectsOpened_) {
+            objectsOpened_ = true;
+            objects_.open();
+        }
+        prepareObjectsWindow();
+        objectsShown_ = true;
+        w.isOpen = true;
+        objectsReturn_ = g.activeWindow;
+        SetWindowFrame(g.activeWindow, 0);
+        g.activeWindow = kObjects;
+        w.frameStyle = 1;
+        fillObjectsWindow(objects_.viewAt(sim_.lineCount(), objectsFrom_), objects_.isOpen());
+        showObjects();
+        return;
+    }
+    objectsShown_ = false;
+    w.isOpen = false;
+    w.frameStyle = 0;
+    if (g.activeWindow == kObjects) {
+        g.activeWindow = objectsReturn_;
+        g.win(g.activeWindow).frameStyle = 1;
+    }
+    // What the window covered: windows 1 and 4 drawn again, the active one last.
+    bool bars[2] = {g.win(1).barShown, g.win(4).barShown};
+    SelectScreenArea(kWorkArea);
+    con().textBackground(kBlack);
+    con().textColor(kWhite);
+    con().clrScr();
+    int other = g.activeWindow == 1 ? 4 : 1;
+    redraw(other, bars[other == 1 ? 0 : 1]);
+    redraw(g.activeWindow, bars[g.activeWindow == 1 ? 0 : 1]);
+}
+
+void TraceSession::cycle(int direction) {
+    if (!objectsShown_) {
+        CycleActiveWindow(direction);
+        return;
+    }
+    static constexpr int kOrder[3] = {1, 4, kObjects};
+    int i = 0;
+    while (i < 2 && kOrder[i] != g.activeWindow) ++i;
+    int next = kOrder[(i + (direction > 0 ? 1 : 2)) % 3];
+    g.cycleDirection = direction;
+    SetWindowFrame(g.activeWindow, 0);
+    g.activeWindow = next;
+    SetWindowFrame(next, 1);
+    if (next != kObjects) showObjects();
+}
+
+bool TraceSession::browseObjects(int scan) {
+    if (g.activeWindow != kObjects || (scan != kScanHome && scan != kScanEnd)) return false;
+    ShellWindow& w = g.win(kObjects);
+    SelectScreenArea(kWorkArea);
+    if (scan == kScanHome) {
+        w.topLine = 1, w.barRow = 1, w.lineNumber = 1;
+        DrawInterior(kObjects);
+        DrawLineNumber(kObjects);
+    } else if (w.lineCount > 0 && w.height() >= 1) {
+        int height = w.height();
+        w.topLine = GreaterOf(height * (w.lineCount / height), 1);
+        w.barRow = w.lineCount % height;
+        PageDown(kObjects, false);
+    }
+    return true;
 }
 
 bool TraceSession::stepBack() {
@@ -143,11 +278,16 @@ bool TraceSession::stepBack() {
     sim_.truncate(m.simLines, m.simSize);
     restoreView(1, m.view1);
     restoreView(4, m.view4);
+    // The objects as they were, with the changes of the step before marked.
+    objectsFrom_ = m.objectsFrom;
+    if (objectsShown_) fillObjectsWindow(objects_.viewAt(sim_.lineCount(), objectsFrom_), objects_.isOpen());
+    showObjects();
     return true;
 }
 
 void TraceSession::step() {
     remember();
+    const int32_t before = sim_.lineCount();
     showStep();
     // The lines of the step are kept until they are written; the line in hand is refilled, so
     // each one is copied out first.
@@ -160,10 +300,12 @@ void TraceSession::step() {
     traceEnded_ = trace_.atEnd();
     showTrace();
     shownStep_ = currentStep_;
+    objectsAfterStep(before);
 }
 
 void TraceSession::runToMarker(bool (*isMarker)(std::string_view line)) {
     remember();
+    const int32_t before = sim_.lineCount();
     std::vector<std::string> texts;
     bool found = false;
     while (!found && !trace_.atEnd()) {
@@ -184,10 +326,18 @@ void TraceSession::runToMarker(bool (*isMarker)(std::string_view line)) {
         traceEnded_ = trace_.atEnd();
     }
     shownStep_ = currentStep_;
+    objectsAfterStep(before);
 }
 
 void TraceSession::finish() {
     trace_.close();
+    objects_.close();
+    if (objectsShown_) {
+        objectsShown_ = false;
+        g.win(kObjects).isOpen = false;
+        g.win(kObjects).frameStyle = 0;
+        if (g.activeWindow == kObjects) g.activeWindow = objectsReturn_;
+    }
     g.win(4).frameStyle = 0;
 }
 
@@ -210,13 +360,17 @@ void TraceReplay() {
             case kScanCtrlF9: session.runToMarker(exchange::hasLoopExitMarker); break;
             case kScanCtrlF7: session.runToMarker(exchange::hasModuleEndMarker); break;
             case kScanShiftF9: session.stepBack(); break;
-            case kScanF5: ZoomWindow(); break;
-            case kScanF6: CycleActiveWindow(1); break;
-            case kScanShiftF6: CycleActiveWindow(-1); break;
+            case kScanF2: session.toggleObjects(); break;
+            case kScanF5: ZoomWindow(); session.showObjects(); break;
+            case kScanF6: session.cycle(1); break;
+            case kScanShiftF6: session.cycle(-1); break;
             case kScanF7: ShowClock(); break;
-            case kScanF8: ColourMode(); ShowStatusLine(kStatusReplay); break;
-            case kScanCtrlF5: MoveResizeMode(); ShowStatusLine(kStatusReplay); break;
-            default: BrowseKey(g.activeWindow, scan); break;
+            case kScanF8: ColourMode(); ShowStatusLine(kStatusReplay); session.showObjects(); break;
+            case kScanCtrlF5: MoveResizeMode(); ShowStatusLine(kStatusReplay); session.showObjects(); break;
+            default:
+                if (!session.browseObjects(scan) && BrowseKey(g.activeWindow, scan) && g.activeWindow != 8)
+                    session.showObjects();
+                break;
         }
         if (session.ended()) {
             ShowEndBox();

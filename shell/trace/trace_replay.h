@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "system/files.h"
+#include "trace/objects.h"
 #include "trace/trace_file.h"
 
 namespace shell {
@@ -25,6 +26,15 @@ public:
     bool stepBack();
     int32_t stepsMade() const { return static_cast<int32_t>(history_.size()); }
     bool ended() const { return traceEnded_; }
+    // F2: shows or hides the objects' window (window 8) over the right part of windows 1 and 4.
+    void toggleObjects();
+    bool objectsShown() const { return objectsShown_; }
+    // Draws the objects' window again over what was drawn since (when it is shown).
+    void showObjects();
+    // F6 and Shift+F6 with the objects shown: windows 1, 4 and 8 in turn.
+    void cycle(int direction);
+    // Home and End on the objects' window, which has no file behind it.
+    bool browseObjects(int scan);
     // Closes the trace file; window 4 loses its active frame.
     void finish();
 
@@ -46,8 +56,11 @@ private:
         uint64_t simSize;
         int32_t simLines;
         int32_t shownStep;
+        int32_t objectsFrom;
         View view1, view4;
     };
+    void redraw(int n, bool barShown);
+    void objectsAfterStep(int32_t linesBefore);
     View viewOf(int n) const;
     void restoreView(int n, const View& v);
     void remember();
@@ -63,6 +76,10 @@ private:
     uint64_t lineStart_ = 0;   // offset of the line in hand in the trace file
     std::vector<Mark> history_;
     SimFile sim_;
+    ObjectsFile objects_;
+    bool objectsShown_ = false, objectsOpened_ = false;
+    int32_t objectsFrom_ = 0;   // the lines of "Sim.Vlm" before the last step: its changes are marked
+    int objectsReturn_ = 4;     // the window made active again when the objects are hidden
 };
 
 // The whole replay with its keys, until Esc (the stop box) or the end of the trace (the end box).

@@ -128,6 +128,13 @@ void RedrawWorkArea() {
     con().textBackground(kBlack);
     con().textColor(kWhite);
     con().clrScr();
+    if (g.activeWindow > g.windowCount) {
+        // A window beyond the six (the replay's objects) is active: the six, then it on top.
+        for (int n = 1; n <= g.windowCount; ++n)
+            if (g.win(n).isOpen) SetWindowFrame(n, g.win(n).frameStyle);
+        if (g.win(g.activeWindow).isOpen) SetWindowFrame(g.activeWindow, g.win(g.activeWindow).frameStyle);
+        return;
+    }
     for (int i = 0; i < g.windowCount; ++i) {
         g.activeWindow = g.activeWindow % 6 + 1;
         if (g.win(g.activeWindow).isOpen) SetWindowFrame(g.activeWindow, g.win(g.activeWindow).frameStyle);

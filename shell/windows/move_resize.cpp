@@ -92,8 +92,14 @@ void writeBottomBorder(const ShellWindow& w, int y) {
 
 void RepaintUncovered(int x1, int y1, int x2, int y2) {
     blankCells(x1, y1, x2, y2);
-    int n = g.activeWindow;
-    for (int step = 1; step < g.windowCount; ++step) {
+    int n = g.activeWindow, others = g.windowCount - 1;
+    if (n > g.windowCount) {
+        // The active window is none of the six (the replay's objects): all six, from the first
+        // of the cycle's direction.
+        n = g.cycleDirection >= 0 ? g.windowCount : 1;
+        others = g.windowCount;
+    }
+    for (int step = 1; step <= others; ++step) {
         n = nextInCycle(n);
         const ShellWindow& w = g.win(n);
         if (!w.isOpen || n == g.activeWindow) continue;

@@ -99,13 +99,15 @@ std::string checkInvariants(const console::HeadlessBackend& dev) {
     if (c.x < 0 || c.x > 79 || c.y < 0 || c.y > 24) return "cursor at " + str(c.x) + "," + str(c.y);
     const shell::ShellState& g = shell::g;
     if (g.windowCount != 6) return "windowCount " + str(g.windowCount);
-    if (g.activeWindow < 1 || g.activeWindow > 7) return "active window " + str(g.activeWindow);
+    // 8: the replay's objects, active only while they are shown
+    if (g.activeWindow < 1 || g.activeWindow > 8 || (g.activeWindow == 8 && !g.windows[8].isOpen))
+        return "active window " + str(g.activeWindow);
     if (g.searchText.size() > 25) return "search text of " + str(static_cast<int>(g.searchText.size())) + " characters";
     if (g.activeWindow <= 6 && !g.windows[static_cast<size_t>(g.activeWindow)].isOpen && g.windows[1].isOpen)
         return "active window " + str(g.activeWindow) + " is closed";
-    for (int n = 1; n <= 7; ++n) {
+    for (int n = 1; n <= 8; ++n) {
         const shell::ShellWindow& w = g.windows[static_cast<size_t>(n)];
-        if (n <= 6 ? !w.isOpen : !w.text) continue;
+        if (n <= 6 || n == 8 ? !w.isOpen : !w.text) continue;
         std::string f = checkWindow(n, w);
         if (!f.empty()) return f;
     }

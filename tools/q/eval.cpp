@@ -359,8 +359,12 @@ void Interp::tracedCall(const Node& n, std::vector<Value*>* refs) {
         t.end(callLine);
     }
     Value* savedLocals = locals_;
+    const Module* savedModule = module_;
+    uint64_t savedFrame = frame_;
     size_t savedRefBase = refBase_;
     locals_ = locals;
+    module_ = &m;
+    frame_ = ++frames_;
     refs_ = refStack_.data() + refBase;
     refBase_ = refBase;
     curLine_ = m.line;
@@ -387,6 +391,8 @@ void Interp::tracedCall(const Node& n, std::vector<Value*>* refs) {
     }
     if (cm.compound) releaseLocals(cm, locals);
     locals_ = savedLocals;
+    module_ = savedModule;
+    frame_ = savedFrame;
     refTop_ = refBase;
     refBase_ = savedRefBase;
     refs_ = refStack_.data() + savedRefBase;

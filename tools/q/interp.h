@@ -30,6 +30,10 @@ struct RunOptions {
     uint64_t seed = 0;
     bool seeded = false;
     size_t maxOutput = 1 << 20;   // bytes kept of the results and of the data read
+    // When simulating: the objects of the run, line by line of the trace ("Objets.Vlm"), and,
+    // for tests, the whole list of objects after each trace line.
+    FILE* objects = nullptr;
+    std::vector<std::string>* objectLists = nullptr;
 };
 
 struct RunResult {
@@ -39,6 +43,7 @@ struct RunResult {
     int64_t steps = 0;
     std::string data;      // "Donnees.Vlm": CR LF lines
     std::string results;   // "Resultats.Vlm": CR LF lines
+    bool objectsFailed = false;   // the objects' file could not be written whole
 };
 
 // Set by a signal handler to stop the run at the next step.

@@ -15,6 +15,7 @@
 #include "q/checker.h"
 #include "q/paths.h"
 #include "q/runtime.h"
+#include "q/watch.h"
 #include "system/files.h"
 
 namespace q {
@@ -396,7 +397,12 @@ RunResult run(const Program& program, std::string_view source, const RunOptions&
     RunResult result;
     onLargeStack([&] {
         Interp in(program, source, options, console, trace);
+        Watch watch(in, options.objects, options.objectLists);
+        bool watched = trace && (options.objects || options.objectLists);
+        if (watched) trace->setObserver(&watch);
         in.runProgram(result);
+        if (watched) trace->setObserver(nullptr);
+        result.objectsFailed = watch.failed();
     });
     return result;
 }

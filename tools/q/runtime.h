@@ -254,7 +254,10 @@ public:
     static constexpr bool kNever = false;
     const bool* traceOn_;   // the trace's own flag: a line written now would show
     std::vector<Value> globals_;
-    // The current call: its locals and references.
+    // The current call: its module and a number of its own (traced calls only, for the
+    // objects watched), its locals and references.
+    const Module* module_ = nullptr;
+    uint64_t frame_ = 0, frames_ = 0;
     Value* locals_ = nullptr;
     Value** refs_ = nullptr;
     std::vector<std::unique_ptr<Value[]>> chunks_;

@@ -48,6 +48,7 @@ void Trace::finish(int lineNo, size_t n, bool lineEnds) {
     p[n + 1] = '\n';
     size_ += 3 + n + 2;
     ++lines_;
+    if (observer_) observer_->lineWritten(std::string_view(buf_.get() + size_ - n - 2, n));
     if (file_ && size_ >= kBlock) flush();
 }
 

@@ -21,6 +21,13 @@ using exchange::kModuleEnd;
 // ends, so this closing line is the one left out, and every line before it is shown.
 inline constexpr std::string_view kTraceEnd = "=== Fin de la simulation";
 
+// Told of every line the trace writes, after it is written (the variables watched).
+class TraceObserver {
+public:
+    virtual ~TraceObserver() = default;
+    virtual void lineWritten(std::string_view text) = 0;
+};
+
 class Trace {
 public:
     // The shell's windows keep 120 characters of a line; longer texts are cut, ending in "...".
@@ -36,6 +43,7 @@ public:
     // Sends the trace to an open file; the memory buffer is then emptied at every flush. After
     // a failed write the rest is dropped and failed() says so.
     void setFile(FILE* f) { file_ = f; }
+    void setObserver(TraceObserver* o) { observer_ = o; }
     bool failed() const { return failed_; }
 
     // Whether a line written now would appear: tracing on, not inside hidden loop passes.
@@ -118,6 +126,7 @@ private:
     bool scan_ = false;    // that line may hold line ends
     FILE* file_ = nullptr;
     bool failed_ = false;
+    TraceObserver* observer_ = nullptr;
 };
 
 }  // namespace q

@@ -1,0 +1,60 @@
+// The objects of a simulation, watched line by line of the trace: after every trace line, the
+// variables of the module being run and the globals, with what changed written to "Objets.Vlm"
+// (format in exchange/exchange.h).
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "q/trace.h"
+
+namespace q {
+
+class Interp;
+struct Module;
+struct Type;
+struct Value;
+
+class Watch : public TraceObserver {
+public:
+    // out: the companion file (may be null); lists: for tests, the whole list after each line.
+    Watch(const Interp& in, FILE* out, std::vector<std::string>* lists) : in_(in), out_(out), lists_(lists) {}
+    void lineWritten(std::string_view text) override;
+    bool failed() const { return failed_; }
+
+    // Arrays and records of at most this many values are shown value by value.
+    static constexpr int64_t kSpread = 16;
+    // A checkpoint of every object every this many trace lines.
+    static constexpr int64_t kCheckpointEvery = 50;
+
+private:
+    struct Entry {
+        std::string path, text;
+        bool given = false;
+        std::string shown() const { return given ? text : std::string("?"); }
+    };
+    struct Frame {
+        uint64_t id = 0;
+        std::string name;
+        std::vector<Entry> entries;
+    };
+    void addEntries(std::vector<Entry>& out, const std::string& path, const Value& v, const Type* t, bool given) const;
+    std::vector<Entry> entriesOfFrame(const Module* m, bool given) const;
+    std::vector<Entry> globalEntries() const;
+    void refresh(std::vector<Entry>& entries, const std::vector<Entry>& now);
+    void markGiven(std::vector<Entry>& entries, std::string_view path);
+    void given(std::string_view text);
+    void put(const std::string& record);
+
+    const Interp& in_;
+    FILE* out_;
+    std::vector<std::string>* lists_;
+    std::vector<Frame> frames_;
+    std::vector<Entry> globals_;
+    int64_t line_ = 0;
+    bool failed_ = false;
+};
+
+}  // namespace q
