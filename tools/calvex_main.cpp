@@ -101,7 +101,8 @@ std::string usage() {
                "  ") +
            kListingFile + "     la liste de compilation\n  " + kDataFile + "     les données lues\n  " +
            kResultsFile + "   les résultats écrits\n  " + kTraceFile +
-           "  la trace (simulation seulement)\n"
+           "  la trace (simulation seulement)\n  " + kObjectsFile +
+           "      les objets de chaque ligne de la trace (simulation seulement)\n"
            "\n"
            "État de sortie : 0 fin normale, 1 erreurs de compilation, 2 fichier introuvable\n"
            "ou arguments erronés, 3 erreur d'exécution.\n"

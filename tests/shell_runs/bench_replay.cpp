@@ -28,10 +28,18 @@ void writeFiles() {
         std::snprintf(number, sizeof number, "%3d", i % 999 + 1);
         trace << number << "x := " << i << " ; la trace d'un pas de l'algorithme\r\n";
     }
+    // The objects of that trace, as a simulation writes them: one change a line, a checkpoint
+    // of every object every 50 lines.
+    std::ofstream objects("Objets.Vlm", std::ios::binary);
+    for (int k = 1; k <= kTraceLines; ++k) {
+        objects << "#" << k << "\r\ng x = " << k - 1 << "\r\n";
+        if (k == 1 || k % 50 == 0) objects << "* 0 Bench\r\nG x = " << k - 1 << "\r\nG t[1] = ?\r\nG t[2] = 0\r\n";
+    }
 }
 
-// Steps forward (`back` false) or back: each timed step back undoes an untimed step forward.
-void replayBench(benchmark::State& state, bool back) {
+// Steps forward (`back` false) or back: each timed step back undoes an untimed step forward;
+// `watch`: with the objects' window shown (F2), which follows every step.
+void replayBench(benchmark::State& state, bool back, bool watch) {
     fs::path old = fs::current_path();
     fs::path dir = fs::temp_directory_path() / ("velmorant_bench_" + std::to_string(::getpid()));
     fs::create_directories(dir);
@@ -45,6 +53,7 @@ void replayBench(benchmark::State& state, bool back) {
     shell::LoadWindow(1, "prog.alg", "prog.alg", false);
     shell::TraceSession session;
     session.start();
+    if (watch) session.toggleObjects();
     for (int64_t i = 0; i < state.range(0); ++i) session.step();
     for (auto _ : state) {
         if (back) {
@@ -62,11 +71,15 @@ void replayBench(benchmark::State& state, bool back) {
     fs::current_path(old);
     fs::remove_all(dir);
 }
-void BM_ReplayStep(benchmark::State& state) { replayBench(state, false); }
-void BM_ReplayStepBack(benchmark::State& state) { replayBench(state, true); }
+void BM_ReplayStep(benchmark::State& state) { replayBench(state, false, false); }
+void BM_ReplayStepBack(benchmark::State& state) { replayBench(state, true, false); }
+void BM_ReplayStepWatched(benchmark::State& state) { replayBench(state, false, true); }
+void BM_ReplayStepBackWatched(benchmark::State& state) { replayBench(state, true, true); }
 }  // namespace
 
 BENCHMARK(BM_ReplayStep)->Arg(0)->Arg(50000)->Arg(98000)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReplayStepBack)->Arg(0)->Arg(50000)->Arg(98000)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReplayStepWatched)->Arg(0)->Arg(98000)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReplayStepBackWatched)->Arg(0)->Arg(98000)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
