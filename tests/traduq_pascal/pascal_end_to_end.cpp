@@ -22,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -78,7 +79,13 @@ std::vector<Case> cases() {
         auto fx = qt::readFixture(qt::readFile(std::string(ORACLE_DIR) + "/" + n));
         if (fx) out.push_back({n.substr(0, n.size() - 5), fx->first.source, fx->first.input});
     }
-    for (uint64_t seed = 7001; seed <= 7300; ++seed) {
+    // TRADUQ_SEEDS=first,count runs other generated programs (7001,300 by default).
+    uint64_t first = 7001, count = 300;
+    if (const char* e = std::getenv("TRADUQ_SEEDS")) {
+        first = std::strtoull(e, nullptr, 10);
+        if (const char* comma = std::strchr(e, ',')) count = std::strtoull(comma + 1, nullptr, 10);
+    }
+    for (uint64_t seed = first; seed < first + count; ++seed) {
         qt::GeneratedCase g = qt::generateProgram(seed);
         out.push_back({"seed_" + std::to_string(seed), g.source, g.input});
     }

@@ -106,12 +106,54 @@ std::string Translator::name(const std::string& qname) const {
     return it != global_.values.end() ? it->second : asciiName(qname);
 }
 
-bool Translator::pure(const q::Expr& e) {
-    if (e.kind == q::ExprKind::Call) return false;
+// Whether computing the expression leaves a trace that the order of computing shows: ALEA, or
+// a call of a module that writes, reads, uses a file, draws ALEA, changes a global variable or
+// a VAR parameter (itself or by the modules it calls).
+bool Translator::pure(const q::Expr& e) const {
+    if (e.kind == q::ExprKind::Call && (!e.callee || effects(*e.callee))) return false;
     if (e.kind == q::ExprKind::Builtin && e.builtin == q::Builtin::Alea) return false;
     for (const auto& a : e.args)
         if (!pure(*a)) return false;
     return true;
+}
+
+bool Translator::effects(const q::Module& m) const {
+    auto it = effects_.find(&m);
+    if (it != effects_.end()) return it->second;
+    effects_[&m] = false;   // a recursive call adds nothing
+    bool any = m.refCount > 0;
+    std::function<bool(const q::Block&)> block = [&](const q::Block& b) {
+        for (const auto& s : b) {
+            switch (s->kind) {
+            case q::StmtKind::Read:
+            case q::StmtKind::Write:
+            case q::StmtKind::Open:
+            case q::StmtKind::Close: return true;
+            case q::StmtKind::Assign:
+            case q::StmtKind::For: {
+                const q::Expr* t = s->target.get();
+                while (t->kind == q::ExprKind::Index || t->kind == q::ExprKind::Field) t = t->args[0].get();
+                if (t->loc.store == q::Store::Global) return true;
+                break;
+            }
+            default: break;
+            }
+            for (const q::Expr* x : {s->target.get(), s->expr.get(), s->limit.get(), s->step.get()})
+                if (x && !pure(*x)) return true;
+            for (const auto& i : s->items)
+                if (!pure(*i)) return true;
+            if (block(s->body) || block(s->elseBody)) return true;
+            for (const auto& br : s->branches) {
+                for (const auto& l : br.labels)
+                    if (!pure(*l)) return true;
+                if (block(br.body)) return true;
+            }
+        }
+        return false;
+    };
+    any = any || block(m.body);
+    effects_[&m] = any;
+    return any;
 }
 
 std::string Translator::source(const q::Expr& e) const {
@@ -202,7 +244,14 @@ std::string Translator::expr(const q::Expr& e, int priority) {
 std::string Translator::binary(const q::Expr& e, int priority) {
     const q::Expr& a = *e.args[0];
     const q::Expr& b = *e.args[1];
-    bool zero = (b.kind == q::ExprKind::Int && b.ival == 0) || (b.kind == q::ExprKind::Real && b.rval == 0);
+    // Free Pascal also knows that an integer times 0 is 0.
+    std::function<bool(const q::Expr&)> nothing = [&](const q::Expr& x) {
+        if (x.kind == q::ExprKind::Int) return x.ival == 0;
+        if (x.kind == q::ExprKind::Real) return x.rval == 0;
+        return x.kind == q::ExprKind::Binary && x.op == q::TokenKind::Star && x.opKind == q::TypeKind::Int &&
+               (nothing(*x.args[0]) || nothing(*x.args[1]));
+    };
+    bool zero = nothing(b);
     // What Free Pascal would compute, and refuse, while compiling: a division by a constant zero
     // and a calculation of constants that overflows (the checker leaves them to the run).
     if (zero && (e.op == q::TokenKind::Div || e.op == q::TokenKind::Mod)) {
@@ -212,6 +261,12 @@ std::string Translator::binary(const q::Expr& e, int priority) {
     if (zero && e.op == q::TokenKind::Slash) {
         needs_.checks = true;
         return "ZeroReel(" + expr(a) + ", " + lineArg() + ")";
+    }
+    if (e.op == q::TokenKind::Mod && b.kind == q::ExprKind::Int && (b.ival == 1 || b.ival == -1) &&
+        a.kind != q::ExprKind::Int && a.kind != q::ExprKind::Name) {
+        // Free Pascal knows that x mod 1 is 0 and then does not compute x at all.
+        needs_.checks = true;
+        return "Reste(" + expr(a) + ", " + expr(b) + ")";
     }
     if (e.opKind == q::TypeKind::Int && a.kind == q::ExprKind::Int && b.kind == q::ExprKind::Int) {
         int64_t r = 0;

@@ -119,7 +119,9 @@ private:
     std::string path(const q::Expr& e);     // the variable as LIRE names it: 'v[' + Chaine(i) + ']'
     std::string source(const q::Expr& e) const;   // as written, for the messages
     std::string lineArg() const { return std::to_string(line_); }
-    static bool pure(const q::Expr& e);
+    bool pure(const q::Expr& e) const;
+    bool effects(const q::Module& m) const;
+    mutable std::map<const q::Module*, bool> effects_;
 
     const q::Compiled& c_;
     std::unique_ptr<q::Compiled> raw_;   // the tree before the checker folded constants

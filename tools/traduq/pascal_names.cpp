@@ -41,7 +41,7 @@ const std::unordered_set<std::string>& reservedNames() {
             "ATTENTE", "ATTENDU", "TAMPON", "TAMPONDEBUT", "TAMPONFIN", "DEPUISUNICODE", "LIRELIGNE",
             "ELEMENTSUIVANT", "LIRE", "FICHIER", "LECTURE", "ECRITURE", "AJOUT", "RAISON", "NOMCOURT",
             "FERMERFICHIER", "OUVRIR", "FERMER", "FDF", "VERIFIER", "LIGNESUIVANTE", "ECRIRELIGNE",
-            "LIREVALEUR", "ECRIREVALEUR", "MT", "MTINDEX", "ALEAGRAINE", "ALEASUIVANT", "ALEA", "AVANCER", "REEL", "ZEROENTIER", "ZEROREEL", "DEBORDEMENT", "HORSBORNES",
+            "LIREVALEUR", "ECRIREVALEUR", "MT", "MTINDEX", "ALEAGRAINE", "ALEASUIVANT", "ALEA", "AVANCER", "REEL", "ZEROENTIER", "ZEROREEL", "DEBORDEMENT", "HORSBORNES", "RESTE",
         };
         for (const char* w : words) s.insert(w);
         return s;

@@ -1041,6 +1041,12 @@ begin
   Result := 0;
 end;
 
+{ x mod 1 : Free Pascal, qui sait que cela vaut 0, ne calculerait pas x ; calvex le calcule. }
+function Reste(x, y: Int64): Int64;
+begin
+  Result := x mod y;
+end;
+
 function HorsBornes(indice: Int64; const tableau: string; bas, haut: Int64; ligne: Int64): Int64;
 begin
   Erreur(ligne, 'indice hors des bornes : ' + tableau + '[' + Chaine(indice) + '] alors que les bornes sont ' +

@@ -92,8 +92,10 @@ int Translator::statement(const q::Stmt& s, Writer& w) {
 
 int Translator::assignment(const q::Stmt& s, Writer& w) {
     std::string target = expr(*s.target);
-    if (target.find("HorsBornes(") != std::string::npos) {
-        // calvex computes the value before it finds that the place does not exist.
+    bool literalValue = isLiteral(*s.expr) || s.expr->kind == q::ExprKind::Name;
+    if (target.find("HorsBornes(") != std::string::npos || (!pure(*s.target) && !literalValue)) {
+        // calvex computes the value before the place: before it finds that the place does not
+        // exist, and before the calls in its indices (Pascal may compute the place first).
         std::string v = extraVariable("valeur", pascalTypeOf(s.target->type));
         w.line(v + " := " + valueAs(*s.expr, s.target->type) + ";", s.line);
         w.line(target + " := " + v + ";");
@@ -145,6 +147,17 @@ int Translator::write(const q::Stmt& s, Writer& w) {
             ++n;
         }
         return n;
+    }
+    int impure = 0;
+    for (const auto& item : s.items) impure += !pure(*item);
+    if (impure > 1) {
+        // Free Pascal may compute the parts of a sum of texts in any order: the calls (and
+        // ALEA) are made in calvex's order, one item after the other.
+        std::string t = extraVariable("texte", "string", true);
+        for (size_t i = 0; i < s.items.size(); ++i)
+            w.line(t + " := " + (i ? t + " + " : std::string()) + text(*s.items[i]) + ";", i ? 0 : s.line);
+        w.line(std::string(s.newline ? "Ecrireln(" : "Ecrire(") + t + ");");
+        return static_cast<int>(s.items.size()) + 1;
     }
     std::string t;
     for (const auto& item : s.items) t += (t.empty() ? "" : " + ") + text(*item);
