@@ -1,6 +1,7 @@
 // Reading "Objets.Vlm" (its records are described in exchange/exchange.h).
 #include "trace/objects.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "core/state.h"

@@ -368,7 +368,7 @@ void TraceReplay() {
             case kScanF8: ColourMode(); ShowStatusLine(kStatusReplay); session.showObjects(); break;
             case kScanCtrlF5: MoveResizeMode(); ShowStatusLine(kStatusReplay); session.showObjects(); break;
             default:
-                if (!session.browseObjects(scan) && BrowseKey(g.activeWindow, scan) && g.activeWindow != 8)
+                if (!session.browseObjects(scan) && BrowseKey(g.activeWindow, scan) && g.activeWindow != kObjects)
                     session.showObjects();
                 break;
         }

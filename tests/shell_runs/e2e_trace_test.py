@@ -1,5 +1,6 @@
 """The road of a simulation end to end: velmorant in a pseudo-terminal, read through pyte, with the
-stand-in simulator. Alt+S on a sample algorithm, Alt+T, F9 three times, Esc, Esc, then quit.
+stand-in simulator. Alt+S on a sample algorithm, Alt+T, F9 three times, Esc, Esc, then quit;
+and a step back (Shift+F9) and the objects' window (F2) on the same trace.
 
 Usage: /usr/bin/python3 e2e_trace_test.py PATH/TO/velmorant STANDINS_DIR SAMPLE.alg
 """
@@ -38,6 +39,9 @@ class TraceReplay(unittest.TestCase):
             "Donnees.Vlm": ["4", "8"],
             "Resultats.Vlm": ["Somme = 66"],
             "Simulation.Vlm": ["%3d%s" % (n, text) for n, text in TRACE],
+            # the objects of the trace's lines 1, 3 and 4, as calvex writes them
+            "Objets.Vlm": ["#1", "* 0 Somme", "G i = 1", "G t[1] = ?", "G t[2] = ?", "#3", "g t[1] = 4", "#4",
+                           "g i = 2"],
         }
         for name, lines in exchange.items():
             with open(os.path.join(files, name), "wb") as out:
@@ -116,6 +120,37 @@ class TraceReplay(unittest.TestCase):
         t.type("o")
         self.assertEqual(t.wait_exit(), 0)
         self.assertEqual(t.stderr, b"")
+
+    def test_step_back_and_the_objects(self):
+        t = self.term
+        t.wait_for("Appuyer sur une touche")
+        t.keys("Space").wait_for("Esc:Quitter")
+        t.keys("Alt+S").wait_for("Nom du fichier")
+        t.type("somme").keys("Enter").wait_for("1 somme.ALG")
+        t.keys("Alt+T").wait_for("F9:Pas")
+        t.keys("F9", "F9").wait_for("║t[1] := 4")
+        two = t.rows_text()
+        t.keys("F9").wait_for("║i := 2")
+        # Shift+F9 as the terminal sends it: back to what the second step showed
+        t.keys("Shift+F9").wait_settled()
+        self.assertEqual(t.rows_text(), two)
+        t.keys("F9").wait_for("║i := 2")
+        t.keys("F2").wait_for("8 Objets")
+        self.assertEqual(t.row(1)[40:49], "╔8 Objets")
+        self.assertEqual(t.row(2)[41:57], "Algorithme Somme")
+        self.assertEqual(t.row(3)[41:48], "►i = 2 ")
+        self.assertEqual(t.row(4)[41:51], " t[1] = 4 ")
+        self.assertEqual(t.row(5)[41:51], " t[2] = ? ")
+        self.assertEqual(t.row(24)[:6], "F9:Pas", "the status line does not change")
+        t.keys("Shift+F9").wait_for(" i = 1")
+        self.assertEqual(t.row(4)[41:51], "►t[1] = 4 ")
+        t.keys("F2").wait_settled()
+        self.assertEqual(t.rows_text(), two)
+        t.keys("Esc").wait_for("Arrêt simulation")
+        t.keys("Esc").wait_for("F1:Aide")
+        t.keys("Esc").wait_for("Voulez-vous")
+        t.type("o")
+        self.assertEqual(t.wait_exit(), 0)
 
 
 if __name__ == "__main__":
