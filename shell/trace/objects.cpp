@@ -20,9 +20,15 @@ int64_t numberAt(const std::string& s, size_t from) {
 }
 }  // namespace
 
-bool ObjectsFile::open() {
+bool ObjectsFile::open(int64_t traceTime) {
     close();
     if (!in_.open(exchange::kObjectsFile)) return false;
+    // calvex writes the objects' last bytes as it closes them, after the trace's.
+    constexpr int64_t kLeeway = 2'000'000'000;
+    if (in_.stamp().mtimeNs + kLeeway < traceTime) {
+        in_.close();
+        return false;
+    }
     checkpoints_.clear();
     restart(0, 0);
     return true;

@@ -25,8 +25,10 @@ struct ObjectsView {
 
 class ObjectsFile {
 public:
-    // Opens "Objets.Vlm"; false when there is none (the watch then says so).
-    bool open();
+    // Opens "Objets.Vlm"; false when there is none, or when it is older than the trace
+    // (`traceTime`, nanoseconds) by more than a simulation leaves between the two: a trace that
+    // another program wrote since. The watch then says so.
+    bool open(int64_t traceTime);
     void close();
     bool isOpen() const { return in_.isOpen(); }
     // The objects after trace line `line` (0: before the first), the changes made by the lines

@@ -203,7 +203,7 @@ void TraceSession::toggleObjects() {
     if (!objectsShown_) {
         if (!objectsOpened_) {
             objectsOpened_ = true;
-            objects_.open();
+            objects_.open(trace_.stamp().mtimeNs);
         }
         prepareObjectsWindow();
         objectsShown_ = true;

@@ -383,4 +383,12 @@ TEST_F(WatchKeys, WithoutAnObjectsFileItSaysSo) {
     replay(source, "<F9><F2>");
     EXPECT_EQ(at(42, 3, 25), "Pas de liste des objets :");
     EXPECT_EQ(at(42, 4, 26), "simuler de nouveau (Alt+S)");
+    // an objects file left by an earlier simulation, the trace written since by another program
+    ASSERT_TRUE(simulate(source, {}).ran);
+    std::filesystem::last_write_time("Objets.Vlm", std::filesystem::last_write_time("Simulation.Vlm") - std::chrono::seconds(5));
+    replay(source, "<F9><F2>");
+    EXPECT_EQ(at(42, 3, 25), "Pas de liste des objets :");
+    std::filesystem::last_write_time("Objets.Vlm", std::filesystem::last_write_time("Simulation.Vlm") - std::chrono::seconds(1));
+    replay(source, "<F9><F2>");
+    EXPECT_EQ(at(42, 3, 17), "Algorithme Essai ") << "written by the same simulation";
 }
