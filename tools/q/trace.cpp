@@ -1,6 +1,7 @@
 #include "q/trace.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "console/cp437.h"
@@ -23,14 +24,27 @@ void Trace::makeRoom(size_t n) {
 
 void Trace::growLine(size_t n) { makeRoom(static_cast<size_t>(at_ - (buf_.get() + size_)) + n); }
 
+namespace {
+
+// "000" to "999", the line numbers as the trace writes them.
+constexpr std::array<char, 3000> kNumbers = [] {
+    std::array<char, 3000> t{};
+    for (int i = 0; i < 1000; ++i) {
+        t[3 * i] = static_cast<char>('0' + i / 100);
+        t[3 * i + 1] = static_cast<char>('0' + i / 10 % 10);
+        t[3 * i + 2] = static_cast<char>('0' + i % 10);
+    }
+    return t;
+}();
+
+}  // namespace
+
 void Trace::finish(int lineNo, size_t n, bool lineEnds) {
     // Line numbers beyond 999 cannot be written in three characters; they show as 999.
     int number = lineNo < 0 ? 0 : lineNo > 999 ? 999 : lineNo;
     lastLine_ = number;
     char* p = buf_.get() + size_;
-    p[0] = static_cast<char>('0' + number / 100);
-    p[1] = static_cast<char>('0' + number / 10 % 10);
-    p[2] = static_cast<char>('0' + number % 10);
+    std::memcpy(p, &kNumbers[3 * static_cast<size_t>(number)], 3);
     p += 3;
     if (n > kMaxLineText) {
         std::memcpy(p + kMaxLineText - 3, "...", 3);
