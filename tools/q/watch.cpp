@@ -91,13 +91,64 @@ std::vector<Watch::Entry> Watch::globalEntries() const {
     return out;
 }
 
-// New values: an entry whose value changed has been given one.
-void Watch::refresh(std::vector<Entry>& entries, const std::vector<Entry>& now) {
-    for (size_t i = 0; i < entries.size() && i < now.size(); ++i)
-        if (entries[i].text != now[i].text) {
-            entries[i].text = now[i].text;
-            entries[i].given = true;
+// New values: an entry whose value changed has been given one. The entries are walked in the
+// order addEntries made them, each value's text made in one reused string.
+void Watch::refreshText(std::vector<Entry>& entries, size_t i) {
+    for (char& c : scratch_)
+        if (c == '\r' || c == '\n') c = ' ';
+    if (i >= entries.size() || entries[i].text == scratch_) return;
+    entries[i].text = scratch_;
+    entries[i].given = true;
+    (*changed_)[i] = 1;
+}
+
+void Watch::refreshValue(std::vector<Entry>& entries, size_t& i, const Value& v, const Type* t) {
+    if (t->kind == TypeKind::Array && t->cells <= kSpread && !v.items.empty()) {
+        for (size_t k = 0; k < v.items.size(); ++k) refreshValue(entries, i, v.items[k], t->elem);
+        return;
+    }
+    if (t->kind == TypeKind::Record && t->cells <= kSpread && v.items.size() == t->fields.size()) {
+        for (size_t k = 0; k < t->fields.size(); ++k) refreshValue(entries, i, v.items[k], t->fields[k].type);
+        return;
+    }
+    scratch_.clear();
+    in_.appendShow(scratch_, v, t);
+    refreshText(entries, i++);
+}
+
+// As entriesOfFrame walks the frame.
+void Watch::refreshFrame(std::vector<Entry>& entries, const Module* m) {
+    if (!m) return;
+    size_t i = 0, values = 0;
+    for (size_t p = 0; p < m->params.size(); ++p) {
+        const Param& param = m->params[p];
+        int slot = m->paramSlot[p];
+        const Value* v = param.byRef ? in_.refs_[slot] : &in_.locals_[slot];
+        if (!param.byRef) ++values;
+        if (v) refreshValue(entries, i, *v, param.type);
+    }
+    size_t slot = values;
+    for (const Decl& d : m->decls) {
+        if (d.kind != Decl::Var) continue;
+        for (size_t k = 0; k < d.names.size(); ++k) {
+            if (slot >= m->localTypes.size()) return;
+            refreshValue(entries, i, in_.locals_[slot], m->localTypes[slot]);
+            ++slot;
         }
+    }
+}
+
+// As globalEntries walks the globals.
+void Watch::refreshGlobals() {
+    size_t i = 0, slot = 0;
+    for (const Decl& d : in_.prog_.decls) {
+        if (d.kind != Decl::Var) continue;
+        for (size_t k = 0; k < d.names.size(); ++k) {
+            if (slot >= in_.globals_.size()) return;
+            refreshValue(globals_, i, in_.globals_[slot], in_.prog_.globalTypes[slot]);
+            ++slot;
+        }
+    }
 }
 
 void Watch::markGiven(std::vector<Entry>& entries, std::string_view path) {
@@ -146,12 +197,6 @@ void Watch::lineWritten(std::string_view text) {
         globals_ = globalEntries();
     }
     std::string block;
-    auto shownOf = [](const std::vector<Entry>& entries) {
-        std::vector<std::string> s;
-        s.reserve(entries.size());
-        for (const Entry& e : entries) s.push_back(e.shown());
-        return s;
-    };
     // The module being run: the same call, one left (back in a caller), or one entered.
     char moved = 0;
     if (in_.frame_ != frames_.back().id) {
@@ -167,34 +212,60 @@ void Watch::lineWritten(std::string_view text) {
         }
     }
     Frame& top = frames_.back();
-    std::vector<std::string> localsBefore = shownOf(top.entries), globalsBefore = shownOf(globals_);
-    refresh(top.entries, entriesOfFrame(top.id ? in_.module_ : nullptr, false));
-    refresh(globals_, globalEntries());
+    // What each entry showed before this line: "?" until given, then its text. A text changes
+    // only in the refresh, and an entry once given stays so; the flags below say it all.
+    auto start = [](const std::vector<Entry>& entries, std::vector<char>& given, std::vector<char>& changed) {
+        given.resize(entries.size());
+        changed.assign(entries.size(), 0);
+        for (size_t i = 0; i < entries.size(); ++i) given[i] = entries[i].given;
+    };
+    start(top.entries, localGiven_, localChanged_);
+    start(globals_, globalGiven_, globalChanged_);
+    // The texts before the refresh, kept only where they change and are shown (the list of a
+    // module just entered shows them).
+    changed_ = &localChanged_;
+    refreshFrame(top.entries, top.id ? in_.module_ : nullptr);
+    changed_ = &globalChanged_;
+    refreshGlobals();
+    changed_ = nullptr;
     given(text);
+    auto changedShown = [](const Entry& e, char wasGiven, char textChanged) {
+        return e.given != static_cast<bool>(wasGiven) || (e.given && textChanged);
+    };
     const std::string depth = std::to_string(frames_.size() - 1);
+    // One record line "K path = value", appended piece by piece (no temporary strings).
+    auto record = [&](const char* kind, const std::string& path, std::string_view value) {
+        block.append(kind).append(path).append(" = ").append(value).append("\r\n");
+    };
+    auto head = [&](const char* kind) { block.append(kind).append(depth).append(" ").append(top.name).append("\r\n"); };
+    auto shown = [](const Entry& e) { return e.given ? std::string_view(e.text) : std::string_view("?"); };
     if (moved == '<') {
-        block += "< " + depth + " " + top.name + "\r\n";
-        for (const Entry& e : top.entries) block += "L " + e.path + " = " + e.shown() + "\r\n";
+        head("< ");
+        for (const Entry& e : top.entries) record("L ", e.path, shown(e));
     } else {
         // A module entered: its list as the call made it, then what this line changed in it.
         if (moved == '>') {
-            block += "> " + depth + " " + top.name + "\r\n";
+            // Just made from the values of this line: the refresh changed no text.
+            head("> ");
             for (size_t i = 0; i < top.entries.size(); ++i)
-                block += "L " + top.entries[i].path + " = " + localsBefore[i] + "\r\n";
+                record("L ", top.entries[i].path, localGiven_[i] ? std::string_view(top.entries[i].text) : "?");
         }
         for (size_t i = 0; i < top.entries.size(); ++i)
-            if (top.entries[i].shown() != localsBefore[i])
-                block += "l " + top.entries[i].path + " = " + top.entries[i].shown() + "\r\n";
+            if (changedShown(top.entries[i], localGiven_[i], localChanged_[i]))
+                record("l ", top.entries[i].path, shown(top.entries[i]));
     }
     for (size_t i = 0; i < globals_.size(); ++i)
-        if (globals_[i].shown() != globalsBefore[i])
-            block += "g " + globals_[i].path + " = " + globals_[i].shown() + "\r\n";
+        if (changedShown(globals_[i], globalGiven_[i], globalChanged_[i]))
+            record("g ", globals_[i].path, shown(globals_[i]));
     if (line_ == 1 || line_ % kCheckpointEvery == 0) {
-        block += "* " + depth + " " + top.name + "\r\n";
-        for (const Entry& e : top.entries) block += "L " + e.path + " = " + e.shown() + "\r\n";
-        for (const Entry& e : globals_) block += "G " + e.path + " = " + e.shown() + "\r\n";
+        head("* ");
+        for (const Entry& e : top.entries) record("L ", e.path, shown(e));
+        for (const Entry& e : globals_) record("G ", e.path, shown(e));
     }
-    if (!block.empty()) put("#" + std::to_string(line_) + "\r\n" + block);
+    if (!block.empty()) {
+        put("#" + std::to_string(line_) + "\r\n");
+        put(block);
+    }
     if (lists_) {
         std::string list = top.name + "\n";
         for (const Entry& e : top.entries) list += e.path + " = " + e.shown() + "\n";

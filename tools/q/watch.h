@@ -43,7 +43,13 @@ private:
     void addEntries(std::vector<Entry>& out, const std::string& path, const Value& v, const Type* t, bool given) const;
     std::vector<Entry> entriesOfFrame(const Module* m, bool given) const;
     std::vector<Entry> globalEntries() const;
-    void refresh(std::vector<Entry>& entries, const std::vector<Entry>& now);
+    // The entries' texts brought up to date in place, in the order addEntries made them (no
+    // list made anew at every line): a changed text has been given a value. changed_[i] (of
+    // the list being refreshed) says which texts changed.
+    void refreshValue(std::vector<Entry>& entries, size_t& i, const Value& v, const Type* t);
+    void refreshFrame(std::vector<Entry>& entries, const Module* m);
+    void refreshGlobals();
+    void refreshText(std::vector<Entry>& entries, size_t i);
     void markGiven(std::vector<Entry>& entries, std::string_view path);
     void given(std::string_view text);
     void put(const std::string& record);
@@ -53,6 +59,11 @@ private:
     std::vector<std::string>* lists_;
     std::vector<Frame> frames_;
     std::vector<Entry> globals_;
+    // Per entry of the current frame and of the globals, at the line: given before it, text
+    // changed by it. And the text of one value, made in place.
+    std::vector<char> localGiven_, globalGiven_, localChanged_, globalChanged_;
+    std::vector<char>* changed_ = nullptr;
+    std::string scratch_;
     int64_t line_ = 0;
     bool failed_ = false;
 };
