@@ -220,7 +220,10 @@ std::string Translator::run() {
     out += pascalText("{ " + cp437::toUtf8(p.name) + " : traduction en Pascal par traduq.\n"
                       "  Se compile avec « fpc FICHIER.PAS » (Free Pascal) ; les directives sont ici :\n"
                       "  contrôle des indices et des dépassements, chaînes d'octets de la page de\n"
-                      "  code 437 comme dans l'algorithme, écran en UTF-8. }\n");
+                      "  code 437 comme dans l'algorithme, écran en UTF-8. À la différence de calvex,\n"
+                      "  le programme n'a pas de limite de pas ni de profondeur d'appels, et une erreur\n"
+                      "  trouvée par les contrôles de Free Pascal (indice, dépassement, division) est\n"
+                      "  dite sans sa ligne. }\n");
     out += "program " + programName_ + ";\n\n{$mode objfpc}{$H+}{$R+}{$Q+}{$MINFPCONSTPREC 64}\n\nuses\n  BaseUnix" +
            std::string(needs_.input ? ", termio" : "") + ";\n\n";
     out += pascalText("{ ---- Bibliothèque d'exécution : ce que calvex fait et que Pascal ne fait pas ---- }\n\n");
