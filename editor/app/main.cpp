@@ -1,5 +1,4 @@
 // scrivel: the editor of the system.
-#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -44,19 +43,8 @@ const char kUsage[] =
     "  NO_COLOR           non vide : la palette monochrome\n"
     "\n"
     "Voir aussi : man scrivel, velmorant(1).";
-// A signal that ends the program (or a hang-up): the modified texts are kept as NAME.SAV, once.
-// A hung-up terminal ends the program twice over, by the failed read and by its SIGHUP: the
-// ending signals are held back until the program is gone, and a second call writes nothing.
-void keepModifiedTexts(int) {
-    sigset_t ending;
-    sigemptyset(&ending);
-    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaddset(&ending, sig);
-    sigprocmask(SIG_BLOCK, &ending, nullptr);
-    static volatile sig_atomic_t written = 0;
-    if (written) return;
-    written = 1;
-    editor::WriteEmergencyCopies();
-}
+// A signal that ends the program (or a hang-up): the modified texts are kept as NAME.SAV.
+void keepModifiedTexts(int) { editor::WriteEmergencyCopies(); }
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -73,7 +73,16 @@ void endChild(int sig) {
 
 void (*volatile gExitHook)(int) = nullptr;
 
+// Runs once: a hung-up terminal ends the program twice over, by the failed read and by its
+// SIGHUP, so the ending signals are held back until the program is gone.
 void onExitSignal(int sig) {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (int s : kExitSignals) sigaddset(&ending, s);
+    sigprocmask(SIG_BLOCK, &ending, nullptr);
+    static volatile sig_atomic_t entered = 0;
+    if (entered) return;
+    entered = 1;
     endChild(sig);
     restoreTerminal();
     if (auto hook = gExitHook) hook(sig);
