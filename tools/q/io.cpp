@@ -402,6 +402,7 @@ RunResult run(const Program& program, std::string_view source, const RunOptions&
         if (watched) trace->setObserver(&watch);
         in.runProgram(result);
         if (watched) trace->setObserver(nullptr);
+        watch.flush();
         result.objectsFailed = watch.failed();
     });
     return result;

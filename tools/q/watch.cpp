@@ -185,9 +185,16 @@ void Watch::given(std::string_view text) {
     else markGiven(globals_, path);
 }
 
-void Watch::put(const std::string& record) {
+void Watch::put(std::string_view record) {
     if (!out_ || failed_) return;
-    if (fwrite(record.data(), 1, record.size(), out_) != record.size()) failed_ = true;
+    held_.append(record);
+    if (held_.size() >= kBlock) flush();
+}
+
+void Watch::flush() {
+    if (!out_ || held_.empty()) return;
+    if (!failed_ && fwrite(held_.data(), 1, held_.size(), out_) != held_.size()) failed_ = true;
+    held_.clear();
 }
 
 void Watch::lineWritten(std::string_view text) {

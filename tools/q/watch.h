@@ -22,6 +22,8 @@ public:
     // out: the companion file (may be null); lists: for tests, the whole list after each line.
     Watch(const Interp& in, FILE* out, std::vector<std::string>* lists) : in_(in), out_(out), lists_(lists) {}
     void lineWritten(std::string_view text) override;
+    // Writes out what is still held; failed() then says whether the whole file was written.
+    void flush();
     bool failed() const { return failed_; }
 
     // Arrays and records of at most this many values are shown value by value.
@@ -52,7 +54,7 @@ private:
     void refreshText(std::vector<Entry>& entries, size_t i);
     void markGiven(std::vector<Entry>& entries, std::string_view path);
     void given(std::string_view text);
-    void put(const std::string& record);
+    void put(std::string_view record);
 
     const Interp& in_;
     FILE* out_;
@@ -66,6 +68,8 @@ private:
     std::string scratch_;
     int64_t line_ = 0;
     bool failed_ = false;
+    std::string held_;   // records not yet written: they go out in blocks
+    static constexpr size_t kBlock = 1 << 20;
 };
 
 }  // namespace q
