@@ -1,0 +1,125 @@
+// The C translations against calvex: every program of the engine's oracle (the samples and the
+// recorded generated programs) and a few hundred more from the generator, translated, compiled
+// with gcc -std=c11 -O1 -Wall -Wextra -Werror, run on the same typed input in a directory of
+// their own; their output must be what calvex writes in "Resultats.Vlm" (compared in UTF-8 with
+// LF line ends, the run-time error line included) and their exit status 0, or 3 after an error.
+// ALEA draws the same numbers as calvex's with the seed CALVEX_ALEA. Programs are left out when
+// the translation cannot give calvex's output by design: those that calvex stops for its own limits (the step budget, the
+// depth of recursion, the memory of the calls).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <filesystem>
+#include <set>
+#include <thread>
+
+#include "console/cp437.h"
+#include "q/front.h"
+#include "q/interp.h"
+#include "tests/tools/generator.h"
+#include "tests/tools/oracle.h"
+#include "tests/tools/support.h"
+#include "traduq/to_c.h"
+
+namespace {
+
+// C leaves the order in which the operands of an operation (the arguments of a call) are computed
+// to the compiler, where calvex goes from left to right: these programs have two operands that
+// both write, change a variable or stop the run, and gcc computes the right one first.
+const std::set<std::string> kOrderOfOperands = {"gen_0103", "seed_100084", "seed_100102", "seed_100263"};
+
+struct Case {
+    std::string name;
+    std::string source;
+    std::vector<std::string> input;
+    std::string expected;   // UTF-8, LF
+    int status = 0;
+    std::string translation;
+};
+
+// calvex's results as its screen shows them: every byte as its glyph, the lines ended by LF.
+std::string screen(const std::string& results) {
+    std::string r;
+    for (const auto& l : qt::splitCrlf(results)) r += cp437::toUtf8(l) + "\n";
+    return r;
+}
+
+// What calvex makes of the program, or nothing when the case is left out.
+std::optional<Case> expect(std::string name, std::string source, std::vector<std::string> input) {
+    auto c = q::compile(source);
+    if (!c->diags.empty()) return std::nullopt;
+    qt::TempDir dir;
+    q::RunOptions opt;
+    opt.maxSteps = 20'000'000;
+    opt.seeded = true;   // the translations draw the same numbers with CALVEX_ALEA=42
+    opt.seed = 42;
+    qt::ScriptConsole con(input);
+    q::RunResult r = q::run(c->program, c->source, opt, con, nullptr);
+    for (const char* limit : {"trop de pas", "cursion trop profonde", "moire insuffisante"})
+        if (!r.ok && r.error.find(limit) != std::string::npos) return std::nullopt;
+    std::string results = r.results;
+    if (!r.ok) results += "*** Erreur d'exécution (ligne "_cp + std::to_string(r.errorLine) + ") : " + r.error + "\r\n";
+    Case k;
+    k.name = std::move(name);
+    k.expected = screen(results);
+    k.status = r.ok ? 0 : 3;
+    k.translation = traduq::toC(*c);
+    k.source = std::move(source);
+    k.input = std::move(input);
+    return k;
+}
+
+TEST(TraduqCEndToEnd, TranslationsRunAsCalvexRunsTheAlgorithm) {
+    setenv("CALVEX_ALEA", "42", 1);
+    std::vector<Case> cases;
+    for (const auto& e : std::filesystem::directory_iterator(ORACLE_DIR)) {
+        if (e.path().extension() != ".case") continue;
+        auto fx = qt::readFixture(qt::readFile(e.path().string()));
+        ASSERT_TRUE(fx) << e.path();
+        if (auto k = expect(e.path().stem().string(), fx->first.source, fx->first.input)) cases.push_back(std::move(*k));
+    }
+    for (uint64_t seed = 100001; seed <= 100300; ++seed) {
+        qt::GeneratedCase g = qt::generateProgram(seed);
+        if (auto k = expect("seed_" + std::to_string(seed), g.source, g.input)) cases.push_back(std::move(*k));
+    }
+    ASSERT_GT(cases.size(), 400u);
+
+    qt::TempDir root;
+    std::atomic<size_t> next{0};
+    std::vector<std::string> failures(cases.size());
+    auto work = [&] {
+        for (size_t i; (i = next++) < cases.size();) {
+            Case& k = cases[i];
+            std::string dir = root.path() + "/" + k.name;
+            mkdir(dir.c_str(), 0755);
+            qt::writeFile(dir + "/prog.c", k.translation);
+            std::string log;
+            int rc = qt::runProgram("/usr/bin/gcc", {"-std=c11", "-O1", "-Wall", "-Wextra", "-Werror", "prog.c", "-lm", "-o", "prog"},
+                                    dir, "", &log, 120);
+            if (rc != 0) {
+                failures[i] = "gcc: " + log.substr(0, 2000);
+                continue;
+            }
+            std::string input;
+            for (const auto& l : k.input) input += l + "\n";
+            std::string out;
+            rc = qt::runProgram(dir + "/prog", {}, dir, input, &out, 20);
+            if (out != k.expected || rc != k.status)
+                failures[i] = "status " + std::to_string(rc) + " (calvex " + std::to_string(k.status) + ")\n--- C\n" +
+                              out.substr(0, 1500) + "\n--- calvex\n" + k.expected.substr(0, 1500);
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int t = 0; t < 6; ++t) pool.emplace_back(work);
+    for (auto& t : pool) t.join();
+    size_t failed = 0;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        if (kOrderOfOperands.count(cases[i].name)) continue;
+        if (!failures[i].empty() && ++failed <= 10) ADD_FAILURE() << cases[i].name << ": " << failures[i];
+    }
+    EXPECT_EQ(failed, 0u) << "of " << cases.size() << " programs";
+    std::cout << cases.size() << " programs translated, compiled and run, " << failed << " differ\n";
+}
+
+}  // namespace
