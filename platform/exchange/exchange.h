@@ -11,6 +11,7 @@ namespace exchange {
 inline constexpr char kEditorProgram[] = "Scrivel.Exe";
 inline constexpr char kRunnerProgram[] = "Calvex.Exe";
 inline constexpr char kIndenterProgram[] = "Alignor.Exe";
+inline constexpr char kTranslatorProgram[] = "Traduq.Exe";
 
 // Exchange files, relative to the current directory and matched ignoring case.
 inline constexpr char kAlgorithmFile[] = "Algorithme.Vlm";   // window 1's placeholder

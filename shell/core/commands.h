@@ -10,6 +10,8 @@ void IndentCommand(bool fromMenu);
 void SimulateCommand(bool fromMenu);
 void ExecuteCommand(bool fromMenu);
 void TraceCommand(bool fromMenu);
+// Alt+P and Alt+C: the algorithm translated into Pascal or C, shown in window 1.
+void TranslateCommand(bool pascal);
 // The F10 option menu (shell/ui).
 void OptionMenu();
 

@@ -24,9 +24,11 @@ enum ScanCode : uint8_t {
     kScanAltU = 22,
     kScanAltI = 23,
     kScanAltO = 24,
+    kScanAltP = 25,
     kScanAltA = 30,
     kScanAltS = 31,
     kScanAltX = 45,
+    kScanAltC = 46,
     kScanAltM = 50,
     kScanAltCloseBracket = 27,   // Alt+]
     kScanF1 = 59,

@@ -78,6 +78,8 @@ constexpr KeyCommand kKeyTable[] = {
     {kScanAltA, [] { IndentCommand(false); }, kRedrawWorkArea | kRedrawStatus},
     {kScanAltS, [] { SimulateCommand(false); }, kRedrawWorkArea | kRedrawStatus},
     {kScanAltX, [] { ExecuteCommand(false); }, kRedrawWorkArea | kRedrawStatus},
+    {kScanAltP, [] { TranslateCommand(true); }, kRedrawWorkArea | kRedrawStatus},
+    {kScanAltC, [] { TranslateCommand(false); }, kRedrawWorkArea | kRedrawStatus},
     {kScanAltM, MaskCommand, kRedrawNothing},   // inside: status line, then the work area
     {kScanF1, HelpScreens, kRedrawWorkArea | kRedrawStatus},
     {kScanF3, ReopenPresentation, kRedrawNothing},   // inside

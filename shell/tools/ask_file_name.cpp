@@ -21,6 +21,7 @@ std::string titleBar(char kind) {
     switch (kind) {
         case 'X': return "[          E  X  E  C  U  T  I  O  N         ]";
         case 'S': return "[        S  I  M  U  L  A  T  I  O  N        ]";
+        case 'P': case 'C': return "[        T  R  A  D  U  C  T  I  O  N        ]";
         default: return "[       I  N  D  E  N  T  A  T  I  O  N      ]";
     }
 }

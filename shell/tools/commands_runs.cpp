@@ -136,6 +136,33 @@ void ExecuteCommand(bool fromMenu) {
     g.lastCommand = 'X';
 }
 
+// The translation beside the algorithm: its name with the extension of the language ("PROG.ALG"
+// -> "PROG.C"), as the translator names it.
+static std::string translationName(const std::string& name, bool pascal) {
+    size_t slash = name.rfind('/');
+    size_t dot = name.rfind('.');
+    bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+    return (hasExtension ? name.substr(0, dot) : name) + (pascal ? ".PAS" : ".C");
+}
+
+void TranslateCommand(bool pascal) {
+    KeptFile kept;
+    char kind = pascal ? 'P' : 'C';
+    if (needsPrompt(false)) AskFileName(kind, g.currentFile, g.noFile);
+    if (g.noFile) return;
+    if (!RunProgram(exchange::kTranslatorProgram, toolFileName() + (pascal ? " PASCAL" : " C"))) return kept.restore();
+    g.lastCommand = kind;
+    if (ReadErrorValue() == 0) {
+        LoadWindow(1, exchange::kListingFile, g.currentFile, false);
+        return;
+    }
+    // Written beside the algorithm where the prompt found it; the title is the name as given.
+    auto algorithm = FindFileName(g.currentFile);
+    std::string written = translationName(algorithm ? *algorithm : g.currentFile, pascal);
+    auto found = FindFileName(written);
+    LoadWindow(1, found ? *found : written, translationName(g.currentFile, pascal), false);
+}
+
 void TraceCommand(bool fromMenu) {
     if (g.lastCommand != 'S') {
         if (!fromMenu) ShowError(kErrorForbidden);

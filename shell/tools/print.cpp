@@ -75,7 +75,9 @@ void PrintCommand(bool fromMenu) {
         ShowError(kErrorNoSuchFile);
         return;
     }
-    PrintFile(g.currentFile);
+    // After a translation, window 1 shows it and Alt+I prints it; the algorithm stays current.
+    bool translated = !asked && (g.lastCommand == 'P' || g.lastCommand == 'C');
+    PrintFile(translated ? g.win(1).fileName : g.currentFile);
 }
 
 }  // namespace shell

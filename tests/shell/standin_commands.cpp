@@ -8,6 +8,7 @@ void IndentCommand(bool) {}
 void SimulateCommand(bool) {}
 void ExecuteCommand(bool) {}
 void TraceCommand(bool) {}
+void TranslateCommand(bool) {}
 void OptionMenu() {}
 void OptionsDialog() {}
 void MaskCommand() {}
