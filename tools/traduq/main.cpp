@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,14 +13,12 @@
 #include "q/front.h"
 #include "q/paths.h"
 #include "system/files.h"
+#include "system/options.h"
 #include "traduq/output.h"
 #include "traduq/to_c.h"
 #include "traduq/to_pascal.h"
 
 namespace {
-
-constexpr char kUsage[] = "traduq FICHIER PASCAL|C";
-constexpr char kVersion[] = "traduq (VELMORANT II) 1.0";
 
 void say(FILE* f, const std::string& cp437Text) { fprintf(f, "%s\n", cp437::textToUtf8(cp437Text).c_str()); }
 
@@ -47,43 +44,52 @@ int refuse(const std::string& msg) {
     return 1;
 }
 
-int usageError(const std::string& msg) {
-    say(stderr, "traduq : " + msg);
-    say(stderr, "usage : "_cp + kUsage + " (traduq --help pour l'aide)");
-    return 2;
-}
-
-void help() {
-    say(stdout, "usage : "_cp + kUsage);
-    say(stdout, "Traduit l'algorithme Q FICHIER en Pascal (NOM.PAS) ou en C (NOM.C), écrit à côté de lui"_cp);
-    say(stdout, "dans le même codage et avec les mêmes fins de ligne. La liste de compilation va dans"_cp);
-    say(stdout, "Fcompil.Vlm, et Erreur.Vlm vaut 1 si la traduction est écrite, 0 sinon."_cp);
-    say(stdout, "");
-    say(stdout, "  -h, --help     affiche cette aide"_cp);
-    say(stdout, "  -V, --version  affiche la version"_cp);
+std::string usage() {
+    using namespace exchange;
+    return std::string(
+               "Usage : traduq [-h | --help | -V | --version] [--] FICHIER PASCAL|C\n"
+               "\n"
+               "La traduction des algorithmes Q : écrit à côté de FICHIER sa traduction en\n"
+               "Pascal (NOM.PAS) ou en C (NOM.C), dans le codage et avec les fins de ligne de\n"
+               "FICHIER. C'est ce que lancent Alt+P et Alt+C de velmorant.\n"
+               "\n"
+               "  FICHIER   l'algorithme (nom trouvé sans tenir compte des majuscules) ; un nom\n"
+               "            qui contient des blancs peut venir en plusieurs arguments, un nom\n"
+               "            qui commence par « - » se donne après « -- »\n"
+               "  PASCAL|C  le langage de la traduction\n"
+               "\n"
+               "Options :\n"
+               "  -h, --help     affiche cette aide\n"
+               "  -V, --version  affiche la version\n"
+               "\n"
+               "Fichiers :\n"
+               "  NOM.PAS, NOM.C  la traduction, à côté de FICHIER\n"
+               "  ") +
+           kListingFile + "     la liste de compilation, dans le répertoire courant\n  " + kIndentResultFile +
+           "      1 : traduit, 0 : refusé (la liste dit pourquoi), dans le\n"
+           "                  répertoire courant\n"
+           "\n"
+           "État de sortie : 0 traduit, 1 refusé (erreurs ou écriture impossible),\n"
+           "2 arguments erronés.\n"
+           "\n"
+           "Voir aussi : man traduq, velmorant(1), calvex(1).";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    signal(SIGXFSZ, SIG_IGN);   // a limit on file sizes makes a write fail and be said
-    for (int i = 1; i < argc; ++i) {
-        if (!strcmp(argv[i], "--help") || !strcmp(argv[i], "-h")) {
-            help();
-            return 0;
-        }
-        if (!strcmp(argv[i], "--version") || !strcmp(argv[i], "-V")) {
-            say(stdout, kVersion);
-            return 0;
-        }
-    }
-    std::vector<std::string> args = q::joinNameArguments(argc, argv, 1);
-    if (args.size() != 2) return usageError(args.empty() ? "aucun fichier algorithme indiqué"_cp
-                                                         : "il faut deux arguments, le fichier et le langage"_cp);
-    const std::string file = args[0];
+    // The options and the arguments are checked before anything is read or written: a wrong
+    // count or value ends traduq with a message and status 2.
+    std::vector<std::string> args = q::joinNameArguments(sys::handleOptions(argc, argv, "traduq", usage()), 1);
+    if (args.size() != 2)
+        sys::badArguments("traduq", "il faut deux arguments : FICHIER PASCAL|C (" + std::to_string(args.size()) +
+                                        (args.size() > 1 ? " donnés)" : " donné)"));
+    const std::string& file = args[0];
+    if (file.empty()) sys::badArguments("traduq", "le nom du fichier algorithme est vide");
     const std::string language = q::upperName(args[1]);
     if (language != "PASCAL" && language != "C")
-        return usageError("langage inconnu : "_cp + args[1] + " (PASCAL ou C)");
+        sys::badArguments("traduq", "langage « " + args[1] + " » inconnu : PASCAL ou C");
+    signal(SIGXFSZ, SIG_IGN);   // a limit on file sizes makes a write fail and be said
 
     auto path = q::findFile(file);
     if (!path) return refuse(q::missingFileReason(file) + " : " + q::shortName(file));
