@@ -84,6 +84,16 @@ TEST(TraduqCEndToEnd, TranslationsRunAsCalvexRunsTheAlgorithm) {
         if (auto k = expect("seed_" + std::to_string(seed), g.source, g.input)) cases.push_back(std::move(*k));
     }
     ASSERT_GT(cases.size(), 400u);
+#if defined(__SANITIZE_ADDRESS__)
+    // Under the sanitizers what is checked is the translator itself, which has translated every
+    // program above: a fifth of them are compiled and run, so that the test stays quick.
+    for (size_t i = 0, kept = 0; i < cases.size(); ++i)
+        if (i % 5 == 0) {
+            if (i != kept) cases[kept] = std::move(cases[i]);
+            ++kept;
+        }
+    cases.resize((cases.size() + 4) / 5);
+#endif
 
     qt::TempDir root;
     std::atomic<size_t> next{0};
