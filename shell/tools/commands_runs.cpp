@@ -150,7 +150,7 @@ void TranslateCommand(bool pascal) {
     char kind = pascal ? 'P' : 'C';
     if (needsPrompt(false)) AskFileName(kind, g.currentFile, g.noFile);
     if (g.noFile) return;
-    if (!RunProgram(exchange::kTranslatorProgram, toolFileName() + (pascal ? " PASCAL" : " C"))) return kept.restore();
+    if (!RunProgram(exchange::kTranslatorProgram, toolFileArgument() + (pascal ? " PASCAL" : " C"))) return kept.restore();
     g.lastCommand = kind;
     if (ReadErrorValue() == 0) {
         LoadWindow(1, exchange::kListingFile, g.currentFile, false);
