@@ -933,6 +933,10 @@ std::string CWriter::run() {
     into_ = &header;
     commentsBefore(p_.line);
     line("/* Algorithme " + p_.name + " */");
+    line("/* Traduit en C par traduq : gcc -std=c11 -Wall -x c FICHIER -lm. Comme calvex, sauf que le");
+    line("   programme ne compte pas les pas, ne limite pas la profondeur des appels, ne controle pas");
+    line("   le depassement des reels, et que C peut calculer de droite a gauche deux operandes qui");
+    line("   ecrivent ou s'arretent sur une erreur. */");
     commentsOn(p_.line);
     // Global declarations, each kind in its section.
     into_ = &consts_;
