@@ -28,29 +28,6 @@ uint16_t ask(int16_t code, std::string* name) {
     return EditorDialog ? EditorDialog(code, name) : DefaultEditorDialog(code, name);
 }
 
-// Valid UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF); multiByte tells
-// whether it holds anything beyond ASCII.
-bool validUtf8(std::string_view s, bool& multiByte) {
-    multiByte = false;
-    for (size_t i = 0; i < s.size();) {
-        auto b = static_cast<uint8_t>(s[i]);
-        if (b < 0x80) { ++i; continue; }
-        size_t n = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
-        if (n == 0 || i + n > s.size()) return false;
-        uint32_t cp = b & (0xFF >> (n + 1));
-        for (size_t k = 1; k < n; ++k) {
-            auto c = static_cast<uint8_t>(s[i + k]);
-            if ((c & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        multiByte = true;
-        i += n;
-    }
-    return true;
-}
-
 // Live file editors, for the emergency copies (read from a signal handler).
 constexpr int kMaxLive = 256;
 std::atomic<FileEditor*> gLive[kMaxLive];
@@ -66,7 +43,7 @@ FileForm detectForm(std::string_view bytes) {
     FileForm f;
     f.byteOrderMark = bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark;
     bool multiByte = false;
-    bool valid = validUtf8(bytes.substr(f.byteOrderMark ? kByteOrderMark.size() : 0), multiByte);
+    bool valid = cp437::isUtf8(bytes.substr(f.byteOrderMark ? kByteOrderMark.size() : 0), &multiByte);
     f.utf8 = valid && (multiByte || f.byteOrderMark);
     if (!f.utf8) f.byteOrderMark = false;
     return f;

@@ -36,6 +36,30 @@ constexpr char32_t decodeUtf8(std::string_view s, size_t& i) {
     return cp;
 }
 
+// Valid UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF. multiByte, when given,
+// tells whether it holds anything beyond ASCII.
+inline bool isUtf8(std::string_view s, bool* multiByte = nullptr) {
+    bool beyond = false;
+    for (size_t i = 0; i < s.size();) {
+        auto b = static_cast<uint8_t>(s[i]);
+        if (b < 0x80) { ++i; continue; }
+        size_t n = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+        if (n == 0 || i + n > s.size()) return false;
+        uint32_t cp = b & (0xFF >> (n + 1));
+        for (size_t k = 1; k < n; ++k) {
+            auto c = static_cast<uint8_t>(s[i + k]);
+            if ((c & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        beyond = true;
+        i += n;
+    }
+    if (multiByte) *multiByte = beyond;
+    return true;
+}
+
 // UTF-8 text to code page 437 bytes; characters code page 437 lacks become '?'.
 constexpr std::string fromUtf8(std::string_view utf8) {
     std::string out;

@@ -26,6 +26,33 @@ TEST(Cp437, ControlBytesShowAsGlyphsAndMissingCharactersBecomeQuestionMarks) {
     EXPECT_EQ("Résultats"_cp, std::string("R\x82sultats"));
 }
 
+TEST(Cp437, ValidUtf8IsToldFromOtherBytes) {
+    struct Case {
+        std::string bytes;
+        bool valid, multiByte;
+    } cases[] = {
+        {"", true, false},
+        {"plain ASCII", true, false},
+        {"élève €", true, true},
+        {"\xF0\x9F\x98\x80", true, true},          // U+1F600
+        {"\xF4\x8F\xBF\xBF", true, true},          // U+10FFFF, the last one
+        {"\x82l\x8Ave", false, false},               // code page 437
+        {"\xC3", false, false},                       // cut short
+        {"\xC0\xAF", false, false},                  // overlong "/"
+        {"\xE0\x80\xAF", false, false},             // overlong, three bytes
+        {"\xED\xA0\x80", false, false},             // a surrogate
+        {"\xF4\x90\x80\x80", false, false},        // beyond U+10FFFF
+        {"\xC3\xA9\x41\x80", false, false},        // a lone continuation byte
+    };
+    for (const auto& c : cases) {
+        bool multiByte = !c.multiByte;
+        EXPECT_EQ(cp437::isUtf8(c.bytes, &multiByte), c.valid) << testing::PrintToString(c.bytes);
+        if (c.valid) {
+            EXPECT_EQ(multiByte, c.multiByte) << testing::PrintToString(c.bytes);
+        }
+    }
+}
+
 TEST(Keys, NamesGiveBiosCodes) {
     using namespace console::keys;
     struct Case {

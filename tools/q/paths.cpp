@@ -125,35 +125,9 @@ std::string shortName(const std::string& name) {
     if (name.size() <= 48) return name;
     return name.substr(0, 22) + "..." + name.substr(name.size() - 23);
 }
-}  // namespace q
-
-namespace q {
-namespace {
-bool validUtf8(std::string_view s) {
-    for (size_t i = 0; i < s.size();) {
-        auto b = static_cast<uint8_t>(s[i]);
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        int extra = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-        if (extra < 0 || i + static_cast<size_t>(extra) >= s.size()) return false;
-        char32_t cp = b & (0x3F >> extra);
-        for (int k = 1; k <= extra; ++k) {
-            auto c = static_cast<uint8_t>(s[i + static_cast<size_t>(k)]);
-            if ((c & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        static const char32_t least[4] = {0, 0x80, 0x800, 0x10000};
-        if (cp < least[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += static_cast<size_t>(extra) + 1;
-    }
-    return true;
-}
-}  // namespace
 
 std::string nameText(const std::string& name) {
     if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; })) return name;
-    return validUtf8(name) ? cp437::fromUtf8(name) : name;
+    return cp437::isUtf8(name) ? cp437::fromUtf8(name) : name;
 }
 }  // namespace q
