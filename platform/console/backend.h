@@ -20,6 +20,7 @@ public:
     virtual void present(const CellBuffer& cells, const CursorState& cursor) = 0;
 
     // Next input event; waits up to timeoutMs (negative: no limit). Nothing when the time ran out.
+    // A headless device whose script is spent answers a wait with InputEvent::EndOfScript.
     virtual std::optional<InputEvent> poll(int timeoutMs) = 0;
 
     // Hands the terminal to a child program, and takes it back (the next present repaints all).
@@ -38,9 +39,5 @@ public:
     virtual uint64_t nowMs() = 0;
     virtual void sleepMs(int ms) = 0;
 };
-
-// Thrown by a headless backend when a program asks for input that the script does not hold;
-// tests use it to end a program's key loop.
-struct InputExhausted {};
 
 }  // namespace console

@@ -1,5 +1,6 @@
 // Input events as the programs see them: 16-bit key codes (scan code high byte, character low
-// byte, named in keys.h) with the shift state of that key, mouse reports, and terminal resizes.
+// byte, named in keys.h) with the shift state of that key, mouse reports, terminal resizes, and
+// the end of a headless device's script.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -41,7 +42,9 @@ struct MouseEvent {
 };
 
 struct InputEvent {
-    enum Kind : uint8_t { Key, Mouse, Resize, Paste };
+    // EndOfScript: the headless device has no more keys; every further wait for input gets it
+    // again, and the programs' key loops take it as their cancel. The terminal never sends it.
+    enum Kind : uint8_t { Key, Mouse, Resize, Paste, EndOfScript };
     Kind kind = Key;
     KeyEvent key{};
     MouseEvent mouse{};
@@ -52,6 +55,7 @@ struct InputEvent {
     static InputEvent ofMouse(const MouseEvent& m) { return {Mouse, {}, m, {}}; }
     static InputEvent resize() { return {Resize, {}, {}, {}}; }
     static InputEvent ofPaste(std::string cp437Text) { return {Paste, {}, {}, std::move(cp437Text)}; }
+    static InputEvent endOfScript() { return {EndOfScript, {}, {}, {}}; }
 };
 
 }  // namespace console

@@ -1,6 +1,7 @@
 #include "console/headless.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "console/cp437.h"
 
@@ -16,8 +17,13 @@ void HeadlessBackend::present(const CellBuffer& cells, const CursorState& cursor
 }
 
 std::optional<InputEvent> HeadlessBackend::poll(int timeoutMs) {
+    bool waits = timeoutMs < 0 || (timeoutMs > 0 && !idleWhenEmpty_);
+    if (input_.empty() && waits && whenSpent_) std::exchange(whenSpent_, nullptr)();
     if (input_.empty()) {
-        if (timeoutMs < 0 || (timeoutMs > 0 && !idleWhenEmpty_)) throw InputExhausted{};
+        if (waits) {
+            ++scriptEnds_;
+            return InputEvent::endOfScript();
+        }
         clock_ += static_cast<uint64_t>(timeoutMs);
         return std::nullopt;
     }

@@ -1,6 +1,7 @@
 // Headless console device for tests: keys come from a script, the screen is read back.
 #pragma once
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,9 +31,12 @@ public:
     void pushKey(uint16_t code, uint8_t shift = 0);
     void pushEvent(const InputEvent& e) { input_.push_back(e); }
     bool inputEmpty() const { return input_.empty(); }
-    // An empty script: a poll without waiting returns nothing; a poll with a time limit returns
-    // nothing when this is set (event loops that idle), else throws InputExhausted, as waiting
-    // without a limit always does.
+    // Runs once, the next time a wait finds the script spent, before the end is handed out: a
+    // test looks at the program while it still waits inside its loop (it may type more keys).
+    void whenSpent(std::function<void()> look) { whenSpent_ = std::move(look); }
+    // A spent script: a poll without waiting returns nothing; a poll with a time limit returns
+    // nothing when this is set (event loops that idle), else the end of the script, as waiting
+    // without a limit always does, again at every such poll until more input is given.
     void setIdleWhenEmpty(bool on) { idleWhenEmpty_ = on; }
 
     // What the device shows.
@@ -45,6 +49,8 @@ public:
     void setColours(bool on) { colours_ = on; }
 
     int presents() const { return presents_; }
+    // How many times the end of the script was handed out.
+    int scriptEnds() const { return scriptEnds_; }
     int suspends() const { return suspends_; }
     int resumes() const { return resumes_; }
     uint64_t sleptMs() const { return slept_; }
@@ -53,8 +59,9 @@ private:
     CellBuffer screen_;
     CursorState cursor_;
     std::deque<InputEvent> input_;
+    std::function<void()> whenSpent_;
     uint64_t clock_ = 0, slept_ = 0;
-    int presents_ = 0, suspends_ = 0, resumes_ = 0;
+    int presents_ = 0, suspends_ = 0, resumes_ = 0, scriptEnds_ = 0;
     bool mouse_ = false, colours_ = true, idleWhenEmpty_ = false;
 };
 

@@ -61,6 +61,7 @@ void TextConsole::write(std::string_view bytes) {
 void TextConsole::writeLn() { newLine(); }
 
 void TextConsole::flush() {
+    if (inputEnded_) return;
     cursor_.x = ax1_ + cx_ - 2;
     cursor_.y = ay1_ + cy_ - 2;
     backend_.present(cells_, cursor_);
@@ -84,13 +85,33 @@ uint8_t TextConsole::readByte() {
     for (;;) {
         auto e = backend_.poll(-1);
         if (!e) continue;
+        if (e->kind == InputEvent::EndOfScript) {
+            if (!inputEnded_) atEnd_ = {cells_, ax1_, ay1_, ax2_, ay2_, cx_, cy_, attr_};
+            inputEnded_ = true;
+            return static_cast<uint8_t>(keys::kEsc & 0xFF);
+        }
         if (e->kind == InputEvent::Resize) {
-            backend_.present(cells_, cursor_);
+            if (!inputEnded_) backend_.present(cells_, cursor_);
             continue;
         }
         if (e->kind != InputEvent::Key) continue;
-        if (auto b = byteOf(e->key)) return *b;
+        if (auto b = byteOf(e->key)) {
+            if (inputEnded_) {   // more keys after the end: the screen is shown again first
+                inputEnded_ = false;
+                flush();
+            }
+            return *b;
+        }
     }
+}
+
+void TextConsole::resumeInput() {
+    if (!inputEnded_) return;
+    inputEnded_ = false;
+    cells_ = atEnd_.cells;
+    ax1_ = atEnd_.ax1, ay1_ = atEnd_.ay1, ax2_ = atEnd_.ax2, ay2_ = atEnd_.ay2;
+    cx_ = atEnd_.cx, cy_ = atEnd_.cy, attr_ = atEnd_.attr;
+    pendingScan_.reset();
 }
 
 void TextConsole::delay(int ms) {
@@ -105,7 +126,7 @@ void TextConsole::suspend() {
 
 void TextConsole::resume() {
     backend_.resume();
-    backend_.present(cells_, cursor_);
+    if (!inputEnded_) backend_.present(cells_, cursor_);
 }
 
 }  // namespace console

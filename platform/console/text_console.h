@@ -28,15 +28,23 @@ public:
     void write(char ch) { write(std::string_view(&ch, 1)); }
     void writeLn();                     // to column 1 of the next row (scrolling at the bottom)
 
-    // Keyboard: one byte per call; an extended key gives 0 and then its scan code.
+    // Keyboard: one byte per call; an extended key gives 0 and then its scan code. The end of a
+    // headless script gives Esc, the shell's cancel, at every call until more keys come, and
+    // inputEnded() is then true.
     uint8_t readByte();
+    bool inputEnded() const { return inputEnded_; }
+    // After a run that ended with its input (tests): the console is again as the input left it
+    // (what the program drew while its loops wound down is dropped) and shows what is drawn.
+    void resumeInput();
     void delay(int ms);
 
     // Hands the terminal to a child program and takes it back, repainting the whole screen.
     void suspend();
     void resume();
 
-    // Sends what changed to the device (done before every wait for input and every pause).
+    // Sends what changed to the device (done before every wait for input and every pause). Once
+    // the input has ended nothing more is sent: the device keeps the screen the input left, and
+    // what the program draws while its loops wind down is not shown.
     void flush();
 
     CellBuffer& cells() { return cells_; }
@@ -56,6 +64,13 @@ private:
     int cx_ = 1, cy_ = 1;                 // cursor inside the area
     uint8_t attr_ = 0x07;
     std::optional<uint8_t> pendingScan_;
+    // The end of the input, and the console as it left it.
+    bool inputEnded_ = false;
+    struct Saved {
+        CellBuffer cells{0, 0};
+        int ax1, ay1, ax2, ay2, cx, cy;
+        uint8_t attr;
+    } atEnd_;
 };
 
 }  // namespace console

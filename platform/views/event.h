@@ -63,6 +63,10 @@ struct Event {
     static Event keyDown(uint16_t code, uint8_t shift = 0) {
         Event e; e.what = evKeyDown; e.key.code = code; e.key.shift = shift; return e;
     }
+    // The end of the input (cmEndOfScript). Its mouse place lies in no view, so that a mouse
+    // track it ends chooses nothing.
+    static Event endOfScript();
+    bool isEndOfScript() const;
 };
 
 // Commands of the library.
@@ -92,6 +96,11 @@ enum : uint16_t {
     // A block pasted in the terminal: infoPtr is the const std::string of its code page 437
     // bytes, valid while the event is handled.
     cmPasteText = 40,
+    // The input has ended (a headless device's script is spent, or a test's idle hook stopped the
+    // run). Every modal loop ends on it as on a cancel, without asking its views whether they
+    // may close; every further read gives it again. Never disabled, and the terminal never
+    // gives it.
+    cmEndOfScript = 41,
     // Broadcasts.
     cmReceivedFocus = 50,
     cmReleasedFocus = 51,
@@ -105,5 +114,13 @@ enum : uint16_t {
     cmGrabDefault = 62,
     cmReleaseDefault = 63,
 };
+
+inline Event Event::endOfScript() {
+    Event e = command(cmEndOfScript);
+    e.mouse.where = {-1, -1};
+    return e;
+}
+
+inline bool Event::isEndOfScript() const { return what == evCommand && message.command == cmEndOfScript; }
 
 }  // namespace views

@@ -1,7 +1,6 @@
 #include "views/group.h"
 
 #include <algorithm>
-#include <exception>
 #include <new>
 
 #include "views/program.h"
@@ -169,6 +168,8 @@ uint16_t Group::execute() {
         do {
             Event e;
             getEvent(e);
+            // The input has ended: the loop closes as cancelled, without asking its views.
+            if (e.isEndOfScript()) return endState = cmCancel;
             try {
                 handleEvent(e);
             } catch (const std::bad_alloc&) {
@@ -292,9 +293,8 @@ uint16_t Group::execView(View* p) {
     if (!p) return cmCancel;
     struct Saved {
         Group* self; View* view; Group* oldOwner; View* oldCurrent; uint16_t oldOptions;
-        CommandSet commands; int exceptions;
+        CommandSet commands;
         ~Saved() {
-            if (std::uncaught_exceptions() > exceptions) { gTopViews.clear(); return; }
             if (!oldOwner) self->remove(view);
             if (oldCurrent && self->indexOf(oldCurrent) >= 0) self->setCurrent(oldCurrent);
             view->setState(sfModal, false);
@@ -302,7 +302,7 @@ uint16_t Group::execView(View* p) {
             if (!gTopViews.empty()) gTopViews.pop_back();
             View::setCommands(commands);
         }
-    } saved{this, p, p->owner, current_, p->options, curCommandSet, std::uncaught_exceptions()};
+    } saved{this, p, p->owner, current_, p->options, curCommandSet};
     p->options &= static_cast<uint16_t>(~ofSelectable);
     p->setState(sfModal, true);
     if (!saved.oldOwner) insert(p);

@@ -45,6 +45,7 @@ uint16_t MenuBar::run(int item, bool open, const Event* mouseStart) {
     for (;;) {
         if (!pending) getEvent(e);
         pending = false;
+        if (e.isEndOfScript()) return 0;   // as Esc
         if (e.what == evKeyDown) {
             tracking = false;
             if (menuKey(e, result)) return result;

@@ -106,14 +106,24 @@ void Application::getEvent(Event& event) {
         pending_.pop_front();
     } else {
         flush();
-        auto in = backend_.poll(0);
+        auto in = hookStopped_ ? console::InputEvent::endOfScript() : backend_.poll(0);
         if (!in) {
             idle();
             flush();
-            if (idleHook_ && !idleHook_()) throw StopRun{};
-            in = backend_.poll(idleTimeoutMs);
+            if (idleHook_ && !idleHook_()) {
+                hookStopped_ = true;
+                in = console::InputEvent::endOfScript();
+            } else {
+                in = backend_.poll(idleTimeoutMs);
+            }
+        }
+        if (in && in->kind == console::InputEvent::EndOfScript) {
+            inputEnded_ = true;
+            event = Event::endOfScript();
+            return;
         }
         if (in) {
+            inputEnded_ = false;
             if (translate(*in, event)) filterEvent(event);
         } else if (buttons_ && backend_.nowMs() >= autoAt_) {
             event.what = evMouseAuto;
@@ -237,12 +247,9 @@ void Application::idle() {
 void Application::run() { execute(); }
 
 uint16_t Application::runScript() {
-    try {
-        return execute();
-    } catch (const console::InputExhausted&) {
-    } catch (const StopRun&) {
-    }
-    return 0;
+    inputEnded_ = false;   // a new run shows its screen
+    uint16_t c = execute();
+    return inputEnded_ ? 0 : c;
 }
 
 View* Application::validView(View* p) {
@@ -309,6 +316,7 @@ void Application::drawNotice() {
 }
 
 void Application::flush() {
+    if (inputEnded_) return;
     bool drew = false;
     if (redrawRequested()) {
         setDrawTarget(&screen_);   // requests a redraw itself: cleared once the target is set

@@ -17,9 +17,6 @@ class StatusLine;
 class Dialog;
 class Window;
 
-// Thrown out of the event loop when the idle hook of a test ends the run.
-struct StopRun {};
-
 class Application : public Group {
 public:
     explicit Application(console::Backend& backend);
@@ -42,10 +39,17 @@ public:
 
     void run();
     // Runs until the script of a headless device is used up or the idle hook stops the run;
-    // returns the command that ended the run, or 0 when it was stopped.
+    // returns the command that ended the run, or 0 when the input ended first.
     uint16_t runScript();
-    // Called after each idle pass; returning false stops the run (tests).
-    void setIdleHook(std::function<bool()> hook) { idleHook_ = std::move(hook); }
+    // Called after each idle pass; returning false ends the input (tests): every read then gives
+    // cmEndOfScript, without calling the hook again, until a hook is set anew.
+    void setIdleHook(std::function<bool()> hook) {
+        idleHook_ = std::move(hook);
+        hookStopped_ = false;
+    }
+    // True from the end of the input until the device gives an event again; meanwhile nothing is
+    // shown, so that the device keeps the screen the input left while the loops wind down.
+    bool inputEnded() const { return inputEnded_; }
 
     View* validView(View* p);
     uint16_t executeDialog(Dialog* d, DataList* data);
@@ -102,6 +106,7 @@ private:
     std::function<bool()> idleHook_;
     console::CursorState lastCursor_{};
     bool presented_ = false;
+    bool inputEnded_ = false, hookStopped_ = false;
     // Mouse state.
     uint8_t buttons_ = 0;
     Point where_;

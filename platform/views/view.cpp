@@ -218,8 +218,8 @@ void View::writeStr(int x, int y, std::string_view s, uint8_t color) {
 }
 
 bool View::mouseEvent(Event& e, uint16_t mask) {
-    do { getEvent(e); } while (!(e.what & (mask | evMouseUp)));
-    return e.what != evMouseUp;
+    do { getEvent(e); } while (!(e.what & (mask | evMouseUp)) && !e.isEndOfScript());
+    return e.what != evMouseUp && !e.isEndOfScript();
 }
 
 bool View::eventAvail() {

@@ -148,6 +148,7 @@ void Window::dragByKeyboard(uint8_t mode) {
     for (;;) {
         Event e;
         getEvent(e);
+        if (e.isEndOfScript()) { locate(saved); return; }   // as Esc
         if (e.what != evKeyDown) continue;
         int dx = 0, dy = 0;
         switch (e.key.code) {

@@ -175,6 +175,7 @@ void QuitConfirmation() {
     }
     for (;;) {
         uint8_t b = con().readByte();
+        if (con().inputEnded()) return;   // as N
         if (b == 'O' || b == 'o') {
             g.quitRequested = true;
             return;
@@ -194,6 +195,7 @@ void KeyLoop() {
         assert(g.win(g.activeWindow).isOpen || !g.win(1).isOpen);
         assert(g.searchText.size() <= 25);
         uint8_t b = con().readByte();
+        if (con().inputEnded()) return;
         if (b == kKeyCtrlL) {
             SearchNext();
             ShowStatusLine(kStatusMain);
@@ -218,7 +220,9 @@ void ExitShell() {
 int RunShell() {
     StartUp();
     KeyLoop();
-    ExitShell();
+    // A run whose input ended (a headless device's spent script) stops where it stands: the
+    // exit, which removes the exchange file, belongs to the user's quit.
+    if (!con().inputEnded()) ExitShell();
     return 0;
 }
 

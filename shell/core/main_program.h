@@ -4,10 +4,12 @@
 namespace shell {
 
 void StartUp();
+// The main screen's keys, until the quit is confirmed or the input ends.
 void KeyLoop();
 // Deletes "Algorithme.Vlm", plays the closing animation and clears the screen.
 void ExitShell();
-// The whole program on the device bound by ResetShell; returns the exit status.
+// The whole program on the device bound by ResetShell; returns the exit status. When the input
+// ends (a headless script spent) it returns without the exit.
 int RunShell();
 
 // Alt+F3 and F3.

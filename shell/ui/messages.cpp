@@ -36,7 +36,7 @@ void ShowError(int code) {
     con().textColor(kRed);
     con().gotoXY(57, 1);
     con().write("Appuyer sur \"Entrée\""_cp);
-    while (con().readByte() != kKeyEnter) {
+    while (con().readByte() != kKeyEnter && !con().inputEnded()) {
     }
 }
 
@@ -73,7 +73,7 @@ namespace {
 // Takes a key pressed since the last read, if there is one (a resize meanwhile repaints).
 bool KeyPressed() {
     while (auto e = device().poll(0)) {
-        if (e->kind == console::InputEvent::Key) return true;
+        if (e->kind == console::InputEvent::Key || e->kind == console::InputEvent::EndOfScript) return true;
         if (e->kind == console::InputEvent::Resize) con().flush();
     }
     return false;

@@ -51,5 +51,9 @@ TEST(TextConsole, ExtendedKeysArriveAsZeroThenScanCode) {
     EXPECT_EQ(con.readByte(), 89);
     EXPECT_EQ(con.readByte(), 27);
     EXPECT_EQ(con.readByte(), 0x82);
-    EXPECT_THROW(con.readByte(), console::InputExhausted);
+    EXPECT_FALSE(con.inputEnded());
+    EXPECT_EQ(con.readByte(), 27);   // the end of the script, as Esc, at every read
+    EXPECT_TRUE(con.inputEnded());
+    EXPECT_EQ(con.readByte(), 27);
+    EXPECT_TRUE(con.inputEnded());
 }

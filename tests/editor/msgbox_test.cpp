@@ -21,11 +21,8 @@ uint16_t runBox(et::Editor& e, const std::function<uint16_t()>& show, const std:
         e.dev.type(keys);
         return true;
     });
-    uint16_t r = 0xFFFF;
-    try {
-        r = show();
-    } catch (const views::StopRun&) {
-    }
+    uint16_t r = show();
+    if (e.app->inputEnded()) r = 0xFFFF;
     e.app->setIdleHook(nullptr);
     e.dev.setIdleWhenEmpty(false);
     return r;

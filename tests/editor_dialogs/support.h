@@ -104,10 +104,8 @@ inline uint16_t runModal(et::Editor& e, const std::function<uint16_t()>& show, c
         e.dev.type(scripts[i]);
         return true;
     });
-    try {
-        result = show();
-    } catch (const views::StopRun&) {
-    }
+    result = show();
+    if (e.app->inputEnded()) result = 0xFFFF;
     e.app->setIdleHook(nullptr);
     e.dev.setIdleWhenEmpty(false);
     if (checked) *checked = i;

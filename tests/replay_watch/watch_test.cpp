@@ -87,10 +87,8 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         dev.type(" ");
-        try {
-            shell::RunShell();
-        } catch (const console::InputExhausted&) {
-        }
+        shell::RunShell();
+        scriptEnded();
         g.currentFile = "prog.alg";
         g.noFile = false;
         g.lastCommand = 'S';
@@ -292,10 +290,8 @@ protected:
         for (int n : {2, 3, 5, 6}) g.win(n).isOpen = false;
         shell::LoadWindow(1, g.currentFile, g.currentFile, false);
         dev.type(keys);
-        try {
-            shell::TraceReplay();
-        } catch (const console::InputExhausted&) {
-        }
+        shell::TraceReplay();
+        scriptEnded();
         shell::con().flush();
     }
     std::string at(int x, int y, int count) { return cells(x, y, count); }
@@ -345,13 +341,18 @@ TEST_F(WatchKeys, F2ShowsAndHidesTheWindowOverTheRightPart) {
 
 TEST_F(WatchKeys, F6F8AndCtrlF5WorkOnItAsOnAnyWindow) {
     ASSERT_TRUE(simulate(source, {}).ran);
+    int active = 0;   // while the replay waits for its next key
+    auto activeAtEnd = [&] { dev.whenSpent([&] { active = g.activeWindow; }); };
+    activeAtEnd();
     replay(source, "<F9><F2><F6>");
-    EXPECT_EQ(g.activeWindow, 1) << "windows 1, 4 and 8 in turn";
+    EXPECT_EQ(active, 1) << "windows 1, 4 and 8 in turn";
     EXPECT_EQ(at(41, 2, 9), "┌8 Objets") << "drawn inactive, still on top";
+    activeAtEnd();
     replay(source, "<F9><F2><F6><F6><F6>");
-    EXPECT_EQ(g.activeWindow, 8);
+    EXPECT_EQ(active, 8);
+    activeAtEnd();
     replay(source, "<F9><F2><Shift+F6>");
-    EXPECT_EQ(g.activeWindow, 4);
+    EXPECT_EQ(active, 4);
     // F8 recolours it: contour up by one
     replay(source, "<F9><F2><F8>C<Up><Esc>");
     EXPECT_EQ(g.win(8).contour, 6);

@@ -37,7 +37,8 @@ TEST_F(StartUp, FirstScreenIsTheBannerSixWindowsAndStatusLine) {
 
 TEST_F(StartUp, TitleScreenWaitsForAKey) {
     shell::SelectWholeScreen();
-    EXPECT_THROW(shell::TitleScreen(), console::InputExhausted);
+    shell::TitleScreen();
+    EXPECT_TRUE(shell::con().inputEnded());
     EXPECT_EQ(cells(25, 8, 27), " V  E  L  M  O  R  A  N  T ");
     EXPECT_EQ(cells(8, 21, 33), " Version 2.04  ( 2 février 2001 )");
     EXPECT_EQ(cells(49, 24, 29), " << Appuyer sur une touche >>");
@@ -264,7 +265,8 @@ class ErrorLine : public ShellTest {};
 
 TEST_F(ErrorLine, ShowsTheTextBlinkingAndWaitsForEnter) {
     dev.type("ab<Esc>");
-    EXPECT_THROW(shell::ShowError(4), console::InputExhausted);
+    shell::ShowError(4);
+    EXPECT_TRUE(shell::con().inputEnded());
     EXPECT_EQ(cells(1, 25, 29), " Erreur : Fichier inexistant ");
     EXPECT_EQ(cells(57, 25, 20), "Appuyer sur \"Entrée\"");
     EXPECT_EQ(attrAt(2, 25), 0xF4);

@@ -205,9 +205,11 @@ TEST_F(Commands, AlgorithmFoundAlongPathIsShownByIndentAndTrace) {
     EXPECT_EQ(g.win(1).line(1), "ALGO far");
     EXPECT_EQ(g.win(1).title, "far.ALG");
     shell::ResetShell(dev);
+    dev.whenSpent([] {   // while the replay waits for its next key
+        EXPECT_EQ(g.win(1).line(2), "DEBUT");
+        EXPECT_EQ(g.win(1).lineNumber, 2);
+    });
     EXPECT_FALSE(runShell("<Alt+S>far<Enter><Alt+T><F9>"));
-    EXPECT_EQ(g.win(1).line(2), "DEBUT");
-    EXPECT_EQ(g.win(1).lineNumber, 2);
     EXPECT_EQ(runs().back(), "Calvex.Exe|far.ALG|S|OUI|3");
 }
 
@@ -251,7 +253,8 @@ TEST_F(Commands, TheReturnFromAToolIsOneFrameOfTheReloadedWindows) {
         FramesAfterResume device;
         shell::ResetShell(device);
         device.type(std::string(" ") + script);
-        EXPECT_THROW(shell::RunShell(), console::InputExhausted);
+        EXPECT_EQ(shell::RunShell(), 0);
+        EXPECT_TRUE(scriptEnded());
         EXPECT_EQ(device.framesBeforeNextKey, 1);
         EXPECT_EQ(device.first, device.screenText());
         if (std::string(script) != "<Alt+E>") {

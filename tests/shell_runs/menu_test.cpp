@@ -112,10 +112,12 @@ TEST_F(Menu, EditFromTheMenuTitlesWindowThreeInLowerCase) {
 
 TEST_F(Menu, TraceFromTheMenuStartsTheReplay) {
     toolWrites(calvexFiles("  1a\r\n  2b\r\n  3c\r\n"));
+    dev.whenSpent([] {   // while the replay waits for its next key
+        EXPECT_FALSE(g.win(2).isOpen);
+        EXPECT_EQ(g.activeWindow, 4);
+    });
     EXPECT_FALSE(runShell("<Alt+S>prog<Enter><F10>T"));
     EXPECT_EQ(row(25).substr(0, 6), "F9:Pas");
-    EXPECT_FALSE(g.win(2).isOpen);
-    EXPECT_EQ(g.activeWindow, 4);
 }
 
 TEST_F(Menu, UsageViewerKeepsTheActiveWindow) {

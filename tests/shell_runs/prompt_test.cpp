@@ -119,17 +119,19 @@ TEST_F(Prompt, LineEditorOverwritesRefusesThe26thAndRecallsTheLastName) {
 
 TEST_F(Prompt, F3ChoosesFromTheFileList) {
     for (const char* name : {"a.alg", "b.alg", "c.alg", "d.alg"}) writeFile(name, "");
+    int chooserX1 = 0, active = 0;   // while the list waits for its next key
+    dev.whenSpent([&] { chooserX1 = g.win(5).x1, active = g.activeWindow; });
     EXPECT_FALSE(runShell("<Alt+S><F3><Down><Down>"));
     // Window 5 lies under the prompt box, active, with its bar on the third name.
     EXPECT_EQ(at(20, 14, 11), "╔5 Fichiers");
     EXPECT_EQ(at(65, 23, 1), "╝");
     EXPECT_EQ(at(21, 17, 5), "c.alg");
-    EXPECT_EQ(g.activeWindow, 5);
+    EXPECT_EQ(active, 5);
     EXPECT_EQ(at(20, 12, 19), "║Nom du fichier : ?");
     // The list is of the working directory: the name alone, so that window 1's title shows it.
     std::string chosen = "c.alg";
     EXPECT_EQ(at(39, 12, 7), "c.alg  ");
-    EXPECT_EQ(g.win(5).x1, 20);
+    EXPECT_EQ(chooserX1, 20);
 
     shell::ResetShell(dev);
     EXPECT_FALSE(runShell("<Alt+S><F3><Down><Down><Enter>"));

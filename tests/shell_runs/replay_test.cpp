@@ -188,12 +188,8 @@ protected:
     // Runs the replay on the keys; false when it was still waiting when they ran out.
     bool replay(const std::string& keys) {
         dev.type(keys);
-        try {
-            shell::TraceReplay();
-            return true;
-        } catch (const console::InputExhausted&) {
-            return false;
-        }
+        shell::TraceReplay();
+        return !scriptEnded();
     }
     void prepare(const std::string& simulation) {
         writeFile("Simulation.Vlm", simulation);
@@ -282,17 +278,17 @@ TEST_F(ReplayKeys, TheMenuOfAModeRunsNoToolDuringTheReplay) {
     EXPECT_EQ(at(1, 11, 22), "►▲▲▲▲▲▲▲▲▲▲▲▲▲▲▲▲▲▲▲▲◄") << "no Trace line: nine lines";
     shell::ResetShell(dev);
     fs::remove(dir_ / "standin.log");
+    dev.whenSpent([] { EXPECT_FALSE(g.win(2).isOpen); });   // while the replay waits for its next key
     EXPECT_FALSE(runShell("<Alt+S>prog<Enter><Alt+T><F9><Ctrl+F5><F10>tsxeam<Esc><Esc><F9>"));
     EXPECT_EQ(runs().size(), 1u) << "only the simulation before the replay ran";
     EXPECT_EQ(readFile("Sim.Vlm"), "a\r\nb\r\n") << "the replay goes on where it was";
-    EXPECT_FALSE(g.win(2).isOpen);
 }
 
 TEST_F(ReplayKeys, PresentationStaysClosedDuringTheReplay) {
     toolWrites(calvexFiles(trace({{"  3", "a"}, {"  5", "b"}, {"  7", "c"}})));
     shell::ResetShell(dev);
+    dev.whenSpent([] { EXPECT_FALSE(g.win(6).isOpen); });   // while the replay waits for its next key
     EXPECT_FALSE(runShell("<Alt+S>prog<Enter><Alt+T><F9><Ctrl+F5><F3><Esc><F9>"));
-    EXPECT_FALSE(g.win(6).isOpen);
     EXPECT_EQ(readFile("Sim.Vlm"), "a\r\nb\r\n");
 }
 

@@ -48,9 +48,11 @@ TEST_F(Utf8, TypingTheNameInCodePage437LettersRunsThatFile) {
 }
 
 TEST_F(Utf8, TheAlgorithmIsShownInCodePage437DuringTheReplay) {
+    dev.whenSpent([] {   // while the replay waits for its next key
+        EXPECT_EQ(g.win(1).line(1), "ALGO élève"_cp);
+        EXPECT_EQ(g.win(1).line(3), "  ÉCRIRE(\"déjà\")"_cp);
+    });
     EXPECT_FALSE(runShell("<Alt+S>élève<Enter><Alt+T>"));
-    EXPECT_EQ(g.win(1).line(1), "ALGO élève"_cp);
-    EXPECT_EQ(g.win(1).line(3), "  ÉCRIRE(\"déjà\")"_cp);
     EXPECT_EQ(at(2, 3, 10), "ALGO élève");
     EXPECT_EQ(at(2, 5, 16), "  ÉCRIRE(\"déjà\")");
 }

@@ -59,10 +59,8 @@ protected:
     template <class... S>
     void keys(S&&... steps) {
         (sdev.steps.push_back(Step(std::forward<S>(steps))), ...);
-        try {
-            shell::KeyLoop();
-        } catch (const console::InputExhausted&) {
-        }
+        shell::KeyLoop();
+        scriptEnded();
         sdev.steps.clear();
         shell::con().flush();
     }
@@ -70,10 +68,8 @@ protected:
     template <class... S>
     void run(const std::function<void()>& command, S&&... steps) {
         (sdev.steps.push_back(Step(std::forward<S>(steps))), ...);
-        try {
-            command();
-        } catch (const console::InputExhausted&) {
-        }
+        command();
+        scriptEnded();
         sdev.steps.clear();
         shell::con().flush();
     }

@@ -23,10 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The session ends because the keys ran out, or because a check failed.
-struct KeysDone {};
-struct CheckFailed {};
-
 std::atomic<uint64_t> gBeats{0};
 
 std::string lines(int count, const std::string& prefix, int longEvery = 0) {
@@ -229,7 +225,12 @@ void drive(const std::function<std::optional<std::string>(const console::Headles
     // Keys without a change of the screen: a box that no key of the set leaves would show so.
     std::string lastScreen;
     int unchanged = 0;
+    // Once the keys are done or a check failed, no more keys: the script is spent, and the shell
+    // winds down from wherever it waits and returns (the reads meanwhile do not feed the
+    // watchdog, so that a loop that never ends is caught).
+    bool done = false;
     dev.onWait = [&] {
+        if (done) return;
         ++gBeats;
         res.failure = checkInvariants(dev);
         if (res.failure.empty()) {
@@ -238,10 +239,16 @@ void drive(const std::function<std::optional<std::string>(const console::Headles
             lastScreen = std::move(now);
             if (unchanged >= 600) res.failure = "the screen did not change for 600 keys";
         }
-        if (!res.failure.empty()) throw CheckFailed{};
+        if (!res.failure.empty()) {
+            done = true;
+            return;
+        }
         observe(dev, res.seen);
         auto k = next(dev);
-        if (!k) throw KeysDone{};
+        if (!k) {
+            done = true;
+            return;
+        }
         res.keys.push_back(*k);
         ++res.seen.keys;
         dev.type(*k);
@@ -251,10 +258,10 @@ void drive(const std::function<std::optional<std::string>(const console::Headles
         shell::ResetShell(dev);
         try {
             shell::RunShell();
-            ++res.seen.quits;
-            continue;
-        } catch (const KeysDone&) {
-        } catch (const CheckFailed&) {
+            if (!shell::con().inputEnded()) {
+                ++res.seen.quits;
+                continue;
+            }
         } catch (const shell::RunTimeError& e) {
             res.failure = "run-time error: " + e.message();
         } catch (const std::exception& e) {

@@ -1,5 +1,6 @@
 // The shell under a seeded random soak of its keys: after every key the screen and the window
-// records keep their invariants and nothing is thrown but the shell's own end.
+// records keep their invariants, nothing is thrown, and wherever the keys run out the shell
+// returns.
 // SOAK_KEYS=n runs n keys a seed, SOAK_SEEDS=a:b the seeds a to b; SOAK_MINIMISE=1 shrinks a
 // failing run and prints its keys.
 #include <gtest/gtest.h>

@@ -51,28 +51,26 @@ protected:
     }
 
     // Runs the whole shell: a key for the title screen, then the script. Returns true when the
-    // shell ended by itself, false when the script ran out first.
+    // shell ended by itself, false when the script ran out first (the screen is then the one the
+    // script left).
     bool runShell(const std::string& script) {
         dev.type(" " + script);
-        try {
-            status_ = shell::RunShell();
-            return true;
-        } catch (const console::InputExhausted&) {
-            shell::con().flush();
-            return false;
-        }
+        status_ = shell::RunShell();
+        return !scriptEnded();
+    }
+    // After a run: true when it ended with its script; the console is again as the script left it.
+    static bool scriptEnded() {
+        bool ended = shell::con().inputEnded();
+        shell::con().resumeInput();
+        return ended;
     }
     // Runs keys in the key loop of a shell already started.
     bool keys(const std::string& script) {
         dev.type(script);
-        try {
-            shell::KeyLoop();
-            shell::ExitShell();
-            return true;
-        } catch (const console::InputExhausted&) {
-            shell::con().flush();
-            return false;
-        }
+        shell::KeyLoop();
+        if (scriptEnded()) return false;
+        shell::ExitShell();
+        return true;
     }
 
     // What the device shows (everything drawn so far sent first).

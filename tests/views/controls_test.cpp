@@ -23,11 +23,8 @@ struct DialogFixture : vt::AppFixture {
     // Runs the dialog modally on the keys given; 0 when the script ran out first.
     uint16_t exec(const std::string& keys) {
         dev.type(keys);
-        try {
-            return app.desktop->execView(d);
-        } catch (const console::InputExhausted&) {
-            return 0;
-        }
+        uint16_t c = app.desktop->execView(d);
+        return app.inputEnded() ? 0 : c;
     }
     std::string cells(int y, int x, int n) { app.flush(); return vt::cells(dev, y, x, n); }
 };
