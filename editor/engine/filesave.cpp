@@ -2,12 +2,12 @@
 //
 // A save never leaves a half-written file: the text goes to a temporary file in the same
 // directory, is flushed to disk, and is renamed over the file only when complete, after NAME.BAK
-// holds the old contents. A failure leaves the file and an earlier NAME.BAK as they were, and
-// the text stays modified.
-#include <cerrno>
+// holds the old contents (sys::ReplacingFile). A failure leaves the file and an earlier NAME.BAK
+// as they were, and the text stays modified. A symbolic link stays a link; a device is written
+// in place, without a backup.
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +18,7 @@
 #include "engine/fileeditor.h"
 #include "system/files.h"
 #include "system/names.h"
+#include "system/replace.h"
 #include "views/group.h"
 
 namespace editor {
@@ -26,31 +27,6 @@ namespace {
 
 uint16_t ask(int16_t code, std::string* name) {
     return EditorDialog ? EditorDialog(code, name) : DefaultEditorDialog(code, name);
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-    const char* p = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-std::string directoryOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-mode_t creationMode() {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
 }
 
 // NAME.BAK takes the file's present contents (an empty NAME.BAK for a file not saved before);
@@ -106,34 +82,23 @@ bool FileEditor::SaveToFile() {
         }
     }
     bool exists = ::stat(target.c_str(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode)) {
+    bool device = exists && (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode));
+    if (exists && !S_ISREG(st.st_mode) && !device) {   // a directory, a pipe, a socket
         ask(dlgCreateError, &shown);
         return false;
     }
-    std::string temp = directoryOf(target) + "/.scrivel-XXXXXX";
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
+    sys::ReplacingFile out(target);
+    FILE* file = out.open();
+    if (!file) {
         ask(dlgCreateError, &shown);
         return false;
     }
-    if (exists) {
-        ::fchmod(fd, st.st_mode & 07777);
-        if (::fchown(fd, st.st_uid, st.st_gid) != 0) ::fchmod(fd, st.st_mode & 0777);
-    } else {
-        ::fchmod(fd, creationMode());
-    }
-    bool written = writeAll(fd, fileBytesOf(text(), form)) && ::fsync(fd) == 0;
-    written = ::close(fd) == 0 && written;
-    if (written && (EditorOptions & backupOnSave)) makeBackup(target, exists);
-    if (!written || ::rename(temp.c_str(), target.c_str()) != 0) {
-        ::unlink(temp.c_str());
+    std::string bytes = fileBytesOf(text(), form);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);   // an error shows at the commit
+    bool backup = (EditorOptions & backupOnSave) && !device;
+    if (out.commit([&] { if (backup) makeBackup(target, exists); }) != 0) {
         ask(dlgWriteError, &shown);
         return false;
-    }
-    int dirFd = ::open(directoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
     }
     modified = false;
     form.lacking = 0;

@@ -25,25 +25,35 @@ int writeInPlace(const std::string& path, std::string_view bytes) {
     return sys::writeFile(path, bytes) ? 0 : (errno ? errno : EIO);
 }
 
-// A new temporary file beside path, with the permissions path has (or a new file's); -1 on failure.
+// A new temporary file beside path, with the permissions, owner and group path has (or a new
+// file's); -1 on failure. Where the owner cannot be kept, set-user and set-group bits are not.
 int makeTemp(const std::string& path, std::string& temp) {
     size_t slash = path.rfind('/');
     std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     temp = dir + "." + name + ".XXXXXX";
-    int fd = mkstemp(temp.data());
+    int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return -1;
     struct stat st;
-    mode_t mode;
     if (stat(path.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
+        fchmod(fd, st.st_mode & 07777);
+        if (fchown(fd, st.st_uid, st.st_gid) != 0) fchmod(fd, st.st_mode & 0777);
     } else {
         mode_t mask = umask(0);
         umask(mask);
-        mode = 0666 & ~mask;
+        fchmod(fd, 0666 & ~mask);
     }
-    fchmod(fd, mode);
     return fd;
+}
+
+// The directory entry of a rename made durable too.
+void syncDirectoryOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
 }
 
 }  // namespace
@@ -63,6 +73,7 @@ int replaceFile(const std::string& path, std::string_view bytes) {
     if (close(fd) != 0 && !err) err = errno;
     if (!err && rename(temp.c_str(), path.c_str()) != 0) err = errno;
     if (err) unlink(temp.c_str());
+    else syncDirectoryOf(path);
     return err;
 }
 
@@ -75,7 +86,7 @@ ReplacingFile::~ReplacingFile() {
 
 FILE* ReplacingFile::open() {
     if (!replaceable(path_)) {   // written in place
-        file_ = fopen(path_.c_str(), "wb");
+        file_ = fopen(path_.c_str(), "wbe");
         if (!file_) error_ = errno;
         return file_;
     }
@@ -93,7 +104,7 @@ FILE* ReplacingFile::open() {
     return file_;
 }
 
-int ReplacingFile::commit() {
+int ReplacingFile::commit(const std::function<void()>& beforeReplacing) {
     if (!file_) return error_ ? error_ : EBADF;
     int err = 0;
     if (fflush(file_) != 0 || ferror(file_)) err = errno ? errno : EIO;
@@ -105,8 +116,10 @@ int ReplacingFile::commit() {
     if (!err && fsync(fileno(file_)) != 0) err = errno;
     if (fclose(file_) != 0 && !err) err = errno;
     file_ = nullptr;
+    if (!err && beforeReplacing) beforeReplacing();
     if (!err && rename(temp_.c_str(), path_.c_str()) != 0) err = errno;
     if (err) unlink(temp_.c_str());
+    else syncDirectoryOf(path_);
     error_ = err;
     return err;
 }

@@ -3,6 +3,7 @@
 // plain file is written in place, so that it stays what it is.
 #pragma once
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -10,12 +11,14 @@
 namespace sys {
 
 // Replaces a file whole: the bytes go to a temporary file in the same directory, flushed to
-// disk, which is renamed over the old file only once complete (keeping its permissions); on
-// failure the old file stays as it was. 0 on success, else the errno of the failed step.
+// disk, which is renamed over the old file only once complete (keeping its permissions, and its
+// owner and group where allowed); on failure the old file stays as it was. 0 on success, else
+// the errno of the failed step.
 int replaceFile(const std::string& path, std::string_view bytes);
 
 // A file being written in full under a temporary name beside its final one, as replaceFile
-// does, for text that is written as it comes (the trace). Dropped unless committed.
+// does, for text that is written as it comes (the trace, an editor's save). Dropped unless
+// committed.
 class ReplacingFile {
 public:
     explicit ReplacingFile(std::string path) : path_(std::move(path)) {}
@@ -23,7 +26,10 @@ public:
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
     FILE* open();                 // null on failure (error() says why)
-    int commit();                 // flushes, closes and renames: 0 or an errno
+    // Flushes, closes and renames: 0 or an errno. beforeReplacing, when given, runs once the new
+    // bytes are safely on disk, just before they take the old file's place (a backup of the old
+    // contents is made there); a file written in place does not run it.
+    int commit(const std::function<void()>& beforeReplacing = {});
     int error() const { return error_; }
 
 private:

@@ -265,6 +265,50 @@ TEST_F(FileEditorTest, AWriteErrorLeavesTheFileAndItsBackup) {
     EXPECT_EQ(files, 2);
 }
 
+// A save keeps what the file is: its permissions; a symbolic link stays a link, the file it names
+// takes the text and has the backup beside it; a device takes the text in place, without a
+// backup; a pipe is refused with the create error and stays as it was.
+TEST_F(FileEditorTest, ASaveKeepsWhatTheFileIs) {
+    writeBytes("p.alg", "avant");
+    fs::permissions("p.alg", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    auto e = open("p.alg");
+    e->insertText("X", 1, false);
+    ASSERT_TRUE(e->SaveToFile());
+    EXPECT_EQ(fs::status("p.alg").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    fs::create_directory("vrai");
+    writeBytes("vrai/q.alg", "avant");
+    fs::create_symlink("vrai/q.alg", "lien.alg");
+    auto l = open("lien.alg");
+    l->insertText("X", 1, false);
+    ASSERT_TRUE(l->SaveToFile());
+    EXPECT_TRUE(fs::is_symlink("lien.alg"));
+    EXPECT_EQ(readAll("vrai/q.alg"), "Xavant");
+    EXPECT_EQ(readAll("vrai/q.BAK"), "avant");
+    EXPECT_FALSE(fs::exists("lien.BAK"));
+
+    auto d = open("");   // named as Save As names it: a device is not read
+    d->fileName = "/dev/null";
+    d->insertText("X", 1, false);
+    ASSERT_TRUE(d->SaveToFile());
+    EXPECT_FALSE(d->modified);
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_FALSE(fs::exists("/dev/null.BAK"));
+    EXPECT_TRUE(calls.empty());
+
+    ASSERT_EQ(::mkfifo("tube.alg", 0644), 0);
+    auto t = open("");
+    t->fileName = (dir / "tube.alg").string();
+    t->insertText("X", 1, false);
+    EXPECT_FALSE(t->SaveToFile());
+    EXPECT_TRUE(t->modified);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].first, dlgCreateError);
+    EXPECT_TRUE(fs::is_fifo("tube.alg"));
+    EXPECT_FALSE(fs::exists("tube.BAK"));
+}
+
 struct RoundTrip {
     const char* what;
     std::string bytes;
