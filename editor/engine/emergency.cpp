@@ -92,15 +92,35 @@ void writeRun(int fd, const char* p, size_t n, bool utf8) {
     writeAll(fd, out, used);
 }
 
-// One line on standard error; control bytes of the name go out as '?'.
+// Bytes of the well-formed UTF-8 sequence at s[i] (n bytes in all), 0 when there is none.
+size_t sequenceAt(const char* s, size_t i, size_t n) {
+    auto b = static_cast<uint8_t>(s[i]);
+    size_t len = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+    if (len == 0 || i + len > n) return 0;
+    for (size_t k = 1; k < len; ++k)
+        if ((static_cast<uint8_t>(s[i + k]) & 0xC0) != 0x80) return 0;
+    return len;
+}
+
+// One line on standard error. No control character of the name reaches the terminal: C0
+// bytes, DEL, the C1 controls in UTF-8 (U+0080 to U+009F) and stray bytes 0x80 to 0x9F that a
+// terminal of 8-bit controls would obey go out as '?'.
 void report(const Path& path) {
     char line[sizeof path.text + 64];
     size_t n = 0;
     const char prefix[] = "scrivel : copie de secours ";
     for (const char* s = prefix; *s; ++s) line[n++] = *s;
-    for (size_t i = 0; i < path.length; ++i) {
+    for (size_t i = 0; i < path.length;) {
         auto c = static_cast<uint8_t>(path.text[i]);
-        line[n++] = c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c);
+        if (size_t len = sequenceAt(path.text, i, path.length)) {
+            bool c1 = c == 0xC2 && static_cast<uint8_t>(path.text[i + 1]) <= 0x9F;
+            if (c1) line[n++] = '?';
+            else for (size_t k = 0; k < len; ++k) line[n++] = path.text[i + k];
+            i += len;
+            continue;
+        }
+        line[n++] = c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F) ? '?' : static_cast<char>(c);
+        ++i;
     }
     line[n++] = '\n';
     writeAll(2, line, n);

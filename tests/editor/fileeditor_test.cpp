@@ -439,4 +439,42 @@ TEST_F(FileEditorTest, EmergencyCopiesOfTheModifiedTexts) {
     EXPECT_EQ(readAll("sub/essai.alg"), "e");
 }
 
+// The names an emergency copy reports on standard error reach the terminal without a control
+// character: C0, DEL, UTF-8 C1 and stray 8-bit control bytes show as '?', other characters as
+// they are.
+TEST_F(FileEditorTest, EmergencyCopyNamesShowNoControlCharacter) {
+    struct Case { std::string name, shown; };
+    const Case cases[] = {
+        {"a\x1b[2Jb.alg", "a?[2Jb.SAV"},
+        {"bel\x07" "del\x7f" ".alg", "bel?del?.SAV"},
+        {"c1\xc2\x9b" "31m\xc2\x85.alg", "c1?31m?.SAV"},
+        {"stray\x9b" "x.alg", "stray?x.SAV"},
+        {"\xc3\xa9l\xc3\xa8ve\xc2\xa0nbsp.alg", "\xc3\xa9l\xc3\xa8ve\xc2\xa0nbsp.SAV"},
+        {"latin\xe9.alg", "latin\xe9.SAV"},
+    };
+    for (const Case& c : cases) {
+        auto e = open("");
+        e->fileName = (dir / c.name).string();
+        e->insertText("x", 1, false);
+        int saved = dup(2);
+        int err = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(err, 2);
+        int n = WriteEmergencyCopies();
+        dup2(saved, 2);
+        ::close(err);
+        ::close(saved);
+        EXPECT_EQ(n, 1) << c.shown;
+        std::string report = readAll("stderr.txt");
+        ASSERT_FALSE(report.empty()) << c.shown;
+        EXPECT_EQ(report.back(), '\n');
+        std::string line = report.substr(0, report.size() - 1);
+        EXPECT_EQ(line.substr(line.size() - c.shown.size()), c.shown);
+        for (size_t i = 0; i < line.size(); ++i) {
+            auto b = static_cast<uint8_t>(line[i]);
+            EXPECT_FALSE(b < 0x20 || b == 0x7F) << c.shown << " at " << i;
+            EXPECT_FALSE(b == 0xC2 && i + 1 < line.size() && static_cast<uint8_t>(line[i + 1]) <= 0x9F) << c.shown;
+        }
+    }
+}
+
 }  // namespace
