@@ -111,7 +111,7 @@ bool FileDialog::valid(uint16_t command) {
     std::string own = parts.name + parts.ext;
     // Wildcards and refused characters are looked for in the file's own name only: the
     // directories of a path may hold blanks and the like.
-    if (hasWildcards(own)) return moveTo(parts.dir, shownName(own), command);
+    if (hasWildcards(own)) return moveTo(parts.dir, sys::shownName(own), command);
     if (!existingDirectory(name).empty()) return moveTo(name, wildCard, command);
     if ((parts.dir.empty() || !existingDirectory(parts.dir).empty()) && validFileName(own) && !own.empty()) return true;
     ShowMessage("Nom de fichier invalide."_cp, {}, mfError | mfOKButton);

@@ -51,7 +51,7 @@ FileEntry entryOf(std::string name, const struct stat& st, bool directory) {
     e.attr = directory ? faDirectory : faArchive;
     e.time = timeOf(st);
     e.size = directory ? 0 : static_cast<int64_t>(st.st_size);
-    e.shown = shownName(name);
+    e.shown = sys::shownName(name);
     e.name = std::move(name);
     return e;
 }
@@ -65,13 +65,6 @@ void completeEntry(const std::string& directory, FileEntry& e) {
     if (::stat((directory + e.name).c_str(), &st) != 0) return;
     e.time = timeOf(st);
     if (!e.isDirectory()) e.size = static_cast<int64_t>(st.st_size);
-}
-
-std::string shownName(std::string_view disk) {
-    if (std::all_of(disk.begin(), disk.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; }))
-        return std::string(disk);
-    if (!cp437::isUtf8(disk)) return std::string(disk);
-    return cp437::fromUtf8(disk);
 }
 
 std::string diskName(std::string_view shown) {
@@ -123,7 +116,7 @@ DirectoryListing readDirectory(const std::string& directory, const std::string& 
             while (dirent* de = ::readdir(d)) {
                 if (de->d_name[0] == '.') continue;   // hidden, and "." and ".."
                 std::string name = de->d_name;
-                std::string shown = shownName(name);
+                std::string shown = sys::shownName(name);
                 bool dir = de->d_type == DT_DIR;
                 if (de->d_type != DT_REG && !dir) {
                     // A link or an entry of unknown kind: what it leads to decides.

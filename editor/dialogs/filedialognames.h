@@ -31,9 +31,6 @@ struct FileEntry {
 // listing left them out.
 void completeEntry(const std::string& directory, FileEntry& e);
 
-// A name as shown: valid UTF-8 through its code page 437 form ('?' for what it lacks), any
-// other bytes as they are (the screen shows every byte as a glyph).
-std::string shownName(std::string_view disk);
 // A name typed in code page 437 as spelled on disk: letters beyond ASCII in UTF-8.
 std::string diskName(std::string_view shown);
 

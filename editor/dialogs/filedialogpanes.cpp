@@ -1,6 +1,7 @@
 #include "dialogs/filedialogpanes.h"
 
 #include "dialogs/filedialog.h"
+#include "system/names.h"
 #include "views/drawbuffer.h"
 
 namespace editor {
@@ -39,7 +40,7 @@ void FileInfoPane::draw() {
     for (int y = 0; y < size.y; ++y) {
         views::DrawBuffer b(size.x);
         b.moveChar(0, ' ', color, size.x);
-        if (y == 0 && dialog) b.moveStr(1, shownName(dialog->directory) + dialog->wildCard, color);
+        if (y == 0 && dialog) b.moveStr(1, sys::shownName(dialog->directory) + dialog->wildCard, color);
         if (y == 1 && hasEntry) b.moveStr(0, infoLine(entry), color);
         writeLine(0, y, size.x, 1, b);
     }

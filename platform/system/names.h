@@ -1,6 +1,7 @@
 // Names and paths: names matched without regard to ASCII letter case, as the system requires, while
 // the file system keeps its own spelling.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,20 @@ std::vector<std::string> listFiles(const std::string& dir, std::string_view mask
 
 // Directory of the running program (from /proc/self/exe).
 std::string programDirectory();
+
+// Length of the UTF-8 sequence that starts with the byte, 0 when it cannot start one.
+int utf8SequenceLength(uint8_t lead);
+// Whether the bytes are valid UTF-8 holding at least one multi-byte sequence. A sequence cut by
+// the end of the bytes counts as valid when cutAtEnd is set (a line cut to its length).
+bool isMultibyteUtf8(std::string_view bytes, bool cutAtEnd = false);
+// The form in which the programs show a name from the file system (code page 437): valid UTF-8
+// with characters beyond ASCII through its code page 437 form ('?' for a character it lacks),
+// any other bytes as they are.
+std::string shownName(std::string_view name);
+// The existing path that a name typed or chosen in code page 437 stands for: the path itself,
+// else each component matched ignoring ASCII case, or through its shown form (so that
+// "\x82l\x8Ave" typed in code page 437 finds the UTF-8 "élève"). Nothing when there is none.
+std::optional<std::string> findShownPath(const std::string& path);
 
 // Whether the path names a regular file (symbolic links followed).
 bool isRegularFile(const std::string& path);

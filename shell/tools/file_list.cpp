@@ -27,7 +27,7 @@ void BuildFileList(const std::string& mask, bool& nothing, std::string& dir, boo
     // code page 437 letters matches the UTF-8 names it spells).
     std::vector<std::string> names = sys::listFiles(parts.dir, "*.*");
     std::erase_if(names, [&](const std::string& name) {
-        return !sys::matchMask(name, pattern) && !sys::matchMask(ShownName(name), pattern);
+        return !sys::matchMask(name, pattern) && !sys::matchMask(sys::shownName(name), pattern);
     });
     if (names.empty()) {
         nothing = true;
@@ -38,7 +38,7 @@ void BuildFileList(const std::string& mask, bool& nothing, std::string& dir, boo
     std::sort(names.begin(), names.end());
     std::string bytes;
     // Each name as it is shown, a line end in a name kept inside its line.
-    for (const std::string& name : names) bytes += EscapeListLine(ShownName(name)) + "\r\n";
+    for (const std::string& name : names) bytes += EscapeListLine(sys::shownName(name)) + "\r\n";
     if (!sys::writeFile(exchange::kFileListFile, bytes)) FailOnFile(exchange::kFileListFile, errno);
 }
 

@@ -19,7 +19,7 @@ constexpr size_t kPrintLine = 255;
 std::string PrintPath(const std::string& name) {
     for (const ShellWindow& w : g.windows)
         if (w.fileName == name && !w.path.empty()) return w.path;
-    auto found = FindShownPath(sys::slashes(name));
+    auto found = sys::findShownPath(sys::slashes(name));
     return found ? *found : name;
 }
 }  // namespace
@@ -70,7 +70,7 @@ void PrintCommand(bool fromMenu) {
     if (g.noFile || g.currentFile.empty()) return;
     // Enter without a digit keeps the name in hand, which may be one that the file-name prompt
     // found nowhere: reported as that prompt reports it, instead of a run-time error.
-    if (asked && !FindShownPath(PrintPath(g.currentFile))) {
+    if (asked && !sys::findShownPath(PrintPath(g.currentFile))) {
         g.noFile = true;
         ShowError(kErrorNoSuchFile);
         return;

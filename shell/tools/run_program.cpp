@@ -61,10 +61,10 @@ bool RunProgram(const std::string& program, const std::string& arguments) {
 std::optional<std::string> FindFileName(const std::string& name) {
     std::string path = sys::slashes(name);
     if (path.empty()) return std::nullopt;
-    if (auto found = FindShownPath(path)) return found;
+    if (auto found = sys::findShownPath(path)) return found;
     if (path.front() == '/') return std::nullopt;
     for (const std::string& dir : sys::pathDirectories())
-        if (auto found = FindShownPath(sys::joinPath(dir, path))) return found;
+        if (auto found = sys::findShownPath(sys::joinPath(dir, path))) return found;
     return std::nullopt;
 }
 

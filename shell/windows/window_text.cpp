@@ -81,7 +81,7 @@ public:
             for (char c : s)
                 if (static_cast<uint8_t>(c) >= 0x80) ascii = false;
             if (ascii) continue;
-            if (!IsMultibyteUtf8(s, s.size() == kRawLineLength)) {
+            if (!sys::isMultibyteUtf8(s, s.size() == kRawLineLength)) {
                 w_.blocks.form = BlockIndex::kCp437;
                 return;
             }

@@ -80,7 +80,7 @@ FileEntry entry(const std::string& name, bool dir) {
     FileEntry e;
     e.attr = dir ? faDirectory : faArchive;
     e.name = name;
-    e.shown = shownName(name);
+    e.shown = sys::shownName(name);
     return e;
 }
 
@@ -131,10 +131,10 @@ TEST(FileInfoLine, FileAndDirectoryOnA12HourClock) {
 }
 
 TEST(FileNames, Utf8NamesShowInCodePage437) {
-    EXPECT_EQ(shownName("\xC3\xA9l\xC3\xA8ve.alg"), "élève.alg"_cp);
-    EXPECT_EQ(shownName("\xE6\x97\xA5.alg"), "?.alg");                  // a character it lacks
-    EXPECT_EQ(shownName("caf\xE9.alg"), "caf\xE9.alg");                 // not UTF-8: the bytes
-    EXPECT_EQ(shownName("\xC0\xAF"), "\xC0\xAF");                       // an overlong form is not UTF-8
+    EXPECT_EQ(sys::shownName("\xC3\xA9l\xC3\xA8ve.alg"), "élève.alg"_cp);
+    EXPECT_EQ(sys::shownName("\xE6\x97\xA5.alg"), "?.alg");                  // a character it lacks
+    EXPECT_EQ(sys::shownName("caf\xE9.alg"), "caf\xE9.alg");                 // not UTF-8: the bytes
+    EXPECT_EQ(sys::shownName("\xC0\xAF"), "\xC0\xAF");                       // an overlong form is not UTF-8
     EXPECT_EQ(diskName("élève.alg"_cp), "\xC3\xA9l\xC3\xA8ve.alg");
     EXPECT_EQ(diskName("TRI.ALG"), "TRI.ALG");
 }

@@ -137,7 +137,7 @@ TEST(TextForms, WhatCountsAsUtf8AndTheListLines) {
         {"é\xC3", false, false},     {"é\xC3", true, true},  // a sequence cut by the line's length
         {"\xE2\x82\xAC", false, true},
     };
-    for (const Case& c : cases) EXPECT_EQ(shell::IsMultibyteUtf8(c.bytes, c.cutAtEnd), c.utf8) << c.bytes;
+    for (const Case& c : cases) EXPECT_EQ(sys::isMultibyteUtf8(c.bytes, c.cutAtEnd), c.utf8) << c.bytes;
     EXPECT_EQ(shell::Utf8ToShown("é\xC3"), "\x82");
     for (std::string name : {"a\nb", "c\rd", "e\x10" "f", "plain", "\x10\x10\n"}) {
         std::string line = shell::EscapeListLine(name);
