@@ -65,6 +65,18 @@ protected:
     std::unique_ptr<FileEditor> open(const std::string& name) {
         return std::make_unique<FileEditor>(views::Rect(0, 0, 78, 21), nullptr, nullptr, nullptr, name);
     }
+    // Writes the emergency copies; report gets what went to standard error.
+    int emergencyCopies(std::string& report) {
+        int saved = dup(2);
+        int err = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(err, 2);
+        int n = WriteEmergencyCopies();
+        dup2(saved, 2);
+        ::close(err);
+        ::close(saved);
+        report = readAll("stderr.txt");
+        return n;
+    }
     std::vector<int16_t> codes() const {
         std::vector<int16_t> c;
         for (auto& [code, arg] : calls) c.push_back(code);
@@ -418,19 +430,12 @@ TEST_F(FileEditorTest, EmergencyCopiesOfTheModifiedTexts) {
     named->insertText("E", 1, false);
     untitled->insertText("sans\r\nnom", 9, false);
     utf8->insertText("\x85", 1, false);
-    int saved = dup(2);
-    int err = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(err, 2);
-    int n = WriteEmergencyCopies();
-    dup2(saved, 2);
-    ::close(err);
-    ::close(saved);
-    EXPECT_EQ(n, 3);
+    std::string report;
+    EXPECT_EQ(emergencyCopies(report), 3);
     EXPECT_EQ(readAll("sub/essai.SAV"), "ancienne copie");
     EXPECT_EQ(readAll("sub/essai.SAV.1"), "Ee");
     EXPECT_EQ(readAll("SANSNOM.SAV"), "sans\r\nnom");
     EXPECT_EQ(readAll("u.SAV"), "\xc3\xa0\xc3\xa9");
-    std::string report = readAll("stderr.txt");
     EXPECT_NE(report.find((dir / "sub/essai.SAV.1").string()), std::string::npos) << report;
     EXPECT_NE(report.find("SANSNOM.SAV"), std::string::npos) << report;
     EXPECT_NE(report.find((dir / "u.SAV").string()), std::string::npos) << report;
@@ -456,15 +461,8 @@ TEST_F(FileEditorTest, EmergencyCopyNamesShowNoControlCharacter) {
         auto e = open("");
         e->fileName = (dir / c.name).string();
         e->insertText("x", 1, false);
-        int saved = dup(2);
-        int err = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(err, 2);
-        int n = WriteEmergencyCopies();
-        dup2(saved, 2);
-        ::close(err);
-        ::close(saved);
-        EXPECT_EQ(n, 1) << c.shown;
-        std::string report = readAll("stderr.txt");
+        std::string report;
+        EXPECT_EQ(emergencyCopies(report), 1) << c.shown;
         ASSERT_FALSE(report.empty()) << c.shown;
         EXPECT_EQ(report.back(), '\n');
         std::string line = report.substr(0, report.size() - 1);
