@@ -179,29 +179,17 @@ int utf8SequenceLength(uint8_t b) {
 }
 
 bool isMultibyteUtf8(std::string_view s, bool cutAtEnd) {
-    bool multibyte = false;
-    size_t i = 0, n = s.size();
-    while (i < n) {
-        auto b = static_cast<uint8_t>(s[i]);
-        if (b < 0x80) {
-            ++i;
-            continue;
+    if (cutAtEnd) {
+        // A last sequence cut by the end of a piece counts as whole: it is left out here.
+        size_t lead = s.size();
+        for (int back = 0; back < 3 && lead > 0 && (static_cast<uint8_t>(s[lead - 1]) & 0xC0) == 0x80; ++back) --lead;
+        if (lead > 0) {
+            auto len = static_cast<size_t>(utf8SequenceLength(static_cast<uint8_t>(s[lead - 1])));
+            if (len > 1 && len > s.size() - (lead - 1)) s = s.substr(0, lead - 1);
         }
-        int len = utf8SequenceLength(b);
-        if (len == 0) return false;
-        size_t k = 1;
-        for (; k < static_cast<size_t>(len) && i + k < n; ++k)
-            if ((static_cast<uint8_t>(s[i + k]) & 0xC0) != 0x80) return false;
-        if (k < static_cast<size_t>(len)) return cutAtEnd && multibyte;
-        // Overlong three- and four-byte forms, surrogates and code points past U+10FFFF.
-        auto b1 = static_cast<uint8_t>(s[i + 1]);
-        if ((b == 0xE0 && b1 < 0xA0) || (b == 0xED && b1 >= 0xA0) || (b == 0xF0 && b1 < 0x90) ||
-            (b == 0xF4 && b1 >= 0x90))
-            return false;
-        multibyte = true;
-        i += static_cast<size_t>(len);
     }
-    return multibyte;
+    bool multibyte = false;
+    return cp437::isUtf8(s, &multibyte) && multibyte;
 }
 
 std::string shownName(std::string_view name) {

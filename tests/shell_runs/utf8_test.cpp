@@ -135,6 +135,7 @@ TEST(TextForms, WhatCountsAsUtf8AndTheListLines) {
         {"\xED\xA0\x80", false, false},  // a surrogate
         {"\xF4\x90\x80\x80", false, false},  // past U+10FFFF
         {"é\xC3", false, false},     {"é\xC3", true, true},  // a sequence cut by the line's length
+        {"é\xE2\x82", true, true},  {"a\xC3", true, false},  {"é\xC3\x41", true, false},
         {"\xE2\x82\xAC", false, true},
     };
     for (const Case& c : cases) EXPECT_EQ(sys::isMultibyteUtf8(c.bytes, c.cutAtEnd), c.utf8) << c.bytes;
