@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "console/cp437.h"
+#include "traduq/output.h"
 #include "traduq/pascal_impl.h"
 
 namespace traduq::pascal {
@@ -157,22 +158,7 @@ bool Translator::effects(const q::Module& m) const {
 }
 
 std::string Translator::source(const q::Expr& e) const {
-    std::string out;
-    const std::string& src = c_.source;
-    if (e.end <= src.size() && e.begin < e.end) {
-        bool blank = false;
-        for (char ch : std::string_view(src).substr(e.begin, e.end - e.begin)) {
-            if (ch == '\r' || ch == '\n' || ch == '\t' || ch == ' ') {
-                blank = true;
-                continue;
-            }
-            if (blank && !out.empty()) out += ' ';
-            blank = false;
-            out += ch;
-        }
-    }
-    if (out.size() > 80) out = out.substr(0, 80) + "...";
-    return out;
+    return writtenText(c_.source, e);
 }
 
 // A constant expression the checker computed, as the algorithm wrote it.

@@ -12,6 +12,7 @@
 
 #include "q/checker_impl.h"
 #include "traduq/c_names.h"
+#include "traduq/output.h"
 
 namespace traduq {
 
@@ -293,21 +294,7 @@ std::string CWriter::fileHelper(bool reading, const Type* t) {
 // ---- expressions ---------------------------------------------------------------------------
 
 std::string CWriter::source(const Expr& e) const {
-    std::string out;
-    if (e.end <= c_.source.size() && e.begin < e.end) {
-        bool blank = false;
-        for (char ch : std::string_view(c_.source).substr(e.begin, e.end - e.begin)) {
-            if (ch == '\r' || ch == '\n' || ch == '\t' || ch == ' ') {
-                blank = true;
-                continue;
-            }
-            if (blank && !out.empty()) out += ' ';
-            blank = false;
-            out += ch;
-        }
-    }
-    if (out.size() > 80) out = out.substr(0, 80) + "...";
-    return out;
+    return writtenText(c_.source, e);
 }
 
 CExpr CWriter::literal(const Expr& e) {
