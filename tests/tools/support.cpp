@@ -1,14 +1,18 @@
 #include "tests/tools/support.h"
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 
 #include "console/cp437.h"
 #include "q/trace.h"
@@ -138,6 +142,47 @@ int runProgram(const std::string& program, const std::vector<std::string>& args,
     unlink(inPath.c_str());
     unlink(outPath.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int runIn(const std::string& dir, const std::vector<std::string>& argv, const std::string& input, std::string* output,
+          int seconds) {
+    static std::atomic<int> serial{0};
+    std::string tag = std::to_string(serial++);
+    std::string in = dir + "/.in" + tag, out = dir + "/.out" + tag;
+    qt::writeFile(in, input);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
+    posix_spawn_file_actions_addopen(&fa, 0, in.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&fa, 1, 2);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    int status = -1;
+    if (posix_spawn(&pid, args[0], &fa, nullptr, args.data(), environ) == 0) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        int st = 0;
+        for (;;) {
+            pid_t w = waitpid(pid, &st, WNOHANG);
+            if (w == pid) {
+                status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+                break;
+            }
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &st, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    posix_spawn_file_actions_destroy(&fa);
+    if (output) *output = qt::readFile(out);
+    unlink(in.c_str());
+    unlink(out.c_str());
+    return status;
 }
 
 }  // namespace qt

@@ -61,6 +61,12 @@ inline std::string caseName(std::string name) {
 }
 void writeFile(const std::string& path, std::string_view bytes);
 
+// Runs argv in dir, its input and output (with the errors) in files there, for at most
+// `seconds`; its exit status, -1 when it was killed. posix_spawn, so that nothing runs between
+// fork and exec in a process of many threads.
+int runIn(const std::string& dir, const std::vector<std::string>& argv, const std::string& input, std::string* output,
+          int seconds);
+
 // A fresh empty directory, made the current directory while the object lives.
 class TempDir {
 public:

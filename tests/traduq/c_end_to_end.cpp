@@ -51,46 +51,6 @@ std::string screen(const std::string& results) {
     return r;
 }
 
-// Runs argv in dir, the standard input from a file there and the output (with the errors) into
-// another, for at most `seconds`; the exit status, -1 when it was killed. posix_spawn: nothing
-// runs between fork and exec in this process of many threads.
-int runIn(const std::string& dir, const std::vector<std::string>& argv, const std::string& input, std::string* output,
-          int seconds) {
-    std::string in = dir + "/.stdin", out = dir + "/.stdout";
-    qt::writeFile(in, input);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
-    posix_spawn_file_actions_addopen(&fa, 0, in.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    int status = -1;
-    if (posix_spawn(&pid, args[0], &fa, nullptr, args.data(), environ) == 0) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        for (int st = 0;;) {
-            if (waitpid(pid, &st, WNOHANG) == pid) {
-                status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-                break;
-            }
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &st, 0);
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
-    posix_spawn_file_actions_destroy(&fa);
-    if (output) *output = qt::readFile(out);
-    unlink(in.c_str());
-    unlink(out.c_str());
-    return status;
-}
-
 // What calvex makes of the program, or nothing when the case is left out.
 std::optional<Case> expect(std::string name, std::string source, std::vector<std::string> input) {
     auto c = q::compile(source);
@@ -151,7 +111,7 @@ TEST(TraduqCEndToEnd, TranslationsRunAsCalvexRunsTheAlgorithm) {
             mkdir(dir.c_str(), 0755);
             qt::writeFile(dir + "/prog.c", k.translation);
             std::string log;
-            int rc = runIn(dir, {"/usr/bin/gcc", "-std=c11", "-O1", "-Wall", "-Wextra", "-Werror", "prog.c", "-lm", "-o", "prog"},
+            int rc = qt::runIn(dir, {"/usr/bin/gcc", "-std=c11", "-O1", "-Wall", "-Wextra", "-Werror", "prog.c", "-lm", "-o", "prog"},
                            "", &log, 120);
             if (rc != 0) {
                 failures[i] = "gcc: " + log.substr(0, 2000);
@@ -160,7 +120,7 @@ TEST(TraduqCEndToEnd, TranslationsRunAsCalvexRunsTheAlgorithm) {
             std::string input;
             for (const auto& l : k.input) input += l + "\n";
             std::string out;
-            rc = runIn(dir, {dir + "/prog"}, input, &out, 20);
+            rc = qt::runIn(dir, {dir + "/prog"}, input, &out, 20);
             if (out != k.expected || rc != k.status)
                 failures[i] = "status " + std::to_string(rc) + " (calvex " + std::to_string(k.status) + ")\n--- C\n" +
                               out.substr(0, 1500) + "\n--- calvex\n" + k.expected.substr(0, 1500);

@@ -134,50 +134,6 @@ std::map<std::string, std::string> filesIn(const std::string& dir, const std::se
     return out;
 }
 
-// Runs argv in dir, its input and output in files there, for at most `seconds`; its exit status
-// (-1 when it was killed). posix_spawn, so that nothing runs between fork and exec in this
-// process of many threads.
-int runIn(const std::string& dir, const std::vector<std::string>& argv, const std::string& input, std::string* output,
-          int seconds) {
-    static std::atomic<int> serial{0};
-    std::string tag = std::to_string(serial++);
-    std::string in = dir + "/.in" + tag, out = dir + "/.out" + tag;
-    qt::writeFile(in, input);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
-    posix_spawn_file_actions_addopen(&fa, 0, in.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    int status = -1;
-    if (posix_spawn(&pid, args[0], &fa, nullptr, args.data(), environ) == 0) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        int st = 0;
-        for (;;) {
-            pid_t w = waitpid(pid, &st, WNOHANG);
-            if (w == pid) {
-                status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-                break;
-            }
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &st, 0);
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
-    posix_spawn_file_actions_destroy(&fa);
-    if (output) *output = qt::readFile(out);
-    unlink(in.c_str());
-    unlink(out.c_str());
-    return status;
-}
-
 struct Result {
     bool compared = false;
     std::string failure;
@@ -194,20 +150,20 @@ Result check(const Case& c, const std::string& root) {
     mkdir(b.c_str(), 0755);
     qt::writeFile(a + "/algo.alg", c.source);
     std::string calvexOut;
-    runIn(a, {CALVEX_PROGRAM, "algo.alg", "N", "OUI", "3"}, input, &calvexOut, 60);
+    qt::runIn(a, {CALVEX_PROGRAM, "algo.alg", "N", "OUI", "3"}, input, &calvexOut, 60);
     auto expected = programScreen(calvexOut);
     if (!expected) return r;
     r.compared = true;
     std::string pascal = cp437::textToUtf8(traduq::toPascal(*compiled));
     qt::writeFile(b + "/prog.pas", pascal);
     std::string fpcOut;
-    int status = runIn(b, {FPC_PROGRAM, "-v0", "-l-", "prog.pas"}, "", &fpcOut, 60);
+    int status = qt::runIn(b, {FPC_PROGRAM, "-v0", "-l-", "prog.pas"}, "", &fpcOut, 60);
     if (status != 0) {
         r.failure = "fpc refuses the translation:\n" + fpcOut;
         return r;
     }
     std::string out;
-    runIn(b, {b + "/prog"}, input, &out, 60);
+    qt::runIn(b, {b + "/prog"}, input, &out, 60);
     std::vector<std::string> got = lines(out);
     std::vector<std::string> want = *expected;
     // An error of Free Pascal's checks: the same kind, without its line.
@@ -263,7 +219,7 @@ TEST(PascalEndToEnd, TranslationsRunAsCalvex) {
               << " not compared (compilation errors or calvex's budgets)\n";
     EXPECT_EQ(failed, 0u);
     EXPECT_GT(compared, 500u);
-    if (failed == 0) runIn("/tmp", {"/bin/rm", "-rf", root}, "", nullptr, 60);
+    if (failed == 0) qt::runIn("/tmp", {"/bin/rm", "-rf", root}, "", nullptr, 60);
 }
 
 }  // namespace
