@@ -368,8 +368,10 @@ void ScreenWriter::paint(const CellBuffer& frame, const CursorState& cursor, std
             }
             if (!writeCell(x, y, frame, out)) continue;
             // The same cell again to its right: repeated rather than written, where that is
-            // shorter (a frame's line, a pattern). The last column is left to a write of its own.
-            if (profile_.repeat && !profile_.address) {
+            // shorter (a run of blanks, dashes or dots). Only a one-byte glyph is repeated: tmux
+            // repeats nothing after a UTF-8 character, whatever TERM says. The last column is
+            // left to a write of its own.
+            if (profile_.repeat && !profile_.address && cp437::kGlyph[c.ch] < 0x80) {
                 int end = x + 1, limit = std::min(tail, w - 1);
                 while (end < limit && frame.at(end, y) == c) ++end;
                 int n = end - x - 1;

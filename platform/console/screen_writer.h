@@ -37,7 +37,7 @@ struct TerminalProfile {
     // Scrolling regions (ESC [ top ; bottom r) and scrolling (ESC [ n S, ESC [ n T): rows that
     // moved up or down are scrolled rather than written again.
     bool scrolling = true;
-    // ESC [ n b repeats the last character n times.
+    // ESC [ n b repeats the last character n times (used after an ASCII character only).
     bool repeat = true;
 
     TerminalProfile();

@@ -60,10 +60,17 @@ public:
         while (i < bytes.size()) {
             unsigned char b = static_cast<unsigned char>(bytes[i]);
             if (b == 0x1b) {
+                char32_t kept = last_;
+                last_ = 0;   // any sequence but REP itself breaks the run
+                if (bytes.compare(i, 2, "\x1b[") == 0) {
+                    size_t f = bytes.find_first_not_of("0123456789;", i + 2);
+                    if (f != std::string::npos && bytes[f] == 'b') last_ = kept;
+                }
                 i = escape(bytes, i);
             } else if (b == '\r') {
-                x_ = 0, ++i;
+                x_ = 0, ++i, last_ = 0;
             } else if (b == '\b') {
+                last_ = 0;
                 x_ = std::max(0, std::min(x_, w_ - 1) - 1), ++i;
             } else if (b < 0x20 || b == 0x7f) {
                 error("control byte " + std::to_string(b));
@@ -127,10 +134,12 @@ private:
             for (int k = x_; k < w_; ++k) cells_[static_cast<size_t>(y_ * w_ + k)] = VtCell{U' ', r_};
             break;
         case 'm': sgr(params); break;
-        case 'b':
-            if (last_ == 0) error("REP with no character before");
-            for (int n = p(0, 1); n > 0; --n) draw(last_);
+        case 'b': {
+            if (last_ == 0) error("REP with no ASCII character just before");
+            char32_t u = last_;
+            for (int n = p(0, 1); n > 0; --n) draw(u);
             break;
+        }
         case 'r':
             top_ = params.empty() ? 0 : p(0, 1) - 1;
             bottom_ = params.size() < 2 ? h_ - 1 : p(1, h_) - 1;
@@ -192,7 +201,7 @@ private:
     }
 
     void draw(char32_t u) {
-        last_ = u;
+        last_ = u < 0x80 ? u : 0;
         if (x_ >= w_) {   // waiting to wrap
             x_ = 0;
             if (++y_ == h_) error("the screen scrolled"), y_ = h_ - 1;
@@ -214,7 +223,8 @@ private:
     std::vector<VtCell> cells_;
     int x_ = 0, y_ = 0;
     Rendition r_;
-    char32_t last_ = 0;   // the last character drawn, for REP
+    // The character just drawn, for REP: as tmux, only an ASCII one, and only right before it.
+    char32_t last_ = 0;
 };
 
 // What a cell should look like on a terminal of these colours.
@@ -432,7 +442,8 @@ TEST(ScreenWriter, RunsOfOneCharacterAreRepeated) {
         CellBuffer frame = blank(30, 3);
         std::string out;
         writer.render(frame, {0, 0, false, false}, out);
-        for (int x = 2; x < 30; ++x) frame.at(x, 1) = Cell{0xCD, 0x1F};   // ═ to the right edge
+        for (int x = 2; x < 30; ++x) frame.at(x, 1) = Cell{'-', 0x1F};   // dashes to the right edge
+        for (int x = 2; x < 30; ++x) frame.at(x, 2) = Cell{0xCD, 0x1F};  // ═ (three bytes in UTF-8)
         out.clear();
         writer.render(frame, {0, 0, false, false}, out);
         Vt vt(30, 3);
@@ -443,7 +454,10 @@ TEST(ScreenWriter, RunsOfOneCharacterAreRepeated) {
         vt.feed(all);
         expectShows(vt, frame, {0, 0, false, false}, Colours::Sixteen);
         if (repeat) {
-            EXPECT_EQ(out, "\x1b[2;3H\x1b[97;44m\xe2\x95\x90\x1b[26b\xe2\x95\x90");
+            // the ASCII run repeated; the UTF-8 one written out, tmux repeating nothing after it
+            std::string line;
+            for (int i = 0; i < 28; ++i) line += "\xe2\x95\x90";
+            EXPECT_EQ(out, "\x1b[2;3H\x1b[97;44m-\x1b[26b-\x1b[3;3H" + line);
         } else {
             EXPECT_EQ(out.find('b'), std::string::npos);
             EXPECT_GT(out.size(), 28u * 3);
