@@ -161,7 +161,7 @@ std::string Translator::fieldName(const q::Type* record, int index) {
     return it->second[index];
 }
 
-std::string Translator::typeText(const q::TypeExpr& te, int indent) {
+std::string Translator::typeText(const q::TypeExpr& te, int indent, const std::string& hint) {
     switch (te.form) {
     case q::TypeExpr::Basic: return scalarType(te.basic);
     case q::TypeExpr::File:
@@ -182,7 +182,7 @@ std::string Translator::typeText(const q::TypeExpr& te, int indent) {
             if (i) out += ", ";
             out += expr(*te.bounds[i].first) + ".." + expr(*te.bounds[i].second);
         }
-        return out + "] of " + typeText(*te.elem, indent);
+        return out + "] of " + innerType(*te.elem, hint + "_Element", indent);
     }
     case q::TypeExpr::Record: {
         std::vector<std::string> all;
@@ -195,12 +195,32 @@ std::string Translator::typeText(const q::TypeExpr& te, int indent) {
         for (const auto& f : te.fields) {
             std::string group;
             for (size_t i = 0; i < f.names.size(); ++i) group += (i ? ", " : "") + names[k++];
-            out += pad + group + ": " + typeText(*f.type, indent + 1) + ";\n";
+            out += pad + group + ": " + innerType(*f.type, hint + "_" + names[k - 1], indent + 1) + ";\n";
         }
         return out + std::string(2 * indent, ' ') + "end";
     }
     }
     return "Int64";
+}
+
+// A type written inside another: in place, or, when a value is converted to it, under a name
+// of its own declared first.
+std::string Translator::innerType(const q::TypeExpr& te, const std::string& hint, int indent) {
+    bool inner = te.form == q::TypeExpr::Array || te.form == q::TypeExpr::Record;
+    if (!inner) return typeText(te, indent, hint);
+    std::string key = keyOf(te);
+    if (innerTypes_ && recastKeys_.count(key)) {
+        if (local_ && local_->byKey.count(key)) return local_->byKey[key];
+        if (global_.byKey.count(key)) return global_.byKey[key];
+        Scope& scope = local_ ? *local_ : global_;
+        std::string name = scope.names.take(hint, local_ ? &fixed_ : nullptr);
+        if (!local_) fixed_.add(name);
+        std::string text = typeText(te, innerTypes_->indent, name);
+        innerTypes_->line(name + " = " + text + ";");
+        scope.byKey[key] = name;
+        return name;
+    }
+    return typeText(te, indent, hint);
 }
 
 std::string Translator::typeRef(const q::TypeExpr& te, const std::string& hint, Writer& types, bool& typeSection) {
@@ -212,6 +232,7 @@ std::string Translator::typeRef(const q::TypeExpr& te, const std::string& hint, 
     }
     auto it = global_.byKey.find(key);
     if (it != global_.byKey.end()) return it->second;
+    if (local_ && module_ && fileTypes_.count(key)) return hoisted(key, asciiName(module_->name) + "_" + capitalised(asciiName(hint)));
     Scope& scope = local_ ? *local_ : global_;
     std::string name = scope.names.take("T" + capitalised(asciiName(hint)), local_ ? &fixed_ : nullptr);
     if (!local_) fixed_.add(name);
@@ -220,7 +241,10 @@ std::string Translator::typeRef(const q::TypeExpr& te, const std::string& hint, 
         typeSection = true;
     }
     types.indent++;
-    types.line(name + " = " + typeText(te, types.indent) + ";");
+    innerTypes_ = &types;
+    std::string text = typeText(te, types.indent, name);
+    innerTypes_ = nullptr;
+    types.line(name + " = " + text + ";");
     types.indent--;
     scope.byKey[key] = name;
     return name;
@@ -237,6 +261,107 @@ std::string Translator::pascalTypeOf(const q::Type* t) {
     }
     auto it = global_.byKey.find(key);
     return it != global_.byKey.end() ? it->second : "?";
+}
+
+std::string Translator::recast(const std::string& text, const q::Type* from, const q::Type* to) {
+    if (!from || !to || !compound(from->kind) || !compound(to->kind) || keyOfType(from) == keyOfType(to)) return text;
+    recast_ = true;
+    return pascalTypeOf(to) + "(" + text + ")";
+}
+
+std::string Translator::noted(const std::string& text) {
+    if (!recast_) return text;
+    recast_ = false;
+    return text + "  { mêmes éléments dans le même ordre, autres bornes }"_cp;
+}
+
+void Translator::recastTo(const q::Type* from, const q::Type* to) {
+    if (from && to && compound(from->kind) && compound(to->kind) && keyOfType(from) != keyOfType(to))
+        recastKeys_.insert(keyOfType(to));
+}
+
+void Translator::collectRecasts(const q::Expr& e) {
+    if (e.kind == q::ExprKind::Call && e.callee)
+        for (size_t i = 0; i < e.args.size() && i < e.callee->params.size(); ++i)
+            recastTo(e.args[i]->type, e.callee->params[i].type);
+    for (const auto& a : e.args) collectRecasts(*a);
+}
+
+void Translator::collectRecasts(const q::Block& b, const q::Module* m) {
+    for (const auto& s : b) {
+        for (const q::Expr* e : {s->target.get(), s->expr.get(), s->limit.get(), s->step.get()})
+            if (e) collectRecasts(*e);
+        for (const auto& i : s->items) collectRecasts(*i);
+        if (s->kind == q::StmtKind::Assign) recastTo(s->expr->type, s->target->type);
+        if (s->kind == q::StmtKind::Return && m) recastTo(s->expr->type, m->resultType);
+        if (s->kind == q::StmtKind::Write && s->target && s->target->type)
+            for (const auto& i : s->items) recastTo(i->type, s->target->type->elem);
+        collectRecasts(s->body, m);
+        collectRecasts(s->elseBody, m);
+        for (const auto& br : s->branches) collectRecasts(br.body, m);
+    }
+}
+
+void Translator::addFileType(const q::Type* t) {
+    if (!compound(t->kind)) return;
+    fileTypes_.emplace(keyOfType(t), t);
+    if (t->kind == q::TypeKind::Array) addFileType(t->elem);
+    else
+        for (const auto& f : t->fields) addFileType(f.type);
+}
+
+void Translator::collectFileTypes(const q::Block& b) {
+    for (const auto& s : b) {
+        if ((s->kind == q::StmtKind::Read || s->kind == q::StmtKind::Write) && s->target) {
+            if (s->kind == q::StmtKind::Write && s->target->type && s->target->type->elem) addFileType(s->target->type->elem);
+            for (const auto& i : s->items)
+                if (i->type) addFileType(i->type);
+        }
+        collectFileTypes(s->body);
+        collectFileTypes(s->elseBody);
+        for (const auto& br : s->branches) collectFileTypes(br.body);
+    }
+}
+
+// A module's own compound type declared at the program's level, under a name of its own (and
+// the types inside it first): the readers and writers of its files are there.
+std::string Translator::hoisted(const std::string& key, const std::string& hint) {
+    auto it = global_.byKey.find(key);
+    if (it != global_.byKey.end()) return it->second;
+    const q::Type* t = fileTypes_.at(key);
+    auto part = [&](const q::Type* x, const std::string& h) {
+        return compound(x->kind) ? hoisted(keyOfType(x), h) : scalarType(x->kind);
+    };
+    std::string text;
+    if (t->kind == q::TypeKind::Array) {
+        text = "array[";
+        for (size_t d = 0; d < t->dims.size(); ++d)
+            text += (d ? ", " : "") + std::to_string(t->dims[d].lo) + ".." + std::to_string(t->dims[d].hi);
+        text += "] of " + part(t->elem, hint + "Element");
+    } else {
+        std::vector<std::string> fields;
+        for (size_t i = 0; i < t->fields.size(); ++i)
+            fields.push_back(fieldName(t, static_cast<int>(i)) + ": " +
+                             part(t->fields[i].type, hint + capitalised(asciiName(t->fields[i].name))) + ";");
+        text = "record\n";
+        for (const auto& f : fields) text += "    " + f + "\n";
+        text += "  end";
+    }
+    std::string name = global_.names.take(hint);
+    fixed_.add(name);
+    global_.byKey[key] = name;
+    if (hoistedTypes_->text().empty()) {
+        hoistedTypes_->line("{ Les types des modules qui sont lus ou écrits dans des fichiers : déclarés ici, où sont"_cp);
+        hoistedTypes_->line("  leurs lectures et leurs écritures, sous le nom du module et le leur. }"_cp);
+        hoistedTypes_->line("type");
+    }
+    hoistedTypes_->line("  " + name + " = " + text + ";");
+    return name;
+}
+
+std::string Translator::programTypeOf(const q::Type* t) {
+    auto it = global_.byKey.find(keyOfType(t));
+    return it != global_.byKey.end() ? it->second : pascalTypeOf(t);
 }
 
 // ---- declarations --------------------------------------------------------------------------
@@ -265,8 +390,15 @@ void Translator::typeDefinition(const q::Decl& d, Writer& w) {
         if (!same.empty()) {
             // Q takes two types of the same structure as one; Pascal, only when one is the other.
             text = same;
+        } else if (local_ && module_ && fileTypes_.count(key)) {
+            text = hoisted(key, asciiName(module_->name) + "_" + asciiName(d.names[0]));
+            scope.byKey[key] = name;
         } else {
-            text = typeText(te, w.indent + 1);
+            w.indent++;
+            innerTypes_ = &w;
+            text = typeText(te, w.indent, name);
+            innerTypes_ = nullptr;
+            w.indent--;
             scope.byKey[key] = name;
         }
     } else {

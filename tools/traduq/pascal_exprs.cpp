@@ -272,6 +272,7 @@ std::string Translator::binary(const q::Expr& e, int priority) {
 }
 
 std::string Translator::valueAs(const q::Expr& e, const q::Type* to, int priority) {
+    if (to && e.type && compound(to->kind)) return recast(expr(e, priority), e.type, to);
     if (to && to->kind == q::TypeKind::Char && e.type && e.type->kind == q::TypeKind::Str) {
         needs_.strings = true;
         return "Caractere(" + expr(e) + ", " + lineArg() + ")";
@@ -288,7 +289,7 @@ std::string Translator::call(const q::Expr& e) {
     for (size_t i = 0; i < e.args.size(); ++i) {
         if (i) out += ", ";
         const q::Param& p = m->params[i];
-        out += p.byRef ? expr(*e.args[i]) : valueAs(*e.args[i], p.type);
+        out += p.byRef ? recast(expr(*e.args[i]), e.args[i]->type, p.type) : valueAs(*e.args[i], p.type);
     }
     return out + ")";
 }

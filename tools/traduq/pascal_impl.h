@@ -64,12 +64,31 @@ private:
     // ---- types (pascal_decls.cpp) -------------------------------------------------------
     std::string keyOf(const q::TypeExpr& te);
     static std::string keyOfType(const q::Type* t);
-    std::string typeText(const q::TypeExpr& te, int indent);
+    std::string typeText(const q::TypeExpr& te, int indent, const std::string& hint = "");
     // A declaration's type: a compound one written in place gets a name of its own (made from
     // hint) declared in `types` first, or the name of an equal type declared before.
     std::string typeRef(const q::TypeExpr& te, const std::string& hint, Writer& types, bool& typeSection);
     std::string scalarType(q::TypeKind k) const;
     std::string pascalTypeOf(const q::Type* t);
+    // A value of compound type `from` where type `to` is wanted: Q takes arrays of the same
+    // sizes as one type whatever their bounds, Pascal wants the type's own name (a typecast:
+    // the two have the same elements in the same order).
+    std::string recast(const std::string& text, const q::Type* from, const q::Type* to);
+    // The types of the compound values that the modules read or write in files, with the types
+    // inside them: a module's own type among them is declared at the program's level, where the
+    // readers and writers of the files are.
+    void collectFileTypes(const q::Block& b);
+    void addFileType(const q::Type* t);
+    std::string hoisted(const std::string& key, const std::string& hint);
+    std::string programTypeOf(const q::Type* t);
+    // The types that a compound value is converted to (see recast): those written inside
+    // another type get a name of their own, for the conversion.
+    void collectRecasts(const q::Block& b, const q::Module* m);
+    void collectRecasts(const q::Expr& e);
+    void recastTo(const q::Type* from, const q::Type* to);
+    std::set<std::string> recastKeys_;
+    Writer* innerTypes_ = nullptr;   // where typeText declares them
+    std::string innerType(const q::TypeExpr& te, const std::string& hint, int indent);
     std::vector<std::string> fieldNames(const std::vector<std::string>& names);
     std::string fieldName(const q::Type* record, int index);
     static bool compound(q::TypeKind k) { return k == q::TypeKind::Array || k == q::TypeKind::Record; }
@@ -82,6 +101,7 @@ private:
     void module(const q::Module& m, Writer& w);
     std::string heading(const q::Module& m, Writer& types, bool& typeSection);
     void initialise(const std::string& name, const q::Type* t, Writer& w);
+    void closeFiles(const std::string& place, const q::Type* t, int& depth, Writer& w);
     void fileOverloads(Writer& w);
     void ioStatements(const q::Type* t, const std::string& place, bool read, int depth, int& counters, Writer& w);
     void collectCalls(const q::Block& b, std::set<const q::Module*>& out) const;
@@ -142,6 +162,10 @@ private:
     std::string programName_;
     int line_ = 0;   // the Q line of the statement being written, for the messages
     std::map<std::string, const q::Type*> ioTypes_;   // compound types read or written in files
+    std::map<std::string, const q::Type*> fileTypes_;   // by key: compound types of the modules' files
+    Writer* hoistedTypes_ = nullptr;   // the program-level declarations of the modules' file types
+    bool recast_ = false;              // the statement being written converts a compound value
+    std::string noted(const std::string& text);
     std::vector<std::pair<std::string, std::string>> extras_;   // variables the translation adds
     std::map<std::string, std::string> reused_;
     std::unordered_map<const q::Type*, std::vector<std::string>> fields_;

@@ -1,6 +1,7 @@
 // The program as a whole, its procedures and functions, and the readers and writers of files of
 // compound values.
 #include "console/cp437.h"
+#include "q/checker.h"
 #include "traduq/pascal_impl.h"
 
 namespace traduq::pascal {
@@ -58,7 +59,7 @@ void Translator::module(const q::Module& m, Writer& w) {
             ++slot;
             if (!t) continue;
             locals.push_back({local_->values[q::upperName(n)], t});
-            files = files || t->kind == q::TypeKind::File;
+            files = files || q::containsFile(t);
         }
     }
     Writer body(comments_);
@@ -68,6 +69,16 @@ void Translator::module(const q::Module& m, Writer& w) {
     if (m.isFunction && (m.body.empty() || m.body.back()->kind != q::StmtKind::Return)) {
         line_ = m.endLine;
         body.line("Erreur(" + lineArg() + ", " + literal("la fonction "_cp + m.name + " s'est terminée sans RETOURNER"_cp) + ");");
+    }
+    // The module's own files are closed when it ends, as calvex does: what it wrote is on the
+    // disk for its caller. Those inside its records and arrays too.
+    Writer closing(comments_);
+    closing.indent = 2;
+    if (files) {
+        line_ = m.endLine;
+        int depth = 0;
+        for (const auto& l : locals)
+            if (q::containsFile(l.type)) closeFiles(l.name, l.type, depth, closing);
     }
     if (!extras_.empty()) {
         w.line("var");
@@ -84,16 +95,10 @@ void Translator::module(const q::Module& m, Writer& w) {
         w.line(name + " := " + first + ";");
     }
     if (files) {
-        // The module's own files are closed when it ends, as calvex does: what it wrote is on
-        // the disk for its caller.
         w.line("try");
         w.append(body);
         w.line("finally");
-        w.indent++;
-        line_ = m.endLine;
-        for (const auto& l : locals)
-            if (l.type->kind == q::TypeKind::File) w.line("FermerFichier(" + l.name + ", " + lineArg() + ");");
-        w.indent--;
+        w.append(closing);
         w.line("end;");
     } else {
         w.append(body);
@@ -103,6 +108,42 @@ void Translator::module(const q::Module& m, Writer& w) {
     w.blank();
     local_ = nullptr;
     module_ = nullptr;
+}
+
+// Closes the files that a local variable holds: itself, or those of its fields and elements.
+void Translator::closeFiles(const std::string& place, const q::Type* t, int& depth, Writer& w) {
+    if (t->kind == q::TypeKind::File) {
+        w.line("FermerFichier(" + place + ", " + lineArg() + ");");
+    } else if (t->kind == q::TypeKind::Record) {
+        for (size_t i = 0; i < t->fields.size(); ++i)
+            if (q::containsFile(t->fields[i].type))
+                closeFiles(place + "." + fieldName(t, static_cast<int>(i)), t->fields[i].type, depth, w);
+    } else if (t->kind == q::TypeKind::Array) {
+        std::string index;
+        int opened = 0;
+        for (const auto& d : t->dims) {
+            std::string k = extraVariable("k" + std::to_string(++depth), "Int64", true);
+            w.line("for " + k + " := " + std::to_string(d.lo) + " to " + std::to_string(d.hi) + " do");
+            w.indent++;
+            ++opened;
+            index += (index.empty() ? "" : ", ") + k;
+        }
+        Writer inner(comments_);
+        inner.indent = w.indent;
+        closeFiles(place + "[" + index + "]", t->elem, depth, inner);
+        const std::string& text = inner.text();
+        if (text.find('\n') + 1 == text.size()) {
+            w.append(inner);
+        } else {
+            w.indent--;
+            w.line("begin");
+            w.append(inner);
+            w.line("end;");
+            w.indent++;
+        }
+        w.indent -= opened;
+        depth -= static_cast<int>(t->dims.size());
+    }
 }
 
 // ---- files of compound values --------------------------------------------------------------
@@ -171,6 +212,8 @@ std::string Translator::run() {
     programName_ = global_.names.take(p.name.empty() ? "Algorithme" : p.name);
     fixed_.add(programName_);
 
+    collectRecasts(p.body, nullptr);
+    for (const auto& m : p.modules) collectRecasts(m->body, m.get());
     Writer decls(comments_);
     declarations(const_cast<std::vector<q::Decl>&>(p.decls), decls, true);
     for (const auto& m : p.modules) {
@@ -181,6 +224,9 @@ std::string Translator::run() {
     Writer paramTypes(comments_);
     bool typeSection = false;
     for (const auto& m : p.modules) headings_[m.get()] = heading(*m, paramTypes, typeSection);
+    Writer hoistedTypes(comments_);
+    hoistedTypes_ = &hoistedTypes;
+    for (const auto& m : p.modules) collectFileTypes(m->body);
 
     // A module called before its own text comes is announced.
     Writer forwards(comments_);
@@ -233,6 +279,8 @@ std::string Translator::run() {
     if (!decls.text().empty()) out += "\n";
     out += paramTypes.text();
     if (!paramTypes.text().empty()) out += "\n";
+    out += hoistedTypes.text();
+    if (!hoistedTypes.text().empty()) out += "\n";
     out += overloads.text();
     out += forwards.text();
     if (!forwards.text().empty()) out += "\n";

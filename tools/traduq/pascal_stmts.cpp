@@ -51,9 +51,10 @@ void Translator::nested(const q::Block& b, Writer& w, const std::string& after, 
 int Translator::statement(const q::Stmt& s, Writer& w) {
     w.commentsBefore(s.line);
     line_ = s.line;
+    recast_ = false;
     switch (s.kind) {
     case q::StmtKind::Assign: return assignment(s, w);
-    case q::StmtKind::Call: w.line(call(*s.expr) + ";", s.line); return 1;
+    case q::StmtKind::Call: w.line(noted(call(*s.expr) + ";"), s.line); return 1;
     case q::StmtKind::Read: return read(s, w);
     case q::StmtKind::Write: return write(s, w);
     case q::StmtKind::If: return ifStatement(s, w);
@@ -75,7 +76,7 @@ int Translator::statement(const q::Stmt& s, Writer& w) {
     case q::StmtKind::Case: return caseStatement(s, w);
     case q::StmtKind::Return: {
         const q::Type* to = module_ && module_->resultType ? module_->resultType : s.expr->type;
-        w.line("Exit(" + valueAs(*s.expr, to) + ");", s.line);
+        w.line(noted("Exit(" + valueAs(*s.expr, to) + ");"), s.line);
         return 1;
     }
     case q::StmtKind::Open: {
@@ -97,11 +98,11 @@ int Translator::assignment(const q::Stmt& s, Writer& w) {
         // calvex computes the value before the place: before it finds that the place does not
         // exist, and before the calls in its indices (Pascal may compute the place first).
         std::string v = extraVariable("valeur", pascalTypeOf(s.target->type));
-        w.line(v + " := " + valueAs(*s.expr, s.target->type) + ";", s.line);
+        w.line(noted(v + " := " + valueAs(*s.expr, s.target->type) + ";"), s.line);
         w.line(target + " := " + v + ";");
         return 2;
     }
-    w.line(target + " := " + valueAs(*s.expr, s.target->type) + ";", s.line);
+    w.line(noted(target + " := " + valueAs(*s.expr, s.target->type) + ";"), s.line);
     return 1;
 }
 
@@ -111,7 +112,7 @@ int Translator::read(const q::Stmt& s, Writer& w) {
         if (s.target) {
             needs_.files = true;
             needs_.conversions = true;
-            if (compound(item->type->kind)) ioTypes_.emplace(pascalTypeOf(item->type), item->type);
+            if (compound(item->type->kind)) ioTypes_.emplace(programTypeOf(item->type), item->type);
             w.line("LireValeur(" + expr(*s.target) + ", " + literal(source(*s.target)) + ", " + expr(*item) + ", " +
                        lineArg() + ");",
                    s.line);
@@ -138,11 +139,11 @@ int Translator::write(const q::Stmt& s, Writer& w) {
                 if (item->type->kind == q::TypeKind::Int) v = "Reel(" + v + ")";
             }
             if (compound(elem->kind)) {
-                ioTypes_.emplace(pascalTypeOf(item->type), item->type);
-                for (const auto& f : item->type->fields)
+                ioTypes_.emplace(programTypeOf(elem), elem);
+                for (const auto& f : elem->fields)
                     if (f.type->kind == q::TypeKind::Real) needs_.reals = true;
             }
-            w.line("EcrireValeur(" + expr(*s.target) + ", " + literal(source(*s.target)) + ", " + v + ", " + lineArg() + ");",
+            w.line(noted("EcrireValeur(" + expr(*s.target) + ", " + literal(source(*s.target)) + ", " + v + ", " + lineArg() + ");"),
                    s.line);
             ++n;
         }

@@ -199,6 +199,33 @@ TEST(PascalTranslation, EachConstructAsATeacherWouldWriteIt) {
     for (const auto& g : kGoldens) EXPECT_EQ(algorithmPart(translate(g.source)), g.pascal) << g.name;
 }
 
+// Two places where Pascal wants more than Q says: a module's own type read or written in a
+// file is declared where the file's readers are, and arrays of the same sizes with other
+// bounds are converted by name.
+TEST(PascalTranslation, ModuleFileTypesAndOtherBounds) {
+    std::string p = algorithmPart(translate(
+        "ALGORITHME Types ;\nTYPE Trois = TABLEAU [1..3] DE ENTIER ;\nVAR a : Trois ;\n    b : TABLEAU [0..2] DE ENTIER ;\n"
+        "    s : ENREGISTREMENT t : TABLEAU [10..12] DE ENTIER ; FIN ;\n"
+        "PROCEDURE Sauve (VAR x : Trois) ;\nTYPE Point = ENREGISTREMENT\n  l : TABLEAU [1..2] DE REEL ;\n"
+        "  q : TABLEAU [1..2] DE ENREGISTREMENT u : ENTIER ; FIN ;\nFIN ;\n"
+        "VAR f : FICHIER DE Point ;\n    p : Point ;\n    g : FICHIER DE ENREGISTREMENT z : ENTIER ; FIN ;\n"
+        "    w : ENREGISTREMENT z : ENTIER ; FIN ;\n"
+        "DEBUT\n  ECRIRE (f, p) ;\n  ECRIRE (g, w) ;\nFIN ;\n"
+        "DEBUT\n  a := b ;\n  s.t := a ;\n  Sauve (b) ;\nFIN.\n"));
+    for (const char* part :
+         {"type\n  TS_t = array[10..12] of Int64;\n  TS = record\n    t: TS_t;\n  end;\n",
+          "type\n  Sauve_PointL = array[1..2] of Double;\n  Sauve_PointQElement = record\n    u: Int64;\n  end;\n"
+          "  Sauve_PointQ = array[1..2] of Sauve_PointQElement;\n  Sauve_Point = record\n    l: Sauve_PointL;\n"
+          "    q: Sauve_PointQ;\n  end;\n  Sauve_W = record\n    z: Int64;\n  end;\n",
+          "procedure EcrireValeur(var f: Fichier; const nom: string; const v: Sauve_Point; ligne: Int64); overload;",
+          "procedure EcrireValeur(var f: Fichier; const nom: string; const v: Sauve_W; ligne: Int64); overload;",
+          "type\n  Point = Sauve_Point;\nvar\n  f: Fichier;  { fichier de Point }\n  p: Point;\n  g: Fichier;\n  w: Sauve_W;\n",
+          "  a := Trois(b);  { mêmes éléments dans le même ordre, autres bornes }\n",
+          "  s.t := TS_t(a);  { mêmes éléments dans le même ordre, autres bornes }\n",
+          "  Sauve(Trois(b));  { mêmes éléments dans le même ordre, autres bornes }\n"})
+        EXPECT_NE(p.find(part), std::string::npos) << part << "\n---\n" << p;
+}
+
 TEST(PascalTranslation, FrameAndLibraryOnlyAsNeeded) {
     std::string small = translate("(* en tête *)\nALGORITHME Vide ;\nDEBUT\n  ECRIRELN ('x') ;\nFIN.\n");
     EXPECT_EQ(small.rfind("(* en tête *)\n{ Vide : traduction en Pascal par traduq.", 0), 0u) << small.substr(0, 80);
@@ -379,6 +406,63 @@ TEST_F(PascalRun, NumbersAreWrittenAndReadAsCalvexDoes) {
     std::vector<std::string> input = {"3,5 .5 5. +2 -0", "1e-400 1E5 2.5e-3", "0.1", "  7  ", "1e308 123456789.123456789",
                                       "-9223372036854775808 oui   é suite du texte  "};
     EXPECT_EQ(pascalScreen(source, input), calvexScreen(source, input, dir_ + "/q"));
+}
+
+// Programs whose Pascal needs care beyond the statements: their screens and the files they
+// leave are calvex's.
+TEST_F(PascalRun, TypesAndFilesOfModulesRunAsInCalvex) {
+    struct Case {
+        const char* name;
+        const char* source;
+    };
+    const Case cases[] = {
+        {"other bounds",
+         "ALGORITHME Bornes ;\nTYPE Trois = TABLEAU [1..3] DE ENTIER ;\n     Fiche = ENREGISTREMENT t : Trois ; nom : CHAINE ; FIN ;\n"
+         "VAR a : Trois ;\n    b : TABLEAU [0..2] DE ENTIER ;\n    m : TABLEAU [1..2] DE TABLEAU [1..3] DE ENTIER ;\n"
+         "    n : TABLEAU [5..6] DE TABLEAU [0..2] DE ENTIER ;\n    r : Fiche ;\n"
+         "    s : ENREGISTREMENT t : TABLEAU [10..12] DE ENTIER ; nom : CHAINE ; FIN ;\n    i : ENTIER ;\n"
+         "FONCTION Inverse (x : Trois) : Trois ;\nVAR y : TABLEAU [7..9] DE ENTIER ;\n"
+         "DEBUT\n  y[7] := x[3] ;\n  y[8] := x[2] ;\n  y[9] := x[1] ;\n  RETOURNER y ;\nFIN ;\n"
+         "PROCEDURE Double (VAR x : Trois) ;\nVAR i : ENTIER ;\nDEBUT\n  POUR i := 1 A 3 FAIRE\n    x[i] := 2 * x[i] ;\n  FPOUR ;\nFIN ;\n"
+         "DEBUT\n  POUR i := 0 A 2 FAIRE\n    b[i] := i + 1 ;\n  FPOUR ;\n  a := b ;\n  ECRIRELN (a[1], a[2], a[3]) ;\n"
+         "  b := Inverse (b) ;\n  ECRIRELN (b[0], b[1], b[2]) ;\n  Double (b) ;\n  ECRIRELN (b[0], b[1], b[2]) ;\n"
+         "  m[2] := b ;\n  n[6] := m[2] ;\n  ECRIRELN (n[6][0], n[6][2]) ;\n  s.t := a ;\n  s.nom := 'zoé' ;\n  r := s ;\n"
+         "  ECRIRELN (r.t[1], r.nom) ;\n  a := Inverse (s.t) ;\n  ECRIRELN (a[1], a[3]) ;\nFIN.\n"},
+        {"file types of a module",
+         "ALGORITHME Sauve ;\nPROCEDURE Sauve ;\nTYPE Ligne = TABLEAU [1..2] DE REEL ;\n"
+         "     Rec = ENREGISTREMENT\n       l : Ligne ;\n       c : CARACTERE ;\n"
+         "       q : TABLEAU [1..2] DE ENREGISTREMENT u : ENTIER ; v : BOOLEEN ; FIN ;\n     FIN ;\n"
+         "VAR f : FICHIER DE Rec ;\n    g : FICHIER DE ENREGISTREMENT z : ENTIER ; FIN ;\n    x, y : Rec ;\n"
+         "    w : ENREGISTREMENT z : ENTIER ; FIN ;\n"
+         "DEBUT\n  x.l[1] := 1.5 ;\n  x.c := 'k' ;\n  x.q[2].u := 7 ;\n  x.q[1].v := VRAI ;\n"
+         "  OUVRIR (f, 'r.txt', ECRITURE) ;\n  ECRIRE (f, x) ;\n  FERMER (f) ;\n  OUVRIR (f, 'r.txt', LECTURE) ;\n"
+         "  LIRE (f, y) ;\n  ECRIRELN (y.l[1], y.c, y.q[2].u, y.q[1].v) ;\n  w.z := 4 ;\n"
+         "  OUVRIR (g, 'g.txt', ECRITURE) ;\n  ECRIRE (g, w) ;\nFIN ;\nDEBUT\n  Sauve ;\nFIN.\n"},
+        // Each call opens two files that only its return closes: 3000 in all, more than a
+        // process may hold open at once.
+        {"files inside local records and arrays",
+         "ALGORITHME Journal ;\nTYPE Journal = ENREGISTREMENT\n       nom : CHAINE ;\n       f : FICHIER DE ENTIER ;\n     FIN ;\n"
+         "VAR i, n : ENTIER ;\n    g : FICHIER DE ENTIER ;\n"
+         "PROCEDURE Note (k : ENTIER) ;\nVAR j : Journal ;\n    t : TABLEAU [1..2, 0..1] DE ENREGISTREMENT h : FICHIER DE ENTIER ; FIN ;\n"
+         "DEBUT\n  j.nom := 'a.txt' ;\n  OUVRIR (j.f, j.nom, AJOUT) ;\n  ECRIRE (j.f, k) ;\n"
+         "  OUVRIR (t[2, 1].h, 'b.txt', AJOUT) ;\n  ECRIRE (t[2, 1].h, k * 2) ;\nFIN ;\n"
+         "DEBUT\n  POUR i := 1 A 1500 FAIRE\n    Note (i) ;\n  FPOUR ;\n  OUVRIR (g, 'b.txt', LECTURE) ;\n  n := 0 ;\n"
+         "  TANTQUE NON FDF (g) FAIRE\n    LIRE (g, i) ;\n    n := n + i ;\n  FTANTQUE ;\n  ECRIRELN (n) ;\nFIN.\n"},
+    };
+    for (const auto& c : cases) {
+        run({"/bin/sh", "-c", "rm -f *.txt q/*.txt"}, "");
+        std::string want = calvexScreen(c.source, {}, dir_ + "/q");
+        ASSERT_EQ(want.find("Erreur"), std::string::npos) << c.name << ": " << want;
+        EXPECT_EQ(pascalScreen(c.source, {}), want) << c.name;
+        auto bytes = [](const std::string& path) {
+            std::ifstream f(path, std::ios::binary);
+            std::stringstream ss;
+            ss << f.rdbuf();
+            return f ? ss.str() : std::string("(absent)");
+        };
+        for (const char* file : {"a.txt", "b.txt", "r.txt", "g.txt"})
+            EXPECT_EQ(bytes(dir_ + "/" + file), bytes(dir_ + "/q/" + file)) << c.name << ": " << file;
+    }
 }
 
 TEST_F(PascalRun, AleaGivesCalvexsSequenceForTheSameSeed) {
