@@ -2,6 +2,7 @@
 // and the Pascal expected for them), and what the translations do when run: the same messages
 // at the same lines as calvex, the same numbers written and read.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -449,6 +450,12 @@ TEST_F(PascalRun, TypesAndFilesOfModulesRunAsInCalvex) {
          "DEBUT\n  POUR i := 1 A 1500 FAIRE\n    Note (i) ;\n  FPOUR ;\n  OUVRIR (g, 'b.txt', LECTURE) ;\n  n := 0 ;\n"
          "  TANTQUE NON FDF (g) FAIRE\n    LIRE (g, i) ;\n    n := n + i ;\n  FTANTQUE ;\n  ECRIRELN (n) ;\nFIN.\n"},
     };
+    // At most 1024 open files, in calvex and in the translations.
+    rlimit before{};
+    getrlimit(RLIMIT_NOFILE, &before);
+    rlimit fewer = before;
+    fewer.rlim_cur = std::min<rlim_t>(before.rlim_cur, 1024);
+    setrlimit(RLIMIT_NOFILE, &fewer);
     for (const auto& c : cases) {
         run({"/bin/sh", "-c", "rm -f *.txt q/*.txt"}, "");
         std::string want = calvexScreen(c.source, {}, dir_ + "/q");
@@ -463,6 +470,7 @@ TEST_F(PascalRun, TypesAndFilesOfModulesRunAsInCalvex) {
         for (const char* file : {"a.txt", "b.txt", "r.txt", "g.txt"})
             EXPECT_EQ(bytes(dir_ + "/" + file), bytes(dir_ + "/q/" + file)) << c.name << ": " << file;
     }
+    setrlimit(RLIMIT_NOFILE, &before);
 }
 
 TEST_F(PascalRun, AleaGivesCalvexsSequenceForTheSameSeed) {
