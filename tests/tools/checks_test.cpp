@@ -22,6 +22,8 @@ void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
 const CheckCase kChecks[] = {
     {"array bounds whose count overflows",
      "ALGORITHME A ;\nVAR t : TABLEAU [0..9223372036854775807] DE ENTIER ;\nDEBUT\nFIN.", {"2:18 tableau trop grand"}},
+    {"array of two dimensions each too large, said once",
+     "ALGORITHME A ;\nVAR t : TABLEAU [1..4000000000, 1..4000000000] DE ENTIER ;\nDEBUT\nFIN.", {"2:18 tableau trop grand"}},
     {"array bounds from end to end",
      "ALGORITHME A ;\nVAR t : TABLEAU [-9223372036854775807..9223372036854775807, 1..2] DE ENTIER ;\nDEBUT\nFIN.", {"2:18 tableau trop grand"}},
     {"indexing a function result",
@@ -42,6 +44,12 @@ const CheckCase kChecks[] = {
       "6:11 i est la variable de la boucle POUR de la ligne 4 : elle ne peut pas changer dans la boucle",
       "7:10 i est la variable de la boucle POUR de la ligne 4 : elle ne peut pas changer dans la boucle",
       "8:27 j est la variable de la boucle POUR de la ligne 8 : elle ne peut pas changer dans la boucle"}},
+    {"the control variable given to a VAR parameter inside its POUR",
+     "ALGORITHME A ;\nVAR i : ENTIER ;\nPROCEDURE Inc (VAR k : ENTIER) ;\nDEBUT\n  k := k + 1 ;\nFIN ;\n"
+     "FONCTION Lu (v : ENTIER ; VAR k : ENTIER) : ENTIER ;\nDEBUT\n  RETOURNER v ;\nFIN ;\n"
+     "DEBUT\n  POUR i := 1 A 3 FAIRE\n    Inc (i) ;\n    ECRIRELN (Lu (i, i)) ;\n  FPOUR ;\n  Inc (i) ;\nFIN.",
+     {"13:10 i est la variable de la boucle POUR de la ligne 12 : elle ne peut pas changer dans la boucle",
+      "14:22 i est la variable de la boucle POUR de la ligne 12 : elle ne peut pas changer dans la boucle"}},
     {"assigning records that hold a file",
      "ALGORITHME A ;\nTYPE F = ENREGISTREMENT n : ENTIER ; f : FICHIER DE ENTIER ; FIN ;\n"
      "VAR a, b : F ; t, u : TABLEAU [1..2] DE FICHIER DE ENTIER ;\nDEBUT\n  a := b ;\n  t := u ;\n  a.n := b.n ;\nFIN.", {"5:3 affectation impossible : le type F contient un fichier",
@@ -53,6 +61,21 @@ const CheckCase kChecks[] = {
     {"reserved words as a constant, a field and a parameter",
      "ALGORITHME A ;\nCONST ajout = 3 ;\nTYPE R = ENREGISTREMENT fin : ENTIER ; FIN ;\n"
      "PROCEDURE P (lecture : ENTIER) ;\nDEBUT\nFIN ;\nDEBUT\nFIN.", {"2:7 'AJOUT' est un mot réservé", "3:25 'FIN' est un mot réservé", "4:14 'LECTURE' est un mot réservé"}},
+    {"reserved words declared as names are those names where they are used",
+     "ALGORITHME A ;\nTYPE Fin = ENTIER ;\n     Rec = ENREGISTREMENT de : ENTIER ; fin : Fin ; FIN ;\n"
+     "VAR x, lecture : ENTIER ; r : Rec ; si : TABLEAU [1..2] DE ENTIER ;\n"
+     "PROCEDURE Ajout (v : Fin) ;\nDEBUT\n  x := v ;\nFIN ;\n"
+     "FONCTION Div (n : ENTIER) : ENTIER ;\nDEBUT\n  RETOURNER n DIV 2 ;\nFIN ;\n"
+     "DEBUT\n  lecture := 1 ; x := lecture + 1 ; ECRIRELN (lecture) ; LIRE (lecture) ;\n"
+     "  POUR lecture := 1 A 2 FAIRE FPOUR ;\n  r.fin := 3 ; r.de := r.fin ; si[1] := 2 ;\n"
+     "  SI si[1] = 2 ALORS x := 0 ; FSI ;\n  Ajout (x) ;\n  Ajout ;\n  x := Div (4) DIV 2 ;\n  x := 'z' ;\nFIN.",
+     {"2:6 'FIN' est un mot réservé", "3:27 'DE' est un mot réservé", "3:41 'FIN' est un mot réservé",
+      "4:8 'LECTURE' est un mot réservé", "4:37 'SI' est un mot réservé", "5:11 'AJOUT' est un mot réservé",
+      "9:10 'DIV' est un mot réservé", "19:3 nombre d'arguments incorrect pour Ajout : 1 attendu, 0 donné",
+      "21:8 types incompatibles : ENTIER := CARACTERE"}},
+    {"FIN declared as a name and assigned in the body",
+     "ALGORITHME A ;\nVAR x, fin : ENTIER ;\nDEBUT\n  fin := 1 ;\n  x := fin ;\n  x := 'z' ;\nFIN.",
+     {"2:8 'FIN' est un mot réservé", "6:8 types incompatibles : ENTIER := CARACTERE"}},
     {"A and PAS stay names outside POUR",
      "ALGORITHME A ;\nVAR a, pas : ENTIER ;\nDEBUT\n  POUR a := 1 A 3 PAS 1 FAIRE pas := a ; FPOUR ;\nFIN.", {}},
     {"arrow in a comparison",

@@ -150,6 +150,9 @@ const ReasonCase kReasons[] = {
     {"a directory to write", "dir", "rep", "ECRITURE", "c'est un répertoire"},
     {"access refused", "locked", "rep/f.txt", "ECRITURE", "accès refusé"},
     {"disk full", "full", "plein.txt", "ECRITURE", "disque plein"},
+    {"a file in place of a directory", "file", "rep/f.txt", "LECTURE", "répertoire introuvable : 'rep/f.txt'"},
+    {"a file in place of a directory for adding", "file", "rep/f.txt", "AJOUT", "répertoire introuvable"},
+    {"a file that may not be read", "unreadable", "rep", "LECTURE", "accès refusé"},
 };
 
 class FileReasons : public ::testing::TestWithParam<ReasonCase> {};
@@ -162,6 +165,8 @@ TEST_P(FileReasons, AreSaidInFrench) {
     if (setup == "dir" || setup == "locked") std::filesystem::create_directory(dir.file("rep"));
     if (setup == "locked") chmod(dir.file("rep").c_str(), 0555);
     if (setup == "full") std::filesystem::create_symlink("/dev/full", dir.file("plein.txt"));
+    if (setup == "file" || setup == "unreadable") qt::writeFile(dir.file("rep"), "1\n");
+    if (setup == "unreadable") chmod(dir.file("rep").c_str(), 0);
     bool write = std::string(c.mode) != "LECTURE";
     qt::writeFile(dir.file("p.alg"), std::string("ALGORITHME P ;\nVAR f : FICHIER DE ENTIER ;\nDEBUT\n  OUVRIR (f, '") +
                                          c.open + "', " + c.mode + ") ;\n" + (write ? "  ECRIRE (f, 1) ;\n  FERMER (f) ;\n" : "") +

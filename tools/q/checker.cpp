@@ -132,7 +132,7 @@ const Type* Checker::arrayType(TypeExpr& ts) {
     Type t;
     t.kind = TypeKind::Array;
     t.elem = makeType(*ts.elem);
-    bool ok = t.elem != kErr;
+    bool ok = t.elem != kErr, tooBig = false;   // an array too large is said once, at its first such bounds
     for (auto& [lo, hi] : ts.bounds) {
         int64_t l = bound(*lo), h = bound(*hi);
         if (l == INT64_MIN || h == INT64_MIN) {
@@ -148,7 +148,8 @@ const Type* Checker::arrayType(TypeExpr& ts) {
         int64_t n = 0;
         if (__builtin_sub_overflow(h, l, &n) || __builtin_add_overflow(n, 1, &n) ||
             __builtin_mul_overflow(t.count, n, &t.count) || t.count > kMaxElements) {
-            err(*lo, "tableau trop grand");
+            if (!tooBig) err(*lo, "tableau trop grand");
+            tooBig = true;
             ok = false;
             t.count = 1;
         }
@@ -504,6 +505,7 @@ void Checker::arguments(Expr& e, Module& m) {
             else if (!sameType(p.type, t))
                 err(a, "types incompatibles pour l'argument {} de {} : {} attendu, {} donné",
                     {n, m.name, typeName(p.type), typeName(t)});
+            else loopVariable(a);   // the module could change it through its VAR parameter
         } else if (!assignable(p.type, t)) {
             err(a, "types incompatibles pour l'argument {} de {} : {} attendu, {} donné",
                 {n, m.name, typeName(p.type), typeName(t)});

@@ -149,6 +149,10 @@ TypeExprP Parser::typeExpr() {
         ts->elem = typeExpr();
         return ts;
     default:
+        if (namedWord(cur())) {   // a type named with a word of the language, already reported
+            takeAsName(pos_);
+            return typeExpr();
+        }
         report(cur(), "type attendu");
         throw SyntaxError{};
     }

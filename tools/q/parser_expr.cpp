@@ -129,6 +129,10 @@ ExprP Parser::primary() {
         }
         return designator();
     default:
+        if (namedWord(t)) {   // a value's name that is a word of the language, already reported
+            takeAsName(pos_);
+            return primary();
+        }
         if (t.kind == TokenKind::End) report(t, "expression attendue avant la fin du texte");
         else report(t, "expression attendue au lieu de {}", {spelling(t.kind)});
         throw SyntaxError{};
@@ -160,7 +164,8 @@ ExprP Parser::postfix(ExprP e) {
             expectHard(TokenKind::RBrack);
             ix->end = prev().offset + prev().length;
             e = std::move(ix);
-        } else if (cur().kind == TokenKind::Dot && peek().kind == TokenKind::Ident) {
+        } else if (cur().kind == TokenKind::Dot && (peek().kind == TokenKind::Ident || namedWord(peek()))) {
+            takeAsName(pos_ + 1);
             next();
             const Token& f = next();
             auto fe = std::make_unique<Expr>();

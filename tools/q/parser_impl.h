@@ -1,6 +1,7 @@
 // Inner parts of the parser, shared by its source files (the algorithm and its declarations in
 // parser.cpp, statements in parser_stmt.cpp, expressions in parser_expr.cpp).
 #pragma once
+#include <bitset>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,9 +73,27 @@ private:
         for (TokenKind f : followers)
             if (peek().kind == f) {
                 report(cur(), "'{}' est un mot réservé", {upperName(cur().text)});
+                namedWords_.set(static_cast<size_t>(cur().kind));
                 return true;
             }
         return false;
+    }
+    // A word of the language already said to be reserved where it was declared as a name.
+    bool namedWord(const Token& t) const { return isKeyword(t.kind) && namedWords_.test(static_cast<size_t>(t.kind)); }
+    // Where such a word is used, it is taken as the name it was declared as ("fin := 1" after
+    // "VAR fin : ENTIER"), so that every use does not give an error of its own.
+    void takeAsName(size_t at) { toks_[at].kind = TokenKind::Ident; }
+    // At the start of a statement: the word followed by what an assignment or a call of that name
+    // would have ("fin := 1", "t[i]", "r.x", "Ajout (x)", "Ajout ;"); a word that closes a block or
+    // starts a statement stays the word unless an assignment follows.
+    bool nameAtStatement() {
+        if (!namedWord(cur())) return false;
+        TokenKind k = cur().kind, n = peek().kind;
+        bool place = n == TokenKind::Assign || n == TokenKind::LBrack || (n == TokenKind::Dot && peek(2).kind == TokenKind::Ident);
+        bool call = (n == TokenKind::LParen || n == TokenKind::Semi) && !isCloser(k) && !endsBlock(k) && !startsStatement(k);
+        if (!place && !call) return false;
+        takeAsName(pos_);
+        return true;
     }
     bool declaredName() {
         return cur().kind == TokenKind::Ident ||
@@ -303,6 +322,7 @@ private:
     std::vector<Open> open_;
     size_t silentCloses_ = 0;   // outer constructs already named in a missing-closer error
     size_t strayBegins_ = 0;    // DEBUT written inside a statement: its FIN is passed over silently
+    std::bitset<128> namedWords_;   // words of the language declared as names (already reported)
 };
 
 }  // namespace q::parsing

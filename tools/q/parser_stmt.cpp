@@ -6,6 +6,7 @@ namespace q::parsing {
 Block Parser::block() {
     Block b;
     for (;;) {
+        nameAtStatement();
         if (cur().kind == TokenKind::Debut && open_.size() > 1) {
             // "DEBUT ... FIN" around statements, as in Pascal: Q has no such block.
             report(next(), "'DEBUT' inattendu (pas de bloc DEBUT ... FIN dans une instruction)");
@@ -108,6 +109,7 @@ StmtP Parser::ifStatement() {
 // POUR v := a A b [PAS p] FAIRE ... FPOUR
 StmtP Parser::forStatement() {
     auto s = make(StmtKind::For, next());
+    if (namedWord(cur()) && peek().kind == TokenKind::Assign) takeAsName(pos_);
     if (cur().kind != TokenKind::Ident) {
         report(cur(), "variable de boucle attendue");
         throw SyntaxError{};

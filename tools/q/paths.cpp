@@ -87,7 +87,9 @@ std::string fileErrorReason(int err, const std::string& path) {
     case ENOENT: {
         size_t slash = path.rfind('/');
         struct stat st;
-        if (slash != std::string::npos && slash > 0 && stat(path.substr(0, slash).c_str(), &st) != 0)
+        // The directory part missing, or a file where a directory should be.
+        if (slash != std::string::npos && slash > 0 &&
+            (stat(path.substr(0, slash).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
             return "répertoire introuvable"_cp;
         return "fichier introuvable";
     }
