@@ -282,6 +282,59 @@ TEST_F(Watch, TheWindowListsTheObjectsAndMarksTheChanges) {
     EXPECT_EQ(window(), (L{"Algorithme Essai", " t[1] = 1", " t[2] = 4", " t[3] = 9", " c = 'a'", " s = 'un mot'", " i = 10"}));
 }
 
+// A VAR parameter stands for the caller's variable: "?" while that variable has not been given
+// a value, its value once it has, whether the store goes through the parameter or straight to
+// the variable; an element of an array counts on its own.
+TEST_F(Watch, AVarParameterIsGivenWhenItsVariableIs) {
+    const std::string source = shipped(
+        "ALGORITHME V ;\n"
+        "VAR a, b : ENTIER ;\n"
+        "    t : TABLEAU [1..3] DE ENTIER ;\n"
+        "PROCEDURE P (VAR x : ENTIER ; VAR y : ENTIER) ;\n"
+        "DEBUT\n"
+        "  ECRIRELN ('dans P') ;\n"
+        "  x := 0 ;\n"
+        "  b := 4 ;\n"
+        "FIN ;\n"
+        "PROCEDURE Q (VAR z : ENTIER) ;\n"
+        "DEBUT\n"
+        "  ECRIRELN ('dans Q') ;\n"
+        "  t[2] := 7 ;\n"
+        "FIN ;\n"
+        "DEBUT\n"
+        "  P (a, b) ;\n"
+        "  Q (t[2]) ;\n"
+        "  Q (a) ;\n"
+        "FIN.\n");
+    Simulated s = simulate(source, {});
+    ASSERT_TRUE(s.ran);
+    auto traced = qt::splitCrlf(s.trace);
+    // The list after the n-th trace line whose text ends with `text`.
+    auto after = [&](const std::string& text, int n = 1) -> std::string {
+        for (size_t k = 0; k < traced.size() && k < s.lists.size(); ++k)
+            if (traced[k].size() >= text.size() && traced[k].compare(traced[k].size() - text.size(), text.size(), text) == 0 &&
+                --n == 0)
+                return s.lists[k];
+        return "(no such line: " + text + ")";
+    };
+    const std::string globals0 = "a = ?\nb = ?\nt[1] = ?\nt[2] = ?\nt[3] = ?\n";
+    EXPECT_EQ(after("Ecrire : dans P"), "P\nx = ?\ny = ?\n" + globals0);
+    EXPECT_EQ(after("x <- 0"), "P\nx = 0\ny = ?\na = 0\nb = ?\nt[1] = ?\nt[2] = ?\nt[3] = ?\n")
+        << "given the value it had: given all the same";
+    EXPECT_EQ(after("b <- 4"), "P\nx = 0\ny = 4\na = 0\nb = 4\nt[1] = ?\nt[2] = ?\nt[3] = ?\n")
+        << "the variable given straight: the parameter follows";
+    EXPECT_EQ(after("Ecrire : dans Q"), "Q\nz = ?\na = 0\nb = 4\nt[1] = ?\nt[2] = ?\nt[3] = ?\n");
+    EXPECT_EQ(after("t[2] <- 7"), "Q\nz = 7\na = 0\nb = 4\nt[1] = ?\nt[2] = 7\nt[3] = ?\n");
+    EXPECT_EQ(after("Ecrire : dans Q", 2), "Q\nz = 0\na = 0\nb = 4\nt[1] = ?\nt[2] = 7\nt[3] = ?\n");
+    // The replay shows the same, step by step.
+    start(source);
+    session->toggleObjects();
+    while (!session->ended()) {
+        session->step();
+        ASSERT_EQ(shown(), expected(s, lines())) << "after " << lines() << " lines";
+    }
+}
+
 class WatchKeys : public Watch {
 protected:
     // The replay of a simulation of `source` on the keys, until they run out.

@@ -318,6 +318,7 @@ bool sAssign(Interp& in, const SNode& s) {
     t.put(s.target->e->name);
     t.put(" <- ");
     in.putShow(v, s.target->e->type);
+    in.noteStore(*s.target, &v);
     t.end(s.line);
     return false;
 }

@@ -107,6 +107,23 @@ Value Interp::evalAs(const Node& n, const Type* to) {
     return v;
 }
 
+// The variable that a place names, through its indices and fields.
+Interp::RefRoot Interp::rootOf(const Node& place) const {
+    const Node* n = &place;
+    while ((n->e->kind == ExprKind::Index || n->e->kind == ExprKind::Field) && n->a) n = n->a;
+    RefRoot r;
+    if (n->e->kind != ExprKind::Name) return r;
+    r.store = n->e->loc.store;
+    r.slot = n->e->loc.slot;
+    r.frame = frame_;
+    return r;
+}
+
+void Interp::noteStoreSlow(const Node& target, const Value* at) {
+    RefRoot r = rootOf(target);
+    stored_.push_back({at, r.store, r.slot, frame_});
+}
+
 FileState& Interp::file(const Node& n) { return files_[place(n)->i]; }
 
 int64_t Interp::builtinI(const Node& n) {
@@ -324,6 +341,15 @@ void Interp::tracedCall(const Node& n, std::vector<Value*>* refs) {
             Value* where = place(arg);
             refStack_[refBase + slot] = where;
             if (refs) refs->push_back(where);
+            if (watched_) {
+                // What it stands for: the argument's variable, or what the caller's VAR
+                // parameter stands for.
+                RefRoot r = rootOf(arg);
+                if (r.store == Store::Ref)
+                    r = refBase_ + r.slot < refRoots_.size() ? refRoots_[refBase_ + r.slot] : RefRoot{};
+                if (refRoots_.size() < refStack_.size()) refRoots_.resize(refStack_.size());
+                refRoots_[refBase + slot] = r;
+            }
             if (gather) {
                 if (i) args += ", ";
                 appendShow(args, *where, p.type);

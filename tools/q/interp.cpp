@@ -212,7 +212,10 @@ void Interp::assign(const SNode& s) {
         else *p = std::move(v);
     }
     }
-    if (tr) traceLine(s.line, path + " <- " + show(*p, t));
+    if (tr) {
+        noteStore(*s.target, p);
+        traceLine(s.line, path + " <- " + show(*p, t));
+    }
 }
 
 // After a procedure, a line under the call's own number: the replay's bar goes back to the
@@ -358,6 +361,7 @@ bool Interp::forLoop(const SNode& s) {
         trace_->put(" (passage ");
         trace_->putInt(loop.pass);
         trace_->put(')');
+        noteStore(*s.target, v);
         trace_->end(s.line);
         returned = only ? only->run(*this, *only) : block(s.body);
         if (returned) break;

@@ -34,6 +34,9 @@ struct RunOptions {
     // for tests, the whole list of objects after each trace line.
     FILE* objects = nullptr;
     std::vector<std::string>* objectLists = nullptr;
+    // For tests: the watcher makes every object's text anew at every line and counts those that
+    // differ from the texts it keeps (RunResult::objectsMismatches).
+    bool checkObjects = false;
 };
 
 struct RunResult {
@@ -44,6 +47,7 @@ struct RunResult {
     std::string data;      // "Donnees.Vlm": CR LF lines
     std::string results;   // "Resultats.Vlm": CR LF lines
     bool objectsFailed = false;   // the objects' file could not be written whole
+    int64_t objectsMismatches = 0;
 };
 
 // Set by a signal handler to stop the run at the next step.

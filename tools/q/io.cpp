@@ -163,7 +163,10 @@ void Interp::read(const SNode& s) {
             const Type* t = item->e->type;
             readFromFile(f, *p, t);
             recordRead(path, *p, t, " (fichier '" + f.name + "')");
-            if (tracing()) traceLine(s.line, "Lire " + fname + " : " + path + " = " + show(*p, t));
+            if (tracing()) {
+                noteStore(*item, p);
+                traceLine(s.line, "Lire " + fname + " : " + path + " = " + show(*p, t));
+            }
         }
         return;
     }
@@ -174,7 +177,10 @@ void Interp::read(const SNode& s) {
         std::string text = nextItem(t, path);
         convertInto(*p, t, text, path);
         record(data_, path + " = " + plain(*p, t) + "\r\n");
-        if (tracing()) traceLine(s.line, "Lire " + path + " = " + show(*p, t));
+        if (tracing()) {
+            noteStore(*item, p);
+            traceLine(s.line, "Lire " + path + " = " + show(*p, t));
+        }
     }
 }
 
@@ -397,13 +403,17 @@ RunResult run(const Program& program, std::string_view source, const RunOptions&
     RunResult result;
     onLargeStack([&] {
         Interp in(program, source, options, console, trace);
-        Watch watch(in, options.objects, options.objectLists);
+        Watch watch(in, options.objects, options.objectLists, options.checkObjects);
         bool watched = trace && (options.objects || options.objectLists);
-        if (watched) trace->setObserver(&watch);
+        if (watched) {
+            in.watched_ = true;
+            trace->setObserver(&watch);
+        }
         in.runProgram(result);
         if (watched) trace->setObserver(nullptr);
         watch.flush();
         result.objectsFailed = watch.failed();
+        result.objectsMismatches = watch.mismatches();
     });
     return result;
 }

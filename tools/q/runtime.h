@@ -268,6 +268,30 @@ public:
     std::vector<Value*> refStack_;
     size_t refTop_ = 0, refBase_ = 0;
 
+    // For the objects watched (only while they are): where the traced steps stored values since
+    // the last trace line, and, beside the references, the variable each VAR parameter stands
+    // for (a global, or a local of a call under way).
+    struct Stored {
+        const Value* at;
+        Store store;
+        int slot;
+        uint64_t frame;
+    };
+    struct RefRoot {
+        Store store = Store::None;
+        int slot = 0;
+        uint64_t frame = 0;
+    };
+    bool watched_ = false;
+    std::vector<Stored> stored_;
+    std::vector<RefRoot> refRoots_;
+    // A traced step stored into `at`, inside the variable that `target` names.
+    void noteStore(const Node& target, const Value* at) {
+        if (watched_) noteStoreSlow(target, at);
+    }
+    void noteStoreSlow(const Node& target, const Value* at);
+    RefRoot rootOf(const Node& place) const;
+
     std::deque<Node> nodes_;
     std::deque<SNode> snodes_;
     std::deque<CModule> modules_;

@@ -96,6 +96,7 @@ void Trace::line(int lineNo, std::string_view text) {
 }
 
 void Trace::forced(int lineNo, std::string_view text) {
+    ++epoch_;
     if (enabled_) append(lineNo, text);
 }
 

@@ -94,6 +94,10 @@ public:
     }
     bool enabled() const { return enabled_; }
     bool hiding() const { return hidden_ > 0; }
+    // Changes each time the trace stops showing what runs (hidden loop passes, the line limit)
+    // and at each line written whatever the hiding: an observer that sees it change knows that
+    // the run went on untraced since the line before.
+    uint64_t epoch() const { return epoch_; }
 
     // Trace text so far (everything when no file is set).
     std::string_view text() const { return {buf_.get(), size_}; }
@@ -113,7 +117,12 @@ private:
     int hidden_ = 0;
     bool stopped_ = false;
     bool on_;
-    void update() { on_ = enabled_ && hidden_ == 0 && !stopped_; }
+    void update() {
+        bool was = on_;
+        on_ = enabled_ && hidden_ == 0 && !stopped_;
+        if (was && !on_) ++epoch_;
+    }
+    uint64_t epoch_ = 0;
     size_t lines_ = 0;
     int lastLine_ = 0;
     // The text: size_ bytes of buf_, and room up to limit_, two bytes short of the end, kept

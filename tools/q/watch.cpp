@@ -1,6 +1,14 @@
-// The objects watched: after every trace line, the current lists compared with those of the line
-// before, and the differences written out.
+// The objects watched. Each line of the trace is followed by what it changed: the run notes
+// where its traced steps stored values (Interp::stored_), and only the entries that those stores
+// reach are shown anew and compared with what they showed. Everything is shown anew where the
+// run went on untraced (hidden loop passes, the trace full) and where a module is entered or
+// left. The lists of each module are laid out once; the frames' storage is reused from call to
+// call.
 #include "q/watch.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 
 #include "q/runtime.h"
 
@@ -8,187 +16,351 @@ namespace q {
 
 namespace {
 
-std::string oneLine(std::string s) {
+void oneLine(std::string& s) {
     for (char& c : s)
         if (c == '\r' || c == '\n') c = ' ';
-    return s;
-}
-
-// The entry names `path`, or lies inside it, or holds it (an array shown in one line).
-bool covers(std::string_view entry, std::string_view path) {
-    auto within = [](std::string_view longer, std::string_view prefix) {
-        return longer.size() > prefix.size() && longer.substr(0, prefix.size()) == prefix &&
-               (longer[prefix.size()] == '[' || longer[prefix.size()] == '.');
-    };
-    return entry == path || within(entry, path) || within(path, entry);
 }
 
 }  // namespace
 
-void Watch::addEntries(std::vector<Entry>& out, const std::string& path, const Value& v, const Type* t,
-                       bool given) const {
-    if (t->kind == TypeKind::Array && t->cells <= kSpread && !v.items.empty()) {
-        for (size_t k = 0; k < v.items.size(); ++k) {
+// The entries of a value of type t named `path`; route_ holds the item indices that lead to it.
+void Watch::addEntries(Layout& l, uint32_t var, const std::string& path, const Type* t) {
+    std::vector<uint32_t>& route = route_;
+    if (t->kind == TypeKind::Array && t->cells <= kSpread && t->count > 0) {
+        for (int64_t k = 0; k < t->count; ++k) {
             std::string p = path + "[";
-            int64_t rest = static_cast<int64_t>(k), size = t->count;
+            int64_t rest = k, size = t->count;
             for (size_t d = 0; d < t->dims.size(); ++d) {
                 size /= t->dims[d].size();
                 if (d) p += ", ";
                 p += std::to_string(t->dims[d].lo + rest / size);
                 rest %= size;
             }
-            addEntries(out, p + "]", v.items[k], t->elem, given);
+            route.push_back(static_cast<uint32_t>(k));
+            addEntries(l, var, p + "]", t->elem);
+            route.pop_back();
         }
         return;
     }
-    if (t->kind == TypeKind::Record && t->cells <= kSpread && v.items.size() == t->fields.size()) {
-        for (size_t k = 0; k < t->fields.size(); ++k)
-            addEntries(out, path + "." + t->fields[k].name, v.items[k], t->fields[k].type, given);
+    if (t->kind == TypeKind::Record && t->cells <= kSpread && !t->fields.empty()) {
+        for (size_t k = 0; k < t->fields.size(); ++k) {
+            route.push_back(static_cast<uint32_t>(k));
+            addEntries(l, var, path + "." + t->fields[k].name, t->fields[k].type);
+            route.pop_back();
+        }
         return;
     }
     Entry e;
     e.path = path;
-    e.text = oneLine(in_.show(v, t));
-    e.given = given || t->kind == TypeKind::File;
-    out.push_back(std::move(e));
+    e.type = t;
+    e.var = var;
+    e.routeAt = static_cast<uint32_t>(l.routes.size());
+    e.routeLen = static_cast<uint32_t>(route.size());
+    l.routes.insert(l.routes.end(), route.begin(), route.end());
+    l.entries.push_back(std::move(e));
 }
 
-// Parameters (given by the call) in their order, then the module's own variables.
-std::vector<Watch::Entry> Watch::entriesOfFrame(const Module* m, bool given) const {
-    std::vector<Entry> out;
-    if (!m) return out;
+void Watch::finishLayout(Layout& l, size_t locals, size_t refs) {
+    l.varOfLocal.assign(locals, -1);
+    l.varOfRef.assign(refs, -1);
+    for (size_t v = 0; v < l.vars.size(); ++v) {
+        const Var& var = l.vars[v];
+        std::vector<int>& of = var.byRef ? l.varOfRef : l.varOfLocal;
+        if (var.slot >= 0 && static_cast<size_t>(var.slot) < of.size()) of[var.slot] = static_cast<int>(v);
+    }
+}
+
+// Parameters in their order (given by the call, or standing for the caller's variables), then
+// the module's own variables; the algorithm itself has none of its own (its variables are the
+// globals).
+const Watch::Layout& Watch::layoutOf(const Module* m) {
+    if (m && m == lastModule_) return *lastLayout_;
+    auto [it, made] = layouts_.try_emplace(m);
+    if (m) {
+        lastModule_ = m;
+        lastLayout_ = &it->second;
+    }
+    Layout& l = it->second;
+    if (!made || !m) return l;
+    auto add = [&](const std::string& name, const Type* t, int slot, bool byRef, bool given) {
+        Var v;
+        v.type = t;
+        v.slot = slot;
+        v.byRef = byRef;
+        v.given = given;
+        v.first = static_cast<uint32_t>(l.entries.size());
+        uint32_t index = static_cast<uint32_t>(l.vars.size());
+        l.vars.push_back(v);
+        addEntries(l, index, name, t);
+        l.vars.back().count = static_cast<uint32_t>(l.entries.size()) - l.vars.back().first;
+    };
     size_t values = 0;
     for (size_t i = 0; i < m->params.size(); ++i) {
         const Param& p = m->params[i];
-        int slot = m->paramSlot[i];
-        const Value* v = p.byRef ? in_.refs_[slot] : &in_.locals_[slot];
         if (!p.byRef) ++values;
-        if (v) addEntries(out, p.name, *v, p.type, true);
+        add(p.name, p.type, m->paramSlot[i], p.byRef, !p.byRef);
     }
     size_t slot = values;
     for (const Decl& d : m->decls) {
         if (d.kind != Decl::Var) continue;
         for (const std::string& name : d.names) {
-            if (slot >= m->localTypes.size()) return out;
-            addEntries(out, name, in_.locals_[slot], m->localTypes[slot], given);
+            if (slot >= m->localTypes.size()) break;
+            add(name, m->localTypes[slot], static_cast<int>(slot), false, false);
             ++slot;
         }
     }
-    return out;
+    finishLayout(l, m->localTypes.size(), static_cast<size_t>(m->refCount));
+    return l;
 }
 
-std::vector<Watch::Entry> Watch::globalEntries() const {
-    std::vector<Entry> out;
-    size_t slot = 0;
-    for (const Decl& d : in_.prog_.decls) {
-        if (d.kind != Decl::Var) continue;
-        for (const std::string& name : d.names) {
-            if (slot >= in_.globals_.size()) return out;
-            addEntries(out, name, in_.globals_[slot], in_.prog_.globalTypes[slot], false);
-            ++slot;
+// The value of variable v: of the call being run (the interpreter's own frame), or a global.
+const Value* Watch::valueOf(const Frame* f, const Var& v) const {
+    if (!f) return &in_.globals_[v.slot];
+    return v.byRef ? in_.refs_[v.slot] : &in_.locals_[v.slot];
+}
+
+const Value* Watch::entryValue(const Layout& l, const Entry& e, const Value* root) const {
+    const Value* v = root;
+    for (uint32_t k = 0; k < e.routeLen && v; ++k) {
+        uint32_t at = l.routes[e.routeAt + k];
+        v = at < v->items.size() ? &v->items[at] : nullptr;
+    }
+    return v;
+}
+
+void Watch::render(std::string& out, const Layout& l, const Entry& e, const Value* root) {
+    out.clear();
+    if (const Value* v = entryValue(l, e, root)) in_.appendShow(out, *v, e.type);
+    oneLine(out);
+}
+
+// Shows an entry anew; true when its text changed. Integers, the commonest, without a string
+// made for them.
+bool Watch::refresh(std::string& text, const Layout& l, const Entry& e, const Value* root) {
+    if (e.type->kind == TypeKind::Int) {
+        if (const Value* v = entryValue(l, e, root)) {
+            char digits[24];
+            size_t n = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, v->i).ptr - digits);
+            if (text.size() == n && std::memcmp(text.data(), digits, n) == 0) return false;
+            text.assign(digits, n);
+            return true;
         }
     }
-    return out;
+    render(scratch_, l, e, root);
+    if (scratch_ == text) return false;
+    text.assign(scratch_);
+    return true;
 }
 
-// New values: an entry whose value changed has been given one. The entries are walked in the
-// order addEntries made them, each value's text made in one reused string.
-void Watch::refreshText(std::vector<Entry>& entries, size_t i) {
-    for (char& c : scratch_)
-        if (c == '\r' || c == '\n') c = ' ';
-    if (i >= entries.size() || entries[i].text == scratch_) return;
-    entries[i].text = scratch_;
-    entries[i].given = true;
-    (*changed_)[i] = 1;
+void Watch::reset(Objects& o, const Layout& l) {
+    o.layout = &l;
+    size_t n = l.entries.size();
+    o.text.resize(n);
+    o.given.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const Entry& e = l.entries[i];
+        o.given[i] = l.vars[e.var].given || e.type->kind == TypeKind::File;
+    }
+    o.touchedAt.assign(n, -1);
+    o.wasGiven.resize(n);
+    o.changed.resize(n);
+    o.touched.clear();
 }
 
-void Watch::refreshValue(std::vector<Entry>& entries, size_t& i, const Value& v, const Type* t) {
-    if (t->kind == TypeKind::Array && t->cells <= kSpread && !v.items.empty()) {
-        for (size_t k = 0; k < v.items.size(); ++k) refreshValue(entries, i, v.items[k], t->elem);
-        return;
+void Watch::renderAll(Objects& o, const Frame* f) {
+    const Layout& l = *o.layout;
+    for (size_t i = 0; i < l.entries.size(); ++i) {
+        const Entry& e = l.entries[i];
+        render(o.text[i], l, e, valueOf(f, l.vars[e.var]));
     }
-    if (t->kind == TypeKind::Record && t->cells <= kSpread && v.items.size() == t->fields.size()) {
-        for (size_t k = 0; k < t->fields.size(); ++k) refreshValue(entries, i, v.items[k], t->fields[k].type);
-        return;
-    }
-    scratch_.clear();
-    in_.appendShow(scratch_, v, t);
-    refreshText(entries, i++);
 }
 
-// As entriesOfFrame walks the frame.
-void Watch::refreshFrame(std::vector<Entry>& entries, const Module* m) {
-    if (!m) return;
-    size_t i = 0, values = 0;
-    for (size_t p = 0; p < m->params.size(); ++p) {
-        const Param& param = m->params[p];
-        int slot = m->paramSlot[p];
-        const Value* v = param.byRef ? in_.refs_[slot] : &in_.locals_[slot];
-        if (!param.byRef) ++values;
-        if (v) refreshValue(entries, i, *v, param.type);
-    }
-    size_t slot = values;
-    for (const Decl& d : m->decls) {
-        if (d.kind != Decl::Var) continue;
-        for (size_t k = 0; k < d.names.size(); ++k) {
-            if (slot >= m->localTypes.size()) return;
-            refreshValue(entries, i, in_.locals_[slot], m->localTypes[slot]);
-            ++slot;
+void Watch::touch(Objects& o, uint32_t i) {
+    if (o.touchedAt[i] == line_) return;
+    o.touchedAt[i] = line_;
+    o.wasGiven[i] = o.given[i];
+    o.changed[i] = 0;
+    o.touched.push_back(i);
+}
+
+void Watch::touchAll(Objects& o) {
+    for (uint32_t i = 0; i < o.text.size(); ++i) touch(o, i);
+}
+
+// An entry is reached by a store into its own value, into a value that holds it, or anywhere
+// inside it when it shows a whole array or record.
+template <class F>
+void Watch::covered(const Layout& l, const Var& v, const Value* root, const Value* at, F mark) const {
+    for (uint32_t i = v.first; i < v.first + v.count; ++i) {
+        const Entry& e = l.entries[i];
+        bool hit = e.routeLen == 0 || root == at;
+        const Value* x = root;
+        for (uint32_t k = 0; k < e.routeLen && x && !hit; ++k) {
+            uint32_t step = l.routes[e.routeAt + k];
+            x = step < x->items.size() ? &x->items[step] : nullptr;
+            hit = x == at;
         }
+        if (hit) mark(i);
     }
 }
 
-// As globalEntries walks the globals.
-void Watch::refreshGlobals() {
-    size_t i = 0, slot = 0;
-    for (const Decl& d : in_.prog_.decls) {
-        if (d.kind != Decl::Var) continue;
-        for (size_t k = 0; k < d.names.size(); ++k) {
-            if (slot >= in_.globals_.size()) return;
-            refreshValue(globals_, i, in_.globals_[slot], in_.prog_.globalTypes[slot]);
-            ++slot;
+// The caller's variables that the VAR parameters of the call just entered stand for.
+void Watch::bind(Frame& f) {
+    const Layout& l = *f.objects.layout;
+    f.bindings.assign(l.varOfRef.size(), Binding{});
+    for (size_t r = 0; r < l.varOfRef.size(); ++r) {
+        Binding& b = f.bindings[r];
+        if (l.varOfRef[r] < 0) continue;
+        b.used = true;
+        b.var = static_cast<uint32_t>(l.varOfRef[r]);
+        size_t at = in_.refBase_ + r;
+        const Value* where = in_.refs_[r];
+        if (at >= in_.refRoots_.size() || !where) continue;
+        const Interp::RefRoot& root = in_.refRoots_[at];
+        const Layout* owner = nullptr;
+        const Value* rootValue = nullptr;
+        int frame = -2;
+        if (root.store == Store::Global) {
+            owner = &globalLayout_;
+            if (static_cast<size_t>(root.slot) < in_.globals_.size()) rootValue = &in_.globals_[root.slot];
+            frame = -1;
+        } else if (root.store == Store::Local) {
+            for (size_t j = depth_ - 1; j-- > 0;)
+                if (frames_[j].id == root.frame) {
+                    owner = frames_[j].objects.layout;
+                    rootValue = frames_[j].locals + root.slot;
+                    frame = static_cast<int>(j);
+                    break;
+                }
         }
+        if (!owner || !rootValue || static_cast<size_t>(root.slot) >= owner->varOfLocal.size() ||
+            owner->varOfLocal[root.slot] < 0)
+            continue;
+        const Var& ov = owner->vars[owner->varOfLocal[root.slot]];
+        uint32_t first = UINT32_MAX, last = 0;
+        covered(*owner, ov, rootValue, where, [&](uint32_t i) {
+            first = std::min(first, i);
+            last = std::max(last, i);
+        });
+        if (first == UINT32_MAX) continue;
+        uint32_t count = last - first + 1;
+        if (count != 1 && count != l.vars[b.var].count) continue;
+        b.frame = frame;
+        b.ownerFirst = first;
+        b.ownerCount = count;
     }
 }
 
-void Watch::markGiven(std::vector<Entry>& entries, std::string_view path) {
-    for (Entry& e : entries)
-        if (covers(e.path, path)) e.given = true;
+bool Watch::ownerIsGiven(const Binding& b, uint32_t k) const {
+    if (b.frame == -2) return true;
+    uint32_t o = b.ownerCount == 1 ? b.ownerFirst : b.ownerFirst + k;
+    const Objects& owner = b.frame == -1 ? globals_ : frames_[b.frame].objects;
+    return o < owner.given.size() && owner.given[o];
 }
 
-// The objects that a trace line says were given a value: assignments "x <- ...", loop counters
-// "Pour i <- ...", reads "Lire x = ..." and "Lire f : x = ...". A local hides a global.
-void Watch::given(std::string_view text) {
-    std::string_view path;
-    if (text.substr(0, 5) == "Pour ") text.remove_prefix(5);
-    if (text.substr(0, 5) == "Lire ") {
-        text.remove_prefix(5);
-        size_t eq = text.find(" = ");
-        if (eq == std::string_view::npos) return;
-        path = text.substr(0, eq);
-        size_t colon = path.find(" : ");
-        if (colon != std::string_view::npos) path = path.substr(colon + 3);
+// A VAR parameter's entry k was given a value: so was the caller's variable.
+void Watch::ownerGiven(const Frame&, const Binding& b, uint32_t k) {
+    if (b.frame == -2) return;
+    uint32_t o = b.ownerCount == 1 ? b.ownerFirst : b.ownerFirst + k;
+    if (b.frame == -1) {
+        if (o >= globals_.given.size()) return;
+        touch(globals_, o);
+        globals_.given[o] = 1;
     } else {
-        size_t arrow = text.find(" <- ");
-        if (arrow == std::string_view::npos) return;
-        path = text.substr(0, arrow);
+        Objects& owner = frames_[b.frame].objects;
+        if (o < owner.given.size()) owner.given[o] = 1;
     }
-    if (path.empty()) return;
-    std::string_view base = path.substr(0, path.find_first_of("[."));
-    auto named = [&](const std::vector<Entry>& entries) {
-        for (const Entry& e : entries)
-            if (std::string_view(e.path).substr(0, e.path.find_first_of("[.")) == base) return true;
-        return false;
-    };
-    std::vector<Entry>& locals = frames_.back().entries;
-    if (named(locals)) markGiven(locals, path);
-    else markGiven(globals_, path);
 }
 
-void Watch::put(std::string_view record) {
-    if (!out_ || failed_) return;
-    held_.append(record);
-    if (held_.size() >= kBlock) flush();
+// A store noted by the run: the entries it reaches are given a value and shown anew.
+void Watch::stored(const void* atp, int store, int slot) {
+    const Value* at = static_cast<const Value*>(atp);
+    Frame& top = frames_[depth_ - 1];
+    Objects& o = top.objects;
+    const Layout& l = *o.layout;
+    switch (static_cast<Store>(store)) {
+    case Store::Global: {
+        if (static_cast<size_t>(slot) >= globalLayout_.varOfLocal.size() || globalLayout_.varOfLocal[slot] < 0) {
+            touchAll(globals_);
+            return;
+        }
+        const Var& v = globalLayout_.vars[globalLayout_.varOfLocal[slot]];
+        if (v.count == 1) {
+            touch(globals_, v.first);
+            globals_.given[v.first] = 1;
+            return;
+        }
+        covered(globalLayout_, v, &in_.globals_[slot], at, [&](uint32_t i) {
+            touch(globals_, i);
+            globals_.given[i] = 1;
+        });
+        return;
+    }
+    case Store::Local: {
+        if (static_cast<size_t>(slot) >= l.varOfLocal.size() || l.varOfLocal[slot] < 0) return;
+        const Var& v = l.vars[l.varOfLocal[slot]];
+        if (v.count == 1) {
+            touch(o, v.first);
+            o.given[v.first] = 1;
+            return;
+        }
+        covered(l, v, valueOf(&top, v), at, [&](uint32_t i) {
+            touch(o, i);
+            o.given[i] = 1;
+        });
+        return;
+    }
+    case Store::Ref: {
+        if (static_cast<size_t>(slot) >= l.varOfRef.size() || l.varOfRef[slot] < 0) return;
+        const Var& v = l.vars[l.varOfRef[slot]];
+        const Binding& b = top.bindings[slot];
+        covered(l, v, valueOf(&top, v), at, [&](uint32_t i) {
+            touch(o, i);
+            ownerGiven(top, b, i - v.first);
+        });
+        return;
+    }
+    default: touchAll(o); touchAll(globals_);
+    }
+}
+
+// The given state of the VAR parameters follows the caller's variables.
+void Watch::syncBindings(Frame& f) {
+    Objects& o = f.objects;
+    const Layout& l = *o.layout;
+    for (const Binding& b : f.bindings) {
+        if (!b.used) continue;
+        const Var& v = l.vars[b.var];
+        for (uint32_t k = 0; k < v.count; ++k) {
+            uint8_t g = ownerIsGiven(b, k);
+            if (o.given[v.first + k] != g) {
+                touch(o, v.first + k);
+                o.given[v.first + k] = g;
+            }
+        }
+    }
+}
+
+// The records of a line go straight to the block held, after the line's number, written before
+// the first of them.
+void Watch::begin() {
+    if (begun_) return;
+    begun_ = true;
+    held_ += '#';
+    held_.append(lineText_).append("\r\n");
+}
+
+void Watch::head(const char* kind) {
+    begin();
+    const Frame& top = frames_[depth_ - 1];
+    char digits[24];
+    auto end = std::to_chars(digits, digits + sizeof digits, depth_ - 1).ptr;
+    held_.append(kind).append(digits, end).append(" ").append(top.name).append("\r\n");
+}
+
+void Watch::record(const char* kind, const std::string& path, std::string_view value) {
+    begin();
+    held_.append(kind).append(path).append(" = ").append(value).append("\r\n");
 }
 
 void Watch::flush() {
@@ -197,86 +369,193 @@ void Watch::flush() {
     held_.clear();
 }
 
-void Watch::lineWritten(std::string_view text) {
+// Every text kept, made anew from the values: they must be the same.
+void Watch::check() {
+    auto compare = [&](const Objects& o, const Frame* f) {
+        const Layout& l = *o.layout;
+        for (size_t i = 0; i < l.entries.size(); ++i) {
+            const Entry& e = l.entries[i];
+            render(scratch_, l, e, valueOf(f, l.vars[e.var]));
+            if (scratch_ != o.text[i]) ++mismatches_;
+        }
+    };
+    compare(frames_[depth_ - 1].objects, &frames_[depth_ - 1]);
+    compare(globals_, nullptr);
+}
+
+void Watch::lineWritten(std::string_view) {
     ++line_;
-    if (frames_.empty()) {
-        frames_.push_back(Frame{0, in_.prog_.name, {}});
-        globals_ = globalEntries();
+    // The line's number in decimal, counted up in place.
+    for (size_t i = lineText_.size();; --i) {
+        if (i == 0) {
+            lineText_.insert(lineText_.begin(), '1');
+            break;
+        }
+        if (lineText_[i - 1] != '9') {
+            ++lineText_[i - 1];
+            break;
+        }
+        lineText_[i - 1] = '0';
     }
-    std::string block;
+    begun_ = false;
+    const Trace& trace = *in_.trace_;
+    globals_.touched.clear();
+    if (!started_) {
+        started_ = true;
+        // The globals, laid out as the algorithm declares them.
+        Layout& g = globalLayout_;
+        size_t slot = 0;
+        for (const Decl& d : in_.prog_.decls) {
+            if (d.kind != Decl::Var) continue;
+            for (const std::string& name : d.names) {
+                if (slot >= in_.globals_.size() || slot >= in_.prog_.globalTypes.size()) break;
+                Var v;
+                v.type = in_.prog_.globalTypes[slot];
+                v.slot = static_cast<int>(slot);
+                v.first = static_cast<uint32_t>(g.entries.size());
+                g.vars.push_back(v);
+                addEntries(g, static_cast<uint32_t>(g.vars.size() - 1), name, v.type);
+                g.vars.back().count = static_cast<uint32_t>(g.entries.size()) - v.first;
+                ++slot;
+            }
+        }
+        finishLayout(g, in_.globals_.size(), 0);
+        reset(globals_, g);
+        renderAll(globals_, nullptr);
+        frames_.emplace_back();
+        Frame& main = frames_[0];
+        main.id = 0;
+        main.name = in_.prog_.name;
+        main.locals = in_.locals_;
+        reset(main.objects, layoutOf(nullptr));
+        main.bindings.clear();
+        depth_ = 1;
+        epoch_ = trace.epoch();
+    }
+    frames_[depth_ - 1].objects.touched.clear();
     // The module being run: the same call, one left (back in a caller), or one entered.
     char moved = 0;
-    if (in_.frame_ != frames_.back().id) {
-        size_t k = frames_.size();
+    if (in_.frame_ != frames_[depth_ - 1].id) {
+        size_t k = depth_;
         while (k > 0 && frames_[k - 1].id != in_.frame_) --k;
         if (k > 0) {
-            frames_.resize(k);
+            depth_ = k;
             moved = '<';
+            Frame& top = frames_[depth_ - 1];
+            top.objects.touched.clear();
+            touchAll(top.objects);
         } else {
-            frames_.push_back(Frame{in_.frame_, in_.module_ ? in_.module_->name : in_.prog_.name,
-                                    entriesOfFrame(in_.module_, false)});
+            if (depth_ == frames_.size()) frames_.emplace_back();
+            Frame& top = frames_[depth_++];
+            top.id = in_.frame_;
+            top.name = in_.module_ ? std::string_view(in_.module_->name) : std::string_view(in_.prog_.name);
+            top.locals = in_.locals_;
+            reset(top.objects, layoutOf(in_.module_));
+            renderAll(top.objects, &top);
+            bind(top);
+            for (const Binding& b : top.bindings) {
+                if (!b.used) continue;
+                const Var& v = top.objects.layout->vars[b.var];
+                for (uint32_t k2 = 0; k2 < v.count; ++k2) top.objects.given[v.first + k2] = ownerIsGiven(b, k2);
+            }
             moved = '>';
+            // Its list as the call made it, then what this line changed in it.
+            head("> ");
+            const Layout& l = *top.objects.layout;
+            for (size_t i = 0; i < l.entries.size(); ++i)
+                record("L ", l.entries[i].path, top.objects.given[i] ? std::string_view(top.objects.text[i]) : "?");
         }
     }
-    Frame& top = frames_.back();
-    // What each entry showed before this line: "?" until given, then its text. A text changes
-    // only in the refresh, and an entry once given stays so; the flags below say it all.
-    auto start = [](const std::vector<Entry>& entries, std::vector<char>& given, std::vector<char>& changed) {
-        given.resize(entries.size());
-        changed.assign(entries.size(), 0);
-        for (size_t i = 0; i < entries.size(); ++i) given[i] = entries[i].given;
+    Frame& top = frames_[depth_ - 1];
+    Objects& o = top.objects;
+    const Layout& l = *o.layout;
+    // Where the run went on untraced since the line before (or a store is not the current
+    // call's), every value is shown anew.
+    bool whole = trace.epoch() != epoch_;
+    epoch_ = trace.epoch();
+    for (const Interp::Stored& s : in_.stored_) {
+        if (s.frame != top.id) whole = true;
+        else stored(s.at, static_cast<int>(s.store), s.slot);
+    }
+    in_.stored_.clear();
+    if (whole) {
+        touchAll(o);
+        touchAll(globals_);
+    }
+    // The parameters that stand for what could not be found are shown anew every line; those
+    // that stand for a global follow it.
+    for (const Binding& b : top.bindings) {
+        if (!b.used) continue;
+        const Var& v = l.vars[b.var];
+        if (b.frame == -2) {
+            for (uint32_t k = 0; k < v.count; ++k) touch(o, v.first + k);
+        } else if (b.frame == -1) {
+            for (uint32_t k = 0; k < b.ownerCount; ++k)
+                if (globals_.touchedAt[b.ownerFirst + k] == line_) {
+                    if (b.ownerCount == 1)
+                        for (uint32_t j = 0; j < v.count; ++j) touch(o, v.first + j);
+                    else touch(o, v.first + k);
+                }
+        }
+    }
+    // The entries touched, shown anew: a changed text has been given a value (for a VAR
+    // parameter, the caller's variable has).
+    auto refreshAll = [&](Objects& objs, const Frame* f) {
+        const Layout& lay = *objs.layout;
+        for (uint32_t i : objs.touched) {
+            const Entry& e = lay.entries[i];
+            objs.changed[i] = refresh(objs.text[i], lay, e, valueOf(f, lay.vars[e.var]));
+        }
     };
-    start(top.entries, localGiven_, localChanged_);
-    start(globals_, globalGiven_, globalChanged_);
-    // The texts before the refresh, kept only where they change and are shown (the list of a
-    // module just entered shows them).
-    changed_ = &localChanged_;
-    refreshFrame(top.entries, top.id ? in_.module_ : nullptr);
-    changed_ = &globalChanged_;
-    refreshGlobals();
-    changed_ = nullptr;
-    given(text);
-    auto changedShown = [](const Entry& e, char wasGiven, char textChanged) {
-        return e.given != static_cast<bool>(wasGiven) || (e.given && textChanged);
+    refreshAll(o, &top);
+    refreshAll(globals_, nullptr);
+    for (size_t t = 0, n = o.touched.size(); t < n; ++t) {
+        uint32_t i = o.touched[t];
+        if (!o.changed[i]) continue;
+        const Var& v = l.vars[l.entries[i].var];
+        if (v.byRef) ownerGiven(top, top.bindings[v.slot], i - v.first);
+        else o.given[i] = 1;
+    }
+    for (size_t t = 0, n = globals_.touched.size(); t < n; ++t) {
+        uint32_t i = globals_.touched[t];
+        if (globals_.changed[i]) globals_.given[i] = 1;
+    }
+    if (!top.bindings.empty()) syncBindings(top);
+    auto shown = [](const Objects& objs, size_t i) {
+        return objs.given[i] ? std::string_view(objs.text[i]) : std::string_view("?");
     };
-    const std::string depth = std::to_string(frames_.size() - 1);
-    // One record line "K path = value", appended piece by piece (no temporary strings).
-    auto record = [&](const char* kind, const std::string& path, std::string_view value) {
-        block.append(kind).append(path).append(" = ").append(value).append("\r\n");
+    auto changedShown = [](const Objects& objs, uint32_t i) {
+        return objs.given[i] != objs.wasGiven[i] || (objs.given[i] && objs.changed[i]);
     };
-    auto head = [&](const char* kind) { block.append(kind).append(depth).append(" ").append(top.name).append("\r\n"); };
-    auto shown = [](const Entry& e) { return e.given ? std::string_view(e.text) : std::string_view("?"); };
     if (moved == '<') {
         head("< ");
-        for (const Entry& e : top.entries) record("L ", e.path, shown(e));
-    } else {
-        // A module entered: its list as the call made it, then what this line changed in it.
-        if (moved == '>') {
-            // Just made from the values of this line: the refresh changed no text.
-            head("> ");
-            for (size_t i = 0; i < top.entries.size(); ++i)
-                record("L ", top.entries[i].path, localGiven_[i] ? std::string_view(top.entries[i].text) : "?");
-        }
-        for (size_t i = 0; i < top.entries.size(); ++i)
-            if (changedShown(top.entries[i], localGiven_[i], localChanged_[i]))
-                record("l ", top.entries[i].path, shown(top.entries[i]));
+        for (size_t i = 0; i < l.entries.size(); ++i) record("L ", l.entries[i].path, shown(o, i));
+    } else if (!o.touched.empty()) {
+        if (o.touched.size() > 1) std::sort(o.touched.begin(), o.touched.end());
+        for (uint32_t i : o.touched)
+            if (changedShown(o, i)) record("l ", l.entries[i].path, shown(o, i));
     }
-    for (size_t i = 0; i < globals_.size(); ++i)
-        if (changedShown(globals_[i], globalGiven_[i], globalChanged_[i]))
-            record("g ", globals_[i].path, shown(globals_[i]));
-    if (line_ == 1 || line_ % kCheckpointEvery == 0) {
+    if (!globals_.touched.empty()) {
+        if (globals_.touched.size() > 1) std::sort(globals_.touched.begin(), globals_.touched.end());
+        for (uint32_t i : globals_.touched)
+            if (changedShown(globals_, i)) record("g ", globalLayout_.entries[i].path, shown(globals_, i));
+    }
+    if (line_ == nextCheckpoint_) {
+        nextCheckpoint_ = (line_ / kCheckpointEvery + 1) * kCheckpointEvery;
         head("* ");
-        for (const Entry& e : top.entries) record("L ", e.path, shown(e));
-        for (const Entry& e : globals_) record("G ", e.path, shown(e));
+        for (size_t i = 0; i < l.entries.size(); ++i) record("L ", l.entries[i].path, shown(o, i));
+        for (size_t i = 0; i < globalLayout_.entries.size(); ++i)
+            record("G ", globalLayout_.entries[i].path, shown(globals_, i));
     }
-    if (!block.empty()) {
-        put("#" + std::to_string(line_) + "\r\n");
-        put(block);
-    }
+    if (!out_ || failed_) held_.clear();
+    else if (held_.size() >= kBlock) flush();
+    if (check_) check();
     if (lists_) {
-        std::string list = top.name + "\n";
-        for (const Entry& e : top.entries) list += e.path + " = " + e.shown() + "\n";
-        for (const Entry& e : globals_) list += e.path + " = " + e.shown() + "\n";
+        std::string list = std::string(top.name) + "\n";
+        for (size_t i = 0; i < l.entries.size(); ++i)
+            list.append(l.entries[i].path).append(" = ").append(shown(o, i)).append("\n");
+        for (size_t i = 0; i < globalLayout_.entries.size(); ++i)
+            list.append(globalLayout_.entries[i].path).append(" = ").append(shown(globals_, i)).append("\n");
         lists_->push_back(std::move(list));
     }
 }

@@ -1,11 +1,13 @@
-// The objects of a simulation, watched line by line of the trace: after every trace line, the
-// variables of the module being run and the globals, with what changed written to "Objets.Vlm"
-// (format in exchange/exchange.h).
+// The objects of a simulation, watched line by line of the trace: the variables of the module
+// being run and the globals, with what changed written to "Objets.Vlm" (format in
+// exchange/exchange.h). The run tells the watcher where each traced step stored a value; only
+// those objects are shown anew, so that a line costs what it changes, not what is watched.
 #pragma once
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "q/trace.h"
@@ -19,12 +21,15 @@ struct Value;
 
 class Watch : public TraceObserver {
 public:
-    // out: the companion file (may be null); lists: for tests, the whole list after each line.
-    Watch(const Interp& in, FILE* out, std::vector<std::string>* lists) : in_(in), out_(out), lists_(lists) {}
+    // out: the companion file (may be null); lists: for tests, the whole list after each line;
+    // check: for tests, every text kept is made anew at every line and compared (mismatches()).
+    Watch(Interp& in, FILE* out, std::vector<std::string>* lists, bool check = false)
+        : in_(in), out_(out), lists_(lists), check_(check) {}
     void lineWritten(std::string_view text) override;
     // Writes out what is still held; failed() then says whether the whole file was written.
     void flush();
     bool failed() const { return failed_; }
+    int64_t mismatches() const { return mismatches_; }
 
     // Arrays and records of at most this many values are shown value by value.
     static constexpr int64_t kSpread = 16;
@@ -32,41 +37,98 @@ public:
     static constexpr int64_t kCheckpointEvery = 50;
 
 private:
+    // What the objects of a module (or the globals) look like, made once per module: its
+    // variables in the order shown, and their entries (a variable, or an element of a small
+    // array or record) with their paths and how to reach their values from the variable's.
     struct Entry {
-        std::string path, text;
-        bool given = false;
-        std::string shown() const { return given ? text : std::string("?"); }
+        std::string path;
+        const Type* type = nullptr;
+        uint32_t var = 0;                    // the variable it belongs to
+        uint32_t routeAt = 0, routeLen = 0;  // item indices from the variable's value
+    };
+    struct Var {
+        const Type* type = nullptr;
+        int slot = 0;          // local (or global) slot, or reference slot for a VAR parameter
+        bool byRef = false;
+        bool given = false;    // given by the call (a parameter passed by value)
+        uint32_t first = 0, count = 0;   // its entries
+    };
+    struct Layout {
+        std::vector<Var> vars;
+        std::vector<Entry> entries;
+        std::vector<uint32_t> routes;
+        std::vector<int> varOfLocal, varOfRef;   // slot -> variable (-1: none)
+    };
+    // A VAR parameter's variable, in the caller that owns it: the globals (frame -1) or a frame
+    // under way, and the entries of that variable its own entries stand for, one for one or all
+    // for one (a big array shown as one object).
+    struct Binding {
+        bool used = false;
+        uint32_t var = 0;      // the parameter
+        int frame = -2;        // -1: a global; -2: not found (its entries are made anew every line)
+        uint32_t ownerFirst = 0, ownerCount = 0;
+    };
+    struct Objects {
+        const Layout* layout = nullptr;
+        std::vector<std::string> text;
+        std::vector<uint8_t> given;
+        // Per entry, the line at which it was last touched, and whether it was given before it.
+        std::vector<int64_t> touchedAt;
+        std::vector<uint8_t> wasGiven, changed;
+        std::vector<uint32_t> touched;   // the entries touched by the current line
     };
     struct Frame {
         uint64_t id = 0;
-        std::string name;
-        std::vector<Entry> entries;
+        std::string_view name;
+        const Value* locals = nullptr;   // its locals (stay in place while it runs)
+        Objects objects;
+        std::vector<Binding> bindings;
     };
-    void addEntries(std::vector<Entry>& out, const std::string& path, const Value& v, const Type* t, bool given) const;
-    std::vector<Entry> entriesOfFrame(const Module* m, bool given) const;
-    std::vector<Entry> globalEntries() const;
-    // The entries' texts brought up to date in place, in the order addEntries made them (no
-    // list made anew at every line): a changed text has been given a value. changed_[i] (of
-    // the list being refreshed) says which texts changed.
-    void refreshValue(std::vector<Entry>& entries, size_t& i, const Value& v, const Type* t);
-    void refreshFrame(std::vector<Entry>& entries, const Module* m);
-    void refreshGlobals();
-    void refreshText(std::vector<Entry>& entries, size_t i);
-    void markGiven(std::vector<Entry>& entries, std::string_view path);
-    void given(std::string_view text);
-    void put(std::string_view record);
 
-    const Interp& in_;
+    const Layout& layoutOf(const Module* m);
+    void addEntries(Layout& l, uint32_t var, const std::string& path, const Type* t);
+    void finishLayout(Layout& l, size_t locals, size_t refs);
+    const Value* valueOf(const Frame* f, const Var& v) const;   // f null: the globals
+    const Value* entryValue(const Layout& l, const Entry& e, const Value* root) const;
+    void render(std::string& out, const Layout& l, const Entry& e, const Value* root);
+    bool refresh(std::string& text, const Layout& l, const Entry& e, const Value* root);
+    void reset(Objects& o, const Layout& l);
+    void renderAll(Objects& o, const Frame* f);
+    void touch(Objects& o, uint32_t i);
+    void touchAll(Objects& o);
+    // The entries of variable v that a store at `at` covers.
+    template <class F>
+    void covered(const Layout& l, const Var& v, const Value* root, const Value* at, F mark) const;
+    void bind(Frame& f);
+    void stored(const void* at, int store, int slot);
+    void ownerGiven(const Frame& f, const Binding& b, uint32_t k);
+    bool ownerIsGiven(const Binding& b, uint32_t k) const;
+    void syncBindings(Frame& f);
+    void settle(Objects& o, const Frame* f, bool record, const char* kind);
+    void begin();
+    void head(const char* kind);
+    void record(const char* kind, const std::string& path, std::string_view value);
+    void check();
+
+    Interp& in_;
     FILE* out_;
     std::vector<std::string>* lists_;
-    std::vector<Frame> frames_;
-    std::vector<Entry> globals_;
-    // Per entry of the current frame and of the globals, at the line: given before it, text
-    // changed by it. And the text of one value, made in place.
-    std::vector<char> localGiven_, globalGiven_, localChanged_, globalChanged_;
-    std::vector<char>* changed_ = nullptr;
+    bool check_;
+    std::unordered_map<const Module*, Layout> layouts_;
+    Layout globalLayout_;
+    Objects globals_;
+    std::vector<Frame> frames_;   // frames_[0 .. depth_) are under way, the rest kept for reuse
+    size_t depth_ = 0;
+    uint64_t epoch_ = 0;
+    bool started_ = false;
+    int64_t line_ = 0, nextCheckpoint_ = 1;
+    int64_t mismatches_ = 0;
     std::string scratch_;
-    int64_t line_ = 0;
+    std::string lineText_ = "0";   // line_ in decimal
+    bool begun_ = false;           // the current line's number is written
+    const Module* lastModule_ = nullptr;
+    const Layout* lastLayout_ = nullptr;
+    std::vector<uint32_t> route_;
     bool failed_ = false;
     std::string held_;   // records not yet written: they go out in blocks
     static constexpr size_t kBlock = 1 << 20;
