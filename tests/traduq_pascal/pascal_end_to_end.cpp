@@ -6,10 +6,8 @@
 //
 // What is normalised, and why: calvex's own lines around the run ("Exécution de ...", the count
 // of steps, "Appuyer sur Entrée ...") are not the program's. A run that calvex stops for its
-// step budget, its recursion limit or its memory bound is not compared (a translated program
-// has no such budget). An error found by Free Pascal's own checks (indices, integer and real
-// overflow, division) is said without its line and the details: it must be the same kind of
-// error, after the same output.
+// memory bound is not compared (a translated program has its own). The step budget and the
+// depth limit are the translation's too: those runs are compared like the others.
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -43,26 +41,7 @@ namespace {
 struct Case {
     std::string name, source;
     std::vector<std::string> input;
-    bool endless = false;   // stopped by a step budget far above what the others need
 };
-
-// Marks the programs that a run of a million steps does not finish: calvex would take its
-// whole budget on them (seconds, minutes under the sanitizers), and their translations have
-// none.
-void markEndless(std::vector<Case>& all) {
-    qt::TempDir dir;
-    for (auto& c : all) {
-        auto compiled = q::compile(c.source);
-        if (!compiled->diags.empty()) continue;
-        q::RunOptions opt;
-        opt.maxSteps = 1'000'000;
-        opt.seeded = true;
-        opt.seed = 42;
-        qt::ScriptConsole con(c.input);
-        q::RunResult r = q::run(compiled->program, compiled->source, opt, con, nullptr);
-        c.endless = !r.ok && r.error.find("trop de pas") != std::string::npos;
-    }
-}
 
 std::vector<Case> cases() {
     std::vector<Case> out;
@@ -114,8 +93,7 @@ std::optional<std::vector<std::string>> programScreen(const std::string& out) {
     l.pop_back();         // "Fin normale de l'algorithme (n pas)" or "Algorithme arrêté (n pas)"
     if (!l.empty() && l.back().rfind(kErrorHead, 0) == 0) {
         const std::string& e = l.back();
-        for (const char* budget : {"trop de pas", "récursion trop profonde", "mémoire insuffisante"})
-            if (e.find(budget) != std::string::npos) return std::nullopt;
+        if (e.find("mémoire insuffisante") != std::string::npos) return std::nullopt;
     }
     return l;
 }
@@ -142,7 +120,7 @@ struct Result {
 Result check(const Case& c, const std::string& root) {
     Result r;
     auto compiled = q::compile(c.source);
-    if (!compiled->diags.empty() || c.endless) return r;
+    if (!compiled->diags.empty()) return r;
     std::string input;
     for (const auto& l : c.input) input += l + "\n";
     std::string a = root + "/" + c.name + "_q", b = root + "/" + c.name + "_p";
@@ -166,13 +144,6 @@ Result check(const Case& c, const std::string& root) {
     qt::runIn(b, {b + "/prog"}, input, &out, 60);
     std::vector<std::string> got = lines(out);
     std::vector<std::string> want = *expected;
-    // An error of Free Pascal's checks: the same kind, without its line.
-    if (!got.empty() && !want.empty() && got.back().rfind(kErrorHead + " : ", 0) == 0 &&
-        want.back().rfind(kErrorHead + " (ligne ", 0) == 0) {
-        std::string kind = got.back().substr(kErrorHead.size() + 3);
-        std::string said = want.back().substr(want.back().find(") : ") + 4);
-        if (said.rfind(kind, 0) == 0) want.back() = got.back();
-    }
     if (got != want) {
         std::string diff;
         for (size_t i = 0; i < std::max(got.size(), want.size()); ++i) {
@@ -198,7 +169,6 @@ TEST(PascalEndToEnd, TranslationsRunAsCalvex) {
     setenv("CALVEX_ALEA", "42", 1);
     std::vector<Case> all = cases();
     ASSERT_GT(all.size(), 600u);
-    markEndless(all);
     std::vector<Result> results(all.size());
     std::atomic<size_t> next{0};
     std::vector<std::thread> pool;
@@ -216,7 +186,7 @@ TEST(PascalEndToEnd, TranslationsRunAsCalvex) {
         if (++failed <= shown) ADD_FAILURE() << all[i].name << ": " << results[i].failure;
     }
     std::cout << compared << " programs compared, " << failed << " differ, " << all.size() - compared
-              << " not compared (compilation errors or calvex's budgets)\n";
+              << " not compared (compilation errors or calvex's memory bound)\n";
     EXPECT_EQ(failed, 0u);
     EXPECT_GT(compared, 500u);
     if (failed == 0) qt::runIn("/tmp", {"/bin/rm", "-rf", root}, "", nullptr, 60);

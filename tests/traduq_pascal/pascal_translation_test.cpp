@@ -79,15 +79,20 @@ TEST(PascalNames, ClashesInAProgramAreRenamedEverywhere) {
               "var\n"
               "  result_: Int64;\n"
               "begin\n"
+              "  Entrer;\n"
               "  result_ := 0;\n"
-              "  result_ := n;\n"
-              "  Exit(result_);\n"
+              "  try\n"
+              "    Pas(10); result_ := n;\n"
+              "    Pas(11); Exit(result_);\n"
+              "  finally\n"
+              "    Sortir;\n"
+              "  end;\n"
               "end;\n"
               "\n"
               "begin\n"
               "  AddExitProc(@FinDuProgramme);\n"
-              "  classe_.end_ := 'a';\n"
-              "  Length_ := Repeat_(2);\n"
+              "  Pas(14); classe_.end_ := 'a';\n"
+              "  Pas(15); Length_ := Repeat_(2);\n"
               "end.\n");
 }
 
@@ -110,13 +115,29 @@ const Golden kGoldens[] = {
      "    f : FICHIER DE Point ;\n"
      "DEBUT\n  u[N] := LONGUEUR (Nom) ; // la longueur\n  t[0, 1] := VRAI ;\n  p.x := Pi * u[N] ;\nFIN.\n",
      "{ des types de toutes les sortes }\n"
-     "const\n  N = 3;\n  Pi = Double(3.14159);\n  Nom = 'Zo'#130;\n"
-     "type\n  Vect = array[1..N] of Int64;\n  Copie = Vect;\n"
-     "  Point = record\n    x, y: Double;\n  end;\n"
+     "const\n"
+     "  N = 3;\n"
+     "  Pi = Double(3.14159);\n"
+     "  Nom = 'Zo'#130;\n"
+     "type\n"
+     "  Vect = array[1..N] of Int64;\n"
+     "  Copie = Vect;\n"
+     "  Point = record\n"
+     "    x, y: Double;\n"
+     "  end;\n"
      "  TT = array[0..N - 1, 1..2] of Boolean;\n"
-     "var\n  t: TT;\n  u: Vect;\n  p: Point;\n  f: Fichier;  { fichier de Point }\n\n"
-     "begin\n  AddExitProc(@FinDuProgramme);\n  u[N] := Length(Nom); // la longueur\n  t[0, 1] := True;\n"
-     "  p.x := Pi * u[N];\nend.\n"},
+     "var\n"
+     "  t: TT;\n"
+     "  u: Vect;\n"
+     "  p: Point;\n"
+     "  f: Fichier;  { fichier de Point }\n"
+     "\n"
+     "begin\n"
+     "  AddExitProc(@FinDuProgramme);\n"
+     "  Pas(16); u[N] := Length(Nom); // la longueur\n"
+     "  Pas(17); t[0, 1] := True;\n"
+     "  Pas(18); p.x := Pi * u[N];\n"
+     "end.\n"},
     {"loops",
      "ALGORITHME Boucles ;\nVAR i, s : ENTIER ;\n    b : BOOLEEN ;\n"
      "DEBUT\n"
@@ -126,15 +147,48 @@ const Golden kGoldens[] = {
      "  TANTQUE s > 0 ET NON b FAIRE\n    s := s DIV 2 ;\n  FTANTQUE ;\n"
      "  REPETER\n    s := s + 1 ;\n  JUSQUA s >= 3 OU b ;\n"
      "FIN.\n",
-     "var\n  i, s: Int64;\n  b: Boolean;\n\n"
-     "var\n  valeur_i: Int64;\n  fin_i: Int64;\n\n"
-     "begin\n  AddExitProc(@FinDuProgramme);\n"
-     "  for i := 10 downto 1 do\n    if i mod 2 = 0 then\n      s := s - i\n    else\n    begin\n"
-     "      s := s + 1;\n      b := not b;\n    end;\n"
-     "  valeur_i := 1;\n  fin_i := 9;\n  while valeur_i <= fin_i do\n  begin\n    i := valeur_i;\n"
-     "    Ecrire(Chaine(i) + ' ');\n    if not Avancer(valeur_i, 3) then\n      Break;\n  end;\n"
-     "  while (s > 0) and not b do\n    s := s div 2;\n"
-     "  repeat\n    s := s + 1;\n  until (s >= 3) or b;\n"
+     "var\n"
+     "  i, s: Int64;\n"
+     "  b: Boolean;\n"
+     "\n"
+     "var\n"
+     "  valeur_i: Int64;\n"
+     "  fin_i: Int64;\n"
+     "\n"
+     "begin\n"
+     "  AddExitProc(@FinDuProgramme);\n"
+     "  Pas(5); for i := 10 downto 1 do\n"
+     "  begin\n"
+     "    Pas(5);\n"
+     "    Pas(6); if i mod 2 = 0 then\n"
+     "    begin\n"
+     "      Pas(7); s := s - i;\n"
+     "    end\n"
+     "    else\n"
+     "    begin\n"
+     "      Pas(9); s := s + 1;\n"
+     "      Pas(10); b := not b;\n"
+     "    end;\n"
+     "  end;\n"
+     "  Pas(13); valeur_i := 1;\n"
+     "  fin_i := 9;\n"
+     "  while valeur_i <= fin_i do\n"
+     "  begin\n"
+     "    Pas(13);\n"
+     "    i := valeur_i;\n"
+     "    Pas(14); Ecrire(Chaine(i) + ' ');\n"
+     "    if not Avancer(valeur_i, 3) then\n"
+     "      Break;\n"
+     "  end;\n"
+     "  Pas(16); while (s > 0) and not b do\n"
+     "  begin\n"
+     "    Pas(17); s := s div 2;\n"
+     "    Pas(16);\n"
+     "  end;\n"
+     "  Pas(19); repeat\n"
+     "    Pas(20); s := s + 1;\n"
+     "    Pas(21);\n"
+     "  until (s >= 3) or b;\n"
      "end.\n"},
     {"cases",
      "ALGORITHME Choix ;\nVAR n : ENTIER ;\n    m : CHAINE ;\n"
@@ -143,12 +197,35 @@ const Golden kGoldens[] = {
      "  SINON\n    ECRIRELN ('autre') ;\n  FCAS ;\n"
      "  CAS m + '!' DE\n    'oui!' : ECRIRELN ('oui') ;\n    'non!', 'no!' : ECRIRELN ('non') ;\n  FCAS ;\n"
      "FIN.\n",
-     "var\n  n: Int64;\n  m: string;\n\n"
-     "begin\n  AddExitProc(@FinDuProgramme);\n  Lire(n, 'n', 5);\n  Lire(m, 'm', 5);\n"
-     "  case n mod 3 of\n    0:\n      Ecrireln('z'#130'ro');\n    1, 2:\n    begin\n      Ecrireln('un ou deux');\n"
-     "      n := 0;\n    end;\n  else\n    Ecrireln('autre');\n  end;\n"
-     "  if m + '!' = 'oui!' then\n    Ecrireln('oui')\n"
-     "  else if (m + '!' = 'non!') or (m + '!' = 'no!') then\n    Ecrireln('non');\n"
+     "var\n"
+     "  n: Int64;\n"
+     "  m: string;\n"
+     "\n"
+     "begin\n"
+     "  AddExitProc(@FinDuProgramme);\n"
+     "  Pas(5); Lire(n, 'n', 5);\n"
+     "  Lire(m, 'm', 5);\n"
+     "  Pas(6); case n mod 3 of\n"
+     "    0:\n"
+     "    begin\n"
+     "      Pas(7); Ecrireln('z'#130'ro');\n"
+     "    end;\n"
+     "    1, 2:\n"
+     "    begin\n"
+     "      Pas(8); Ecrireln('un ou deux');\n"
+     "      Pas(9); n := 0;\n"
+     "    end;\n"
+     "  else\n"
+     "    Pas(11); Ecrireln('autre');\n"
+     "  end;\n"
+     "  Pas(13); if m + '!' = 'oui!' then\n"
+     "  begin\n"
+     "    Pas(14); Ecrireln('oui');\n"
+     "  end\n"
+     "  else if (m + '!' = 'non!') or (m + '!' = 'no!') then\n"
+     "  begin\n"
+     "    Pas(15); Ecrireln('non');\n"
+     "  end;\n"
      "end.\n"},
     {"modules",
      "ALGORITHME Modules ;\nTYPE Table = TABLEAU [1..3] DE ENTIER ;\nVAR t : Table ;\n\n"
@@ -160,40 +237,132 @@ const Golden kGoldens[] = {
      "FONCTION Initiale (m : CHAINE) : CARACTERE ;\nDEBUT\n  SI LONGUEUR (m) > 0 ALORS\n"
      "    RETOURNER SOUSCHAINE (m, 1, 1) ;\n  FSI ;\nFIN ;\n\n"
      "DEBUT\n  Remplir (t, 1, 2) ;\n  ECRIRELN (Pair (4), Initiale ('Zoé')) ;\nFIN.\n",
-     "type\n  Table = array[1..3] of Int64;\nvar\n  t: Table;\n\n"
-     "function Impair(n: Int64): Boolean; forward;\n\n"
-     "function Pair(n: Int64): Boolean;\nbegin\n  if n = 0 then\n    Exit(True);\n  Exit(Impair(n - 1));\nend;\n\n"
-     "function Impair(n: Int64): Boolean;\nbegin\n  Exit(not Pair(n));\nend;\n\n"
-     "procedure Remplir(var v: Table; a, b: Int64);\nvar\n  i: Int64;\nbegin\n  i := 0;\n"
-     "  for i := 1 to 3 do\n    v[i] := a + b * i;\nend;\n\n"
-     "function Initiale(m: string): Char;\nbegin\n  if Length(m) > 0 then\n"
-     "    Exit(Caractere(Souschaine(m, 1, 1, 29), 29));\n"
-     "  Erreur(31, 'la fonction Initiale s''est termin'#130'e sans RETOURNER');\nend;\n\n"
-     "begin\n  AddExitProc(@FinDuProgramme);\n  Remplir(t, 1, 2);\n"
-     "  Ecrireln(Chaine(Pair(4)) + Initiale('Zo'#130));\nend.\n"},
+     "type\n"
+     "  Table = array[1..3] of Int64;\n"
+     "var\n"
+     "  t: Table;\n"
+     "\n"
+     "function Impair(n: Int64): Boolean; forward;\n"
+     "\n"
+     "function Pair(n: Int64): Boolean;\n"
+     "begin\n"
+     "  Entrer;\n"
+     "  try\n"
+     "    Pas(7); if n = 0 then\n"
+     "    begin\n"
+     "      Pas(8); Exit(True);\n"
+     "    end;\n"
+     "    Pas(10); Exit(Impair(n - 1));\n"
+     "  finally\n"
+     "    Sortir;\n"
+     "  end;\n"
+     "end;\n"
+     "\n"
+     "function Impair(n: Int64): Boolean;\n"
+     "begin\n"
+     "  Entrer;\n"
+     "  try\n"
+     "    Pas(15); Exit(not Pair(n));\n"
+     "  finally\n"
+     "    Sortir;\n"
+     "  end;\n"
+     "end;\n"
+     "\n"
+     "procedure Remplir(var v: Table; a, b: Int64);\n"
+     "var\n"
+     "  i: Int64;\n"
+     "begin\n"
+     "  Entrer;\n"
+     "  i := 0;\n"
+     "  Pas(21); for i := 1 to 3 do\n"
+     "  begin\n"
+     "    Pas(21);\n"
+     "    Pas(22); v[i] := a + b * i;\n"
+     "  end;\n"
+     "  Sortir;\n"
+     "end;\n"
+     "\n"
+     "function Initiale(m: string): Char;\n"
+     "begin\n"
+     "  Entrer;\n"
+     "  try\n"
+     "    Pas(28); if Length(m) > 0 then\n"
+     "    begin\n"
+     "      Pas(29); Exit(Caractere(Souschaine(m, 1, 1, 29), 29));\n"
+     "    end;\n"
+     "    Erreur(31, 'la fonction Initiale s''est termin'#130'e sans RETOURNER');\n"
+     "  finally\n"
+     "    Sortir;\n"
+     "  end;\n"
+     "end;\n"
+     "\n"
+     "begin\n"
+     "  AddExitProc(@FinDuProgramme);\n"
+     "  Pas(34); Remplir(t, 1, 2);\n"
+     "  Pas(35); Ecrireln(Chaine(Pair(4)) + Initiale('Zo'#130));\n"
+     "end.\n"},
     {"files",
      "ALGORITHME Fichiers ;\nTYPE Point = ENREGISTREMENT\n  x, y : ENTIER ;\nFIN ;\n"
      "VAR f : FICHIER DE Point ;\n    g : FICHIER DE REEL ;\n    p : Point ;\n"
      "DEBUT\n  OUVRIR (f, 'p.txt', ECRITURE) ;\n  ECRIRE (f, p) ;\n  FERMER (f) ;\n"
      "  OUVRIR (g, 'r.txt', AJOUT) ;\n  ECRIRE (g, 1, 2.5) ;\n  FERMER (g) ;\n"
      "  OUVRIR (f, 'p.txt', LECTURE) ;\n  TANTQUE NON FDF (f) FAIRE\n    LIRE (f, p) ;\n  FTANTQUE ;\nFIN.\n",
-     "type\n  Point = record\n    x, y: Int64;\n  end;\n"
-     "var\n  f: Fichier;  { fichier de Point }\n  g: Fichier;  { fichier de Double }\n  p: Point;\n\n"
+     "type\n"
+     "  Point = record\n"
+     "    x, y: Int64;\n"
+     "  end;\n"
+     "var\n"
+     "  f: Fichier;  { fichier de Point }\n"
+     "  g: Fichier;  { fichier de Double }\n"
+     "  p: Point;\n"
+     "\n"
      "procedure LireValeur(var f: Fichier; const nom: string; var v: Point; ligne: Int64); overload;\n"
-     "begin\n  begin\n    LireValeur(f, nom, v.x, ligne);\n    LireValeur(f, nom, v.y, ligne);\n  end;\nend;\n\n"
+     "begin\n"
+     "  begin\n"
+     "    LireValeur(f, nom, v.x, ligne);\n"
+     "    LireValeur(f, nom, v.y, ligne);\n"
+     "  end;\n"
+     "end;\n"
+     "\n"
      "procedure EcrireValeur(var f: Fichier; const nom: string; const v: Point; ligne: Int64); overload;\n"
-     "begin\n  begin\n    EcrireValeur(f, nom, v.x, ligne);\n    EcrireValeur(f, nom, v.y, ligne);\n  end;\nend;\n\n"
-     "begin\n  AddExitProc(@FinDuProgramme);\n  Ouvrir(f, 'p.txt', Ecriture, 9);\n  EcrireValeur(f, 'f', p, 10);\n"
-     "  Fermer(f, 'f', 11);\n  Ouvrir(g, 'r.txt', Ajout, 12);\n  EcrireValeur(g, 'g', Reel(1), 13);\n"
-     "  EcrireValeur(g, 'g', 2.5, 13);\n  Fermer(g, 'g', 14);\n  Ouvrir(f, 'p.txt', Lecture, 15);\n"
-     "  while not Fdf(f, 'f', 16) do\n    LireValeur(f, 'f', p, 17);\nend.\n"},
+     "begin\n"
+     "  begin\n"
+     "    EcrireValeur(f, nom, v.x, ligne);\n"
+     "    EcrireValeur(f, nom, v.y, ligne);\n"
+     "  end;\n"
+     "end;\n"
+     "\n"
+     "begin\n"
+     "  AddExitProc(@FinDuProgramme);\n"
+     "  Pas(9); Ouvrir(f, 'p.txt', Ecriture, 9);\n"
+     "  Pas(10); EcrireValeur(f, 'f', p, 10);\n"
+     "  Pas(11); Fermer(f, 'f', 11);\n"
+     "  Pas(12); Ouvrir(g, 'r.txt', Ajout, 12);\n"
+     "  Pas(13); EcrireValeur(g, 'g', Reel(1), 13);\n"
+     "  EcrireValeur(g, 'g', 2.5, 13);\n"
+     "  Pas(14); Fermer(g, 'g', 14);\n"
+     "  Pas(15); Ouvrir(f, 'p.txt', Lecture, 15);\n"
+     "  Pas(16); while not Fdf(f, 'f', 16) do\n"
+     "  begin\n"
+     "    Pas(17); LireValeur(f, 'f', p, 17);\n"
+     "    Pas(16);\n"
+     "  end;\n"
+     "end.\n"},
     {"comments",
      "(* en tête *)\nALGORITHME Notes ;\nVAR x : ENTIER ; { le compteur }\nDEBUT\n"
      "  { un { mal fermé }\n  x := 1 ; // fin *) de ligne\n  (* avec } dedans *)\n"
      "  x := 2 ;\n  { $R- n'est pas une directive }\nFIN.\n",
-     "var\n  x: Int64; { le compteur }\n\n"
-     "begin\n  AddExitProc(@FinDuProgramme);\n  (* un { mal fermé *)\n  x := 1; // fin *) de ligne\n"
-     "  (* avec } dedans *)\n  x := 2;\n  { $R- n'est pas une directive }\nend.\n"},
+     "var\n"
+     "  x: Int64; { le compteur }\n"
+     "\n"
+     "begin\n"
+     "  AddExitProc(@FinDuProgramme);\n"
+     "  (* un { mal fermé *)\n"
+     "  Pas(6); x := 1; // fin *) de ligne\n"
+     "  (* avec } dedans *)\n"
+     "  Pas(8); x := 2;\n"
+     "  { $R- n'est pas une directive }\n"
+     "end.\n"},
 };
 
 TEST(PascalTranslation, EachConstructAsATeacherWouldWriteIt) {
@@ -221,16 +390,16 @@ TEST(PascalTranslation, ModuleFileTypesAndOtherBounds) {
           "procedure EcrireValeur(var f: Fichier; const nom: string; const v: Sauve_Point; ligne: Int64); overload;",
           "procedure EcrireValeur(var f: Fichier; const nom: string; const v: Sauve_W; ligne: Int64); overload;",
           "type\n  Point = Sauve_Point;\nvar\n  f: Fichier;  { fichier de Point }\n  p: Point;\n  g: Fichier;\n  w: Sauve_W;\n",
-          "  a := Trois(b);  { mêmes éléments dans le même ordre, autres bornes }\n",
-          "  s.t := TS_t(a);  { mêmes éléments dans le même ordre, autres bornes }\n",
-          "  Sauve(Trois(b));  { mêmes éléments dans le même ordre, autres bornes }\n"})
+          "  Pas(20); a := Trois(b);  { mêmes éléments dans le même ordre, autres bornes }\n",
+          "  Pas(21); s.t := TS_t(a);  { mêmes éléments dans le même ordre, autres bornes }\n",
+          "  Pas(22); Sauve(Trois(b));  { mêmes éléments dans le même ordre, autres bornes }\n"})
         EXPECT_NE(p.find(part), std::string::npos) << part << "\n---\n" << p;
 }
 
 TEST(PascalTranslation, FrameAndLibraryOnlyAsNeeded) {
     std::string small = translate("(* en tête *)\nALGORITHME Vide ;\nDEBUT\n  ECRIRELN ('x') ;\nFIN.\n");
     EXPECT_EQ(small.rfind("(* en tête *)\n{ Vide : traduction en Pascal par traduq.", 0), 0u) << small.substr(0, 80);
-    EXPECT_NE(small.find("program Vide;\n\n{$mode objfpc}{$H+}{$R+}{$Q+}{$MINFPCONSTPREC 64}\n\nuses\n  BaseUnix;\n"),
+    EXPECT_NE(small.find("program Vide;\n\n{$mode objfpc}{$H+}{$R+}{$Q+}{$INLINE ON}{$MINFPCONSTPREC 64}\n\nuses\n  BaseUnix;\n"),
               std::string::npos);
     for (const char* absent : {"function Chaine(r: Double)", "procedure Ouvrir", "function Alea", "procedure Lire("})
         EXPECT_EQ(small.find(absent), std::string::npos) << absent;
@@ -371,24 +540,57 @@ TEST_F(PascalRun, RunTimeErrorsSayWhatCalvexSaysAtTheSameLine) {
     }
 }
 
-TEST_F(PascalRun, FreePascalChecksAreSaidInFrench) {
+// The checks that Free Pascal makes (overflow, reals) and those the translation makes (indices,
+// DIV and MOD, the steps, the depth of calls): calvex's message, at calvex's line, also inside
+// modules, in the conditions of loops and after a call has returned.
+TEST_F(PascalRun, EveryRunTimeErrorIsCalvexsAtCalvexsLine) {
     struct Case {
+        const char* name;
         const char* body;
-        const char* said;
+        std::vector<std::string> input;
     };
+    const char* decls =
+        "ALGORITHME Essai ;\nTYPE Fiche = ENREGISTREMENT v : TABLEAU [0..1] DE ENTIER ; FIN ;\n"
+        "VAR t : TABLEAU [1..3] DE ENTIER ; m : TABLEAU [1..2, 5..6] DE ENTIER ; r : Fiche ;\n"
+        "    i, j, k : ENTIER ; x, y : REEL ; f : FICHIER DE ENTIER ;\n"
+        "FONCTION Un (n : ENTIER) : ENTIER ;\nDEBUT\n  SI n > 3 ALORS\n    RETOURNER t[n] ;\n  FSI ;\n  RETOURNER 1 ;\nFIN ;\n"
+        "FONCTION Plonge (n : ENTIER) : ENTIER ;\nDEBUT\n  RETOURNER Plonge (n + 1) + 1 ;\nFIN ;\n"
+        "PROCEDURE Descend (n : ENTIER) ;\nDEBUT\n  SI n >= 0 ALORS\n    Descend (n + 1) ;\n  FSI ;\nFIN ;\n"
+        "DEBUT\n  ECRIRE ('avant') ;\n";
     const Case cases[] = {
-        {"i := 4 ;\nt[i] := 1 ;", "indice hors des bornes"},
-        {"i := 9223372036854775807 ;\ni := i + 1 ;", "dépassement de capacité des entiers"},
-        {"i := 0 ;\ni := 5 DIV i ;", "division par zéro"},
-        {"x := 1E300 ;\nx := x * x ;", "dépassement de capacité des réels"},
-        {"x := 0 ;\nx := 1 / x ;", "division par zéro"},
+        {"index", "i := 4 ;\nt[i] := 1 ;", {}},
+        {"index of a matrix", "i := 2 ;\nj := 7 ;\nm[i, j] := m[1, 5] + 1 ;", {}},
+        {"index of a field", "i := -1 ;\nr.v[i + 1] := r.v[i] ;", {}},
+        {"index read before the place", "i := 3 ;\nt[i + 1] := t[i + 2] ;", {}},
+        {"index in a function", "ECRIRELN (Un (1)) ;\nk := Un (1) + Un (5) ;", {}},
+        {"index in a condition", "i := 1 ;\nTANTQUE t[i] = 0 FAIRE\n  i := i + 1 ;\nFTANTQUE ;", {}},
+        {"index in JUSQUA", "i := 0 ;\nREPETER\n  i := i + 1 ;\nJUSQUA t[i] > 0 ;", {}},
+        {"index in a bound", "i := 9 ;\nPOUR j := 1 A t[i] FAIRE\n  k := j ;\nFPOUR ;", {}},
+        {"overflow", "i := 9223372036854775807 ;\ni := i + 1 ;", {}},
+        {"overflow of a product", "i := 3037000500 ;\ni := i * i ;", {}},
+        {"overflow of a sign", "i := -9223372036854775807 - 1 ;\ni := -i ;", {}},
+        {"overflow of ABS", "i := -9223372036854775807 - 1 ;\ni := ABS (i) ;", {}},
+        {"overflow of DIV -1", "i := -9223372036854775807 - 1 ;\nj := -1 ;\nECRIRELN (i MOD j) ;\ni := i DIV j ;", {}},
+        {"overflow after a call", "i := Un (1) +\n  9223372036854775807 ;", {}},
+        {"division", "i := 0 ;\ni := 5 DIV i ;", {}},
+        {"MOD by zero", "i := 0 ;\ni := 5 MOD i ;", {}},
+        {"real division", "x := 0 ;\nx := 1 / x ;", {}},
+        {"zero by zero", "x := 0 ;\nx := x / x ;", {}},
+        {"real overflow", "x := 1E300 ;\nx := x * x ;", {}},
+        {"past the end", "OUVRIR (f, 'a.txt', ECRITURE) ;\nFERMER (f) ;\nOUVRIR (f, 'a.txt', LECTURE) ;\nLIRE (f, i) ;", {}},
+        {"not a number", "LIRE (i) ;", {"douze"}},
+        // 100,000,000 steps: which statement of the loop is the one too many.
+        {"too many steps", "i := 0 ;\nTANTQUE VRAI FAIRE\n  i := i + 1 ;\n  j := i ;\nFTANTQUE ;", {}},
+        {"too many steps in REPETER", "REPETER\n  i := i + 1 ;\nJUSQUA i < 0 ;", {}},
+        {"too many steps in POUR", "TANTQUE VRAI FAIRE\n  POUR j := 1 A 7 FAIRE\n    i := j ;\n  FPOUR ;\nFTANTQUE ;", {}},
+        {"too deep", "Descend (1) ;", {}},
+        {"too deep in a function", "i := 2 ;\ni := Plonge (1) ;", {}},
     };
     for (const auto& c : cases) {
-        std::string source = std::string("ALGORITHME Essai ;\nVAR t : TABLEAU [1..3] DE ENTIER ; i : ENTIER ; x : REEL ;\nDEBUT\n") +
-                             "ECRIRE ('avant') ;\n" + c.body + "\nFIN.\n";
-        std::string want = calvexScreen(source, {}, dir_ + "/q");
-        ASSERT_NE(want.find(c.said), std::string::npos) << want;
-        EXPECT_EQ(pascalScreen(source, {}), std::string("avant\n*** Erreur d'exécution : ") + c.said + "\n") << c.body;
+        std::string source = std::string(decls) + c.body + "\nFIN.\n";
+        std::string want = calvexScreen(source, c.input, dir_ + "/q");
+        ASSERT_NE(want.find("*** Erreur d'exécution (ligne "), std::string::npos) << c.name << ": " << want;
+        EXPECT_EQ(pascalScreen(source, c.input), want) << c.name;
     }
 }
 

@@ -48,6 +48,15 @@ const char* spellingOf(q::TokenKind op) {
     }
 }
 
+std::string wrap(const std::string& text, int own, int wanted) { return own < wanted ? "(" + text + ")" : text; }
+
+std::string integer(int64_t v, int priority) {
+    std::string s = std::to_string(v);
+    return v < 0 ? wrap(s, kSign, priority) : s;
+}
+
+}  // namespace
+
 // The value of an integer expression that Free Pascal computes while compiling (literals,
 // constants, + - * div mod, Abs, Length of a literal), if it is one.
 std::optional<int64_t> constantValue(const q::Expr& e) {
@@ -87,15 +96,6 @@ std::optional<int64_t> constantValue(const q::Expr& e) {
     default: return std::nullopt;
     }
 }
-
-std::string wrap(const std::string& text, int own, int wanted) { return own < wanted ? "(" + text + ")" : text; }
-
-std::string integer(int64_t v, int priority) {
-    std::string s = std::to_string(v);
-    return v < 0 ? wrap(s, kSign, priority) : s;
-}
-
-}  // namespace
 
 std::string Translator::name(const std::string& qname) const {
     std::string u = q::upperName(qname);
@@ -161,6 +161,29 @@ std::string Translator::source(const q::Expr& e) const {
     return writtenText(c_.source, e);
 }
 
+bool Translator::inBounds(const q::Expr& ix, const q::Dim& d) const {
+    if (auto v = constantValue(ix)) return *v >= d.lo && *v <= d.hi;
+    if (ix.kind != q::ExprKind::Name) return false;
+    auto it = ranges_.find({static_cast<int>(ix.loc.store), ix.loc.slot});
+    return it != ranges_.end() && it->second.first >= d.lo && it->second.second <= d.hi;
+}
+
+bool Translator::canFail(const q::Expr& e) const {
+    switch (e.kind) {
+    case q::ExprKind::Call: return true;
+    case q::ExprKind::Builtin:
+        if (e.builtin != q::Builtin::Longueur && e.builtin != q::Builtin::Majuscule && e.builtin != q::Builtin::Abs) return true;
+        break;
+    case q::ExprKind::Binary:
+        if (e.op == q::TokenKind::Div || e.op == q::TokenKind::Mod || e.op == q::TokenKind::Slash) return true;
+        break;
+    default: break;
+    }
+    for (const auto& a : e.args)
+        if (canFail(*a)) return true;
+    return false;
+}
+
 // A constant expression the checker computed, as the algorithm wrote it.
 std::string Translator::folded(const q::Expr& raw, int priority) {
     switch (raw.kind) {
@@ -204,12 +227,13 @@ std::string Translator::expr(const q::Expr& e, int priority) {
             out += i > 1 ? ", " : "";
             const q::Expr& ix = *e.args[i];
             const q::Dim* d = t && i - 1 < t->dims.size() ? &t->dims[i - 1] : nullptr;
-            auto v = constantValue(ix);
-            if (d && v && (*v < d->lo || *v > d->hi)) {
-                // Free Pascal would refuse the constant: the error comes when calvex gives it.
+            if (d && !inBounds(ix, *d)) {
+                // calvex's check, with its message: the index and the bounds.
                 needs_.checks = true;
-                out += "HorsBornes(" + expr(ix) + ", " + literal(source(*e.args[0])) + ", " + std::to_string(d->lo) + ", " +
-                       std::to_string(d->hi) + ", " + lineArg() + ")";
+                std::string check = "Indice(" + expr(ix) + ", " + std::to_string(d->lo) + ", " + std::to_string(d->hi) + ", " +
+                                    literal(source(*e.args[0])) + ")";
+                checks_.push_back(check);
+                out += check;
             } else {
                 out += expr(ix);
             }
@@ -240,19 +264,20 @@ std::string Translator::binary(const q::Expr& e, int priority) {
     bool zero = nothing(b);
     // What Free Pascal would compute, and refuse, while compiling: a division by a constant zero
     // and a calculation of constants that overflows (the checker leaves them to the run).
-    if (zero && (e.op == q::TokenKind::Div || e.op == q::TokenKind::Mod)) {
-        needs_.checks = true;
-        return "ZeroEntier(" + expr(a) + ", " + literal(e.op == q::TokenKind::Div ? "(DIV)" : "(MOD)") + ", " + lineArg() + ")";
-    }
     if (zero && e.op == q::TokenKind::Slash) {
         needs_.checks = true;
         return "ZeroReel(" + expr(a) + ", " + lineArg() + ")";
     }
-    if (e.op == q::TokenKind::Mod && b.kind == q::ExprKind::Int && (b.ival == 1 || b.ival == -1) &&
-        a.kind != q::ExprKind::Int && a.kind != q::ExprKind::Name) {
-        // Free Pascal knows that x mod 1 is 0 and then does not compute x at all.
-        needs_.checks = true;
-        return "Reste(" + expr(a) + ", " + expr(b) + ")";
+    if (e.op == q::TokenKind::Div || e.op == q::TokenKind::Mod) {
+        // A divisor that may be 0 or -1 goes through calvex's checks (x MOD -1 is 0, x DIV -1
+        // may overflow). Free Pascal also knows that x mod 1 is 0 and would not compute x.
+        auto k = constantValue(b);
+        bool plain = k && *k != 0 && *k != -1 && (*k != 1 || e.op == q::TokenKind::Div || a.kind == q::ExprKind::Int ||
+                                                  a.kind == q::ExprKind::Name);
+        if (!plain) {
+            needs_.checks = true;
+            return std::string(e.op == q::TokenKind::Div ? "Quotient(" : "Reste(") + expr(a) + ", " + expr(b) + ")";
+        }
     }
     if (e.opKind == q::TypeKind::Int && a.kind == q::ExprKind::Int && b.kind == q::ExprKind::Int) {
         int64_t r = 0;
@@ -304,7 +329,12 @@ std::string Translator::builtin(const q::Expr& e) {
         needs_.strings = true;
         return "Souschaine(" + arg(0) + ", " + arg(1) + ", " + arg(2) + ", " + lineArg() + ")";
     case q::Builtin::Majuscule: needs_.strings = true; return "Majuscule(" + arg(0) + ")";
-    case q::Builtin::Abs: return "Abs(" + arg(0) + ")";
+    case q::Builtin::Abs:
+        if (e.type->kind == q::TypeKind::Int && !constantValue(e)) {
+            needs_.checks = true;
+            return "Absolu(" + arg(0) + ")";
+        }
+        return "Abs(" + arg(0) + ")";
     case q::Builtin::Racine:
         needs_.reals = needs_.realFunctions = true;
         return "Racine(" + arg(0) + ", " + lineArg() + ")";

@@ -3,6 +3,7 @@
 // statements in pascal_stmts.cpp, expressions in pascal_exprs.cpp).
 #pragma once
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -36,6 +37,7 @@ public:
     void append(const Writer& w) { out_ += w.out_; }
     std::string& text() { return out_; }
     int indent = 0;
+    std::string prefix;   // put before the text of the next line (the step of a statement)
 
 private:
     Comments& comments_;
@@ -43,6 +45,10 @@ private:
 };
 
 std::string realLiteral(double d);
+
+// The value of an integer expression that Free Pascal computes while compiling (literals,
+// constants, + - * div mod, Abs, Length of a literal), if it is one.
+std::optional<int64_t> constantValue(const q::Expr& e);
 
 // A Q name and the Pascal name written for it.
 struct Scope {
@@ -112,7 +118,16 @@ private:
 
     // ---- statements (pascal_stmts.cpp) ----------------------------------------------------
     int statement(const q::Stmt& s, Writer& w);
-    void nested(const q::Block& b, Writer& w, const std::string& after, bool forceBlock);
+    // lead and tail: lines written in the body before and after its statements.
+    void nested(const q::Block& b, Writer& w, const std::string& after, bool forceBlock, const std::string& lead = "",
+                const std::string& tail = "");
+    static std::string stepAt(int qline) { return "Pas(" + std::to_string(qline) + ");"; }
+    // The loop variables whose values stay within known bounds in the body being written.
+    std::map<std::pair<int, int>, std::pair<int64_t, int64_t>> ranges_;
+    bool inBounds(const q::Expr& ix, const q::Dim& d) const;
+    // Whether computing the value can stop the run otherwise than by an index check in `checks`.
+    bool canFail(const q::Expr& e) const;
+    std::vector<std::string> checks_;   // the index checks written, in order
     int block(const q::Block& b, Writer& w);
     int assignment(const q::Stmt& s, Writer& w);
     int read(const q::Stmt& s, Writer& w);

@@ -62,8 +62,10 @@ void Translator::module(const q::Module& m, Writer& w) {
             files = files || q::containsFile(t);
         }
     }
+    // A function's RETOURNER leaves it at once: what its end does is in a finally part.
+    bool guarded = m.isFunction;
     Writer body(comments_);
-    body.indent = files ? 2 : 1;
+    body.indent = guarded ? 2 : 1;
     block(m.body, body);
     body.commentsBefore(m.endLine);
     if (m.isFunction && (m.body.empty() || m.body.back()->kind != q::StmtKind::Return)) {
@@ -73,13 +75,14 @@ void Translator::module(const q::Module& m, Writer& w) {
     // The module's own files are closed when it ends, as calvex does: what it wrote is on the
     // disk for its caller. Those inside its records and arrays too.
     Writer closing(comments_);
-    closing.indent = 2;
+    closing.indent = guarded ? 2 : 1;
     if (files) {
         line_ = m.endLine;
         int depth = 0;
         for (const auto& l : locals)
             if (q::containsFile(l.type)) closeFiles(l.name, l.type, depth, closing);
     }
+    closing.line("Sortir;");
     if (!extras_.empty()) {
         w.line("var");
         w.indent++;
@@ -88,13 +91,14 @@ void Translator::module(const q::Module& m, Writer& w) {
     }
     w.line("begin");
     w.indent++;
+    w.line("Entrer;");
     for (const auto& l : locals) initialise(l.name, l.type, w);
     for (const auto& [name, type] : extras_) {
         std::string first = type == "Int64" ? "0" : type == "Double" ? "0.0" : type == "Boolean" ? "False"
                             : type == "Char" ? "#0" : type == "string" ? "''" : "Default(" + type + ")";
         w.line(name + " := " + first + ";");
     }
-    if (files) {
+    if (guarded) {
         w.line("try");
         w.append(body);
         w.line("finally");
@@ -102,6 +106,7 @@ void Translator::module(const q::Module& m, Writer& w) {
         w.line("end;");
     } else {
         w.append(body);
+        w.append(closing);
     }
     w.indent--;
     w.line("end;");
@@ -266,11 +271,11 @@ std::string Translator::run() {
     out += pascalText("{ " + cp437::toUtf8(p.name) + " : traduction en Pascal par traduq.\n"
                       "  Se compile avec « fpc FICHIER.PAS » (Free Pascal) ; les directives sont ici :\n"
                       "  contrôle des indices et des dépassements, chaînes d'octets de la page de\n"
-                      "  code 437 comme dans l'algorithme, écran en UTF-8. À la différence de calvex,\n"
-                      "  le programme n'a pas de limite de pas ni de profondeur d'appels, et une erreur\n"
-                      "  trouvée par les contrôles de Free Pascal (indice, dépassement, division) est\n"
-                      "  dite sans sa ligne. }\n");
-    out += "program " + programName_ + ";\n\n{$mode objfpc}{$H+}{$R+}{$Q+}{$MINFPCONSTPREC 64}\n\nuses\n  BaseUnix" +
+                      "  code 437 comme dans l'algorithme, écran en UTF-8. Chaque instruction commence\n"
+                      "  par Pas(n), n étant sa ligne dans l'algorithme : comme calvex, le programme\n"
+                      "  s'arrête après 100 000 000 pas ou 5000 appels imbriqués (Entrer et Sortir), et\n"
+                      "  ses erreurs disent la ligne de l'algorithme où elles arrivent. }\n");
+    out += "program " + programName_ + ";\n\n{$mode objfpc}{$H+}{$R+}{$Q+}{$INLINE ON}{$MINFPCONSTPREC 64}\n\nuses\n  BaseUnix" +
            std::string(needs_.input ? ", termio" : "") + ";\n\n";
     out += pascalText("{ ---- Bibliothèque d'exécution : ce que calvex fait et que Pascal ne fait pas ---- }\n\n");
     out += runtime(needs_);

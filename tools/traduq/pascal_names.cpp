@@ -42,6 +42,8 @@ const std::unordered_set<std::string>& reservedNames() {
             "ELEMENTSUIVANT", "LIRE", "FICHIER", "LECTURE", "ECRITURE", "AJOUT", "RAISON", "NOMCOURT",
             "FERMERFICHIER", "OUVRIR", "FERMER", "FDF", "VERIFIER", "LIGNESUIVANTE", "ECRIRELIGNE",
             "LIREVALEUR", "ECRIREVALEUR", "MT", "MTINDEX", "ALEAGRAINE", "ALEASUIVANT", "ALEA", "AVANCER", "REEL", "ZEROENTIER", "ZEROREEL", "DEBORDEMENT", "HORSBORNES", "RESTE",
+            "LIGNE", "PASRESTANTS", "PROFONDEUR", "LIGNESAPPEL", "PASPERMIS", "PROFONDEURPERMISE", "TROPDEPAS", "PAS",
+            "ENTRER", "SORTIR", "INDICE", "QUOTIENT", "ABSOLU",
         };
         for (const char* w : words) s.insert(w);
         return s;

@@ -65,6 +65,19 @@ begin
   LigneOuverte := False;
 end;
 
+function Chaine(n: Int64): string; overload;
+begin
+  Str(n, Result);
+end;
+
+function Chaine(b: Boolean): string; overload;
+begin
+  if b then
+    Result := 'VRAI'
+  else
+    Result := 'FAUX';
+end;
+
 { Une erreur d'exécution : le message de calvex, à la ligne de l'algorithme. }
 procedure Erreur(ligne: Int64; const message: string);
 var
@@ -78,48 +91,74 @@ begin
   Halt(3);
 end;
 
+{ Les pas et les appels, comptés comme calvex les compte : un pas par instruction exécutée et
+  par test de la condition d'une boucle, au plus 100 000 000 ; au plus 5000 appels de modules
+  imbriqués. Pas(n) compte le pas de la ligne n de l'algorithme, qui est alors la ligne en
+  cours : celle que disent les erreurs trouvées par les contrôles de Free Pascal. }
+const
+  PasPermis = 100000000;
+  ProfondeurPermise = 5000;
+
+var
+  Ligne: Int64 = 0;                 { la ligne de l'algorithme en cours }
+  PasRestants: Int64 = PasPermis;
+  Profondeur: Integer = 0;          { les appels de modules en cours }
+  LignesAppel: array[0..ProfondeurPermise] of Int64;   { la ligne de chacun de ces appels }
+
+procedure TropDePas;
+begin
+  Erreur(Ligne, 'trop de pas : l''exécution est arrêtée après 100000000 pas (boucle sans fin ?)');
+end;
+
+procedure Pas(n: Int64); inline;
+begin
+  Ligne := n;
+  PasRestants := PasRestants - 1;
+  if PasRestants < 0 then
+    TropDePas;
+end;
+
+{ Au début d'un module : un appel de plus ; à sa fin, la ligne de l'appel redevient la ligne en cours. }
+procedure Entrer; inline;
+begin
+  LignesAppel[Profondeur] := Ligne;
+  Profondeur := Profondeur + 1;
+  if Profondeur > ProfondeurPermise then
+    Erreur(Ligne, 'récursion trop profonde : plus de 5000 appels imbriqués de modules');
+end;
+
+procedure Sortir; inline;
+begin
+  Profondeur := Profondeur - 1;
+  Ligne := LignesAppel[Profondeur];
+end;
+
 { À la fin du programme : la ligne commencée est finie, et une erreur que les contrôles de
-  Free Pascal ont trouvée (indices, dépassements, réels) est dite en français. Ces contrôles ne
-  savent pas à quelle ligne de l'algorithme ils étaient : le message n'en donne pas. }
+  Free Pascal ont trouvée (dépassements, réels) est dite en français, à la ligne en cours. }
 procedure FinDuProgramme;
 var
-  message, n: string;
+  message: string;
 begin
   if ErrorAddr <> nil then
   begin
     case ExitCode of
       200, 207, 208: message := 'division par zéro';
       201: message := 'indice hors des bornes';
-      202: message := 'récursion trop profonde';
-      203: message := 'mémoire insuffisante pour continuer';
+      202, 203: message := 'mémoire insuffisante pour continuer';
       205, 206: message := 'dépassement de capacité des réels';
       215: message := 'dépassement de capacité des entiers';
     else
-      Str(ExitCode, n);
-      message := 'erreur ' + n + ' de Free Pascal';
+      message := 'erreur ' + Chaine(ExitCode) + ' de Free Pascal';
     end;
     ErrorAddr := nil;
     ExitCode := 3;
     if LigneOuverte then
       Ecrireln;
-    Ecrireln('*** Erreur d''exécution : ' + message);
+    Ecrireln('*** Erreur d''exécution (ligne ' + Chaine(Ligne) + ') : ' + message);
   end
   else if LigneOuverte then
     Ecrireln;
   Vider;
-end;
-
-function Chaine(n: Int64): string; overload;
-begin
-  Str(n, Result);
-end;
-
-function Chaine(b: Boolean): string; overload;
-begin
-  if b then
-    Result := 'VRAI'
-  else
-    Result := 'FAUX';
 end;
 )PAS";
 
@@ -1020,15 +1059,45 @@ end;
 )PAS";
 
 constexpr const char* kChecks = R"PAS(
-{ Les erreurs que le texte même de l'algorithme écrit (une division par une constante nulle,
-  un calcul de constantes qui déborde, un indice constant hors des bornes) : Free Pascal les
-  refuserait à la compilation ; elles arrivent ici quand calvex les trouve, avec son message. }
-function ZeroEntier(x: Int64; const quoi: string; ligne: Int64): Int64;
+{ Les contrôles de calvex que ceux de Free Pascal ne font pas, ou font sans en dire assez : un
+  indice hors des bornes (lequel, dans quelles bornes), une division entière par zéro (DIV ou
+  MOD), x DIV -1 et x MOD -1, la valeur absolue du plus petit entier. }
+function Indice(i, bas, haut: Int64; const tableau: string): Int64;
 begin
-  Erreur(ligne, 'division par zéro ' + quoi);
-  Result := x;
+  if (i < bas) or (i > haut) then
+    Erreur(Ligne, 'indice hors des bornes : ' + tableau + '[' + Chaine(i) + '] alors que les bornes sont ' +
+      Chaine(bas) + '..' + Chaine(haut));
+  Result := i;
 end;
 
+function Quotient(x, y: Int64): Int64;
+begin
+  if y = 0 then
+    Erreur(Ligne, 'division par zéro (DIV)');
+  if y = -1 then
+    Exit(-x);
+  Result := x div y;
+end;
+
+function Reste(x, y: Int64): Int64;
+begin
+  if y = 0 then
+    Erreur(Ligne, 'division par zéro (MOD)');
+  if y = -1 then
+    Exit(0);
+  Result := x mod y;
+end;
+
+function Absolu(x: Int64): Int64;
+begin
+  if x = Low(Int64) then
+    Erreur(Ligne, 'dépassement de capacité des entiers');
+  Result := Abs(x);
+end;
+
+{ Les erreurs que le texte même de l'algorithme écrit (une division réelle par une constante
+  nulle, un calcul de constantes qui déborde) : Free Pascal les refuserait à la compilation ;
+  elles arrivent ici quand calvex les trouve, avec son message. }
 function ZeroReel(x: Double; ligne: Int64): Double;
 begin
   Erreur(ligne, 'division par zéro');
@@ -1039,19 +1108,6 @@ function Debordement(ligne: Int64): Int64;
 begin
   Erreur(ligne, 'dépassement de capacité des entiers');
   Result := 0;
-end;
-
-{ x mod 1 : Free Pascal, qui sait que cela vaut 0, ne calculerait pas x ; calvex le calcule. }
-function Reste(x, y: Int64): Int64;
-begin
-  Result := x mod y;
-end;
-
-function HorsBornes(indice: Int64; const tableau: string; bas, haut: Int64; ligne: Int64): Int64;
-begin
-  Erreur(ligne, 'indice hors des bornes : ' + tableau + '[' + Chaine(indice) + '] alors que les bornes sont ' +
-    Chaine(bas) + '..' + Chaine(haut));
-  Result := bas;
 end;
 )PAS";
 

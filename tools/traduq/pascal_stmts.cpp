@@ -1,6 +1,8 @@
 // Statements of a Pascal translation, one Pascal statement per line, with calvex's behaviour
 // where plain Pascal differs: LIRE and ECRIRE through the library, a POUR whose step is not 1
 // or -1 as a loop that keeps Q's rules, a CAS that Pascal's case cannot hold as tests.
+#include <algorithm>
+
 #include "console/cp437.h"
 #include "traduq/pascal_impl.h"
 
@@ -33,10 +35,13 @@ int Translator::block(const q::Block& b, Writer& w) {
 
 // A body under if, while, for or a case label: one statement as it is, several (or none) in
 // begin ... end. `after` ends the last line (";" or nothing before an else).
-void Translator::nested(const q::Block& b, Writer& w, const std::string& after, bool forceBlock) {
+void Translator::nested(const q::Block& b, Writer& w, const std::string& after, bool forceBlock, const std::string& lead,
+                        const std::string& tail) {
     Writer inner(comments_);
     inner.indent = w.indent + 1;
-    int n = block(b, inner);
+    if (!lead.empty()) inner.line(lead);
+    int n = block(b, inner) + !lead.empty() + !tail.empty();
+    if (!tail.empty()) inner.line(tail);
     if (n == 1 && !forceBlock) {
         std::string& t = inner.text();
         if (after.empty()) dropLastSemicolon(t);
@@ -48,61 +53,80 @@ void Translator::nested(const q::Block& b, Writer& w, const std::string& after, 
     w.line("end" + after);
 }
 
+// Every statement begins with its step, on its line: Pas(n); then the statement.
 int Translator::statement(const q::Stmt& s, Writer& w) {
     w.commentsBefore(s.line);
     line_ = s.line;
     recast_ = false;
+    w.prefix = stepAt(s.line) + " ";
+    int n = 0;
     switch (s.kind) {
-    case q::StmtKind::Assign: return assignment(s, w);
-    case q::StmtKind::Call: w.line(noted(call(*s.expr) + ";"), s.line); return 1;
-    case q::StmtKind::Read: return read(s, w);
-    case q::StmtKind::Write: return write(s, w);
-    case q::StmtKind::If: return ifStatement(s, w);
-    case q::StmtKind::For: return forLoop(s, w);
+    case q::StmtKind::Assign: n = assignment(s, w); break;
+    case q::StmtKind::Call: w.line(noted(call(*s.expr) + ";"), s.line); n = 1; break;
+    case q::StmtKind::Read: n = read(s, w); break;
+    case q::StmtKind::Write: n = write(s, w); break;
+    case q::StmtKind::If: n = ifStatement(s, w); break;
+    case q::StmtKind::For: n = forLoop(s, w); break;
     case q::StmtKind::While:
+        // The first test of the condition is the statement's step; each other test has its own.
         w.line("while " + expr(*s.expr) + " do", s.line);
-        nested(s.body, w, ";", false);
-        return 1;
+        nested(s.body, w, ";", false, "", stepAt(s.line));
+        n = 1;
+        break;
     case q::StmtKind::Repeat: {
         w.line("repeat", s.line);
         w.indent++;
         block(s.body, w);
         w.commentsBefore(s.endLine);
+        w.line(stepAt(s.endLine));
         w.indent--;
         line_ = s.endLine;
         w.line("until " + expr(*s.expr) + ";", s.endLine);
-        return 1;
+        n = 1;
+        break;
     }
-    case q::StmtKind::Case: return caseStatement(s, w);
+    case q::StmtKind::Case: n = caseStatement(s, w); break;
     case q::StmtKind::Return: {
         const q::Type* to = module_ && module_->resultType ? module_->resultType : s.expr->type;
         w.line(noted("Exit(" + valueAs(*s.expr, to) + ");"), s.line);
-        return 1;
+        n = 1;
+        break;
     }
     case q::StmtKind::Open: {
         const char* mode = s.mode == q::TokenKind::Lecture ? "Lecture" : s.mode == q::TokenKind::Ecriture ? "Ecriture" : "Ajout";
         w.line("Ouvrir(" + expr(*s.target) + ", " + expr(*s.items[0]) + ", " + mode + ", " + lineArg() + ");", s.line);
-        return 1;
+        n = 1;
+        break;
     }
     case q::StmtKind::Close:
         w.line("Fermer(" + expr(*s.target) + ", " + literal(source(*s.target)) + ", " + lineArg() + ");", s.line);
-        return 1;
+        n = 1;
+        break;
     }
-    return 0;
+    w.prefix.clear();
+    return n + 1;
 }
 
 int Translator::assignment(const q::Stmt& s, Writer& w) {
+    checks_.clear();
     std::string target = expr(*s.target);
+    std::vector<std::string> placeChecks = checks_;
+    checks_.clear();
+    std::string value = valueAs(*s.expr, s.target->type);
     bool literalValue = isLiteral(*s.expr) || s.expr->kind == q::ExprKind::Name;
-    if (target.find("HorsBornes(") != std::string::npos || (!pure(*s.target) && !literalValue)) {
-        // calvex computes the value before the place: before it finds that the place does not
-        // exist, and before the calls in its indices (Pascal may compute the place first).
+    // Free Pascal finds the place before it computes the value, calvex after: when both can
+    // stop the run (the same index check in both says the same), or when the place's indices
+    // call modules, the value is computed first.
+    bool both = !placeChecks.empty() && (canFail(*s.expr) || value.find("Caractere(") != std::string::npos);
+    for (const auto& c : checks_)
+        both = both || (!placeChecks.empty() && std::find(placeChecks.begin(), placeChecks.end(), c) == placeChecks.end());
+    if (both || (!pure(*s.target) && !literalValue)) {
         std::string v = extraVariable("valeur", pascalTypeOf(s.target->type));
-        w.line(noted(v + " := " + valueAs(*s.expr, s.target->type) + ";"), s.line);
+        w.line(noted(v + " := " + value + ";"), s.line);
         w.line(target + " := " + v + ";");
         return 2;
     }
-    w.line(noted(target + " := " + valueAs(*s.expr, s.target->type) + ";"), s.line);
+    w.line(noted(target + " := " + value + ";"), s.line);
     return 1;
 }
 
@@ -232,7 +256,15 @@ int Translator::forLoop(const q::Stmt& s, Writer& w) {
     bool plainVariable = v.kind == q::ExprKind::Name && (v.loc.store == q::Store::Local || v.loc.store == q::Store::Global);
     if (plainVariable && literalStep && (step == 1 || step == -1) && !changesByReference(s.body, v)) {
         w.line("for " + expr(v) + " := " + expr(*s.expr) + (step == 1 ? " to " : " downto ") + expr(*s.limit) + " do", s.line);
-        nested(s.body, w, ";", false);
+        // Each pass has its step, at the POUR's line. Within constant bounds, the variable
+        // needs no check as an index.
+        auto from = constantValue(*s.expr), to = constantValue(*s.limit);
+        std::pair<int, int> key{static_cast<int>(v.loc.store), v.loc.slot};
+        bool known = from && to;
+        auto saved = ranges_;
+        if (known) ranges_[key] = {std::min(*from, *to), std::max(*from, *to)};
+        nested(s.body, w, ";", false, stepAt(s.line));
+        ranges_ = saved;
         return 1;
     }
     // Q's POUR: the bounds and the step taken once, the variable given each value in turn, the
@@ -263,6 +295,7 @@ int Translator::forLoop(const q::Stmt& s, Writer& w) {
     w.line("while " + test + " do");
     w.line("begin");
     w.indent++;
+    w.line(stepAt(s.line));
     w.line(expr(v) + " := " + counter + ";");
     block(s.body, w);
     w.commentsBefore(s.endLine);

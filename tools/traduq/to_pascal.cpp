@@ -23,7 +23,8 @@ namespace pascal {
 // ---- output and comments -------------------------------------------------------------------
 
 void Writer::line(const std::string& text, int qline) {
-    std::string l = text.empty() ? std::string() : std::string(2 * indent, ' ') + text;
+    std::string l = text.empty() ? std::string() : std::string(2 * indent, ' ') + prefix + text;
+    prefix.clear();
     if (qline > 0) l += trailingComments(qline);
     out_ += l + "\n";
 }
