@@ -118,7 +118,7 @@ const Type* Checker::keep(Type t) {
 const Type* Checker::namedType(const TypeExpr& ts) {
     const Symbol* s = lookup(ts.name);
     if (!s) {
-        err(ts.line, ts.col, "type non déclaré : {}", {ts.name});
+        if (ts.name.find('?') == std::string::npos) err(ts.line, ts.col, "type non déclaré : {}", {ts.name});
         return kErr;
     }
     if (s->kind != Symbol::TypeName) {
@@ -273,6 +273,8 @@ const Symbol* Checker::lookup(const std::string& name) {
 }
 
 void Checker::undeclared(const Expr& e, const std::string& name) {
+    // A '?' in a name stands for a letter code page 437 lacks, already said where it is.
+    if (name.find('?') != std::string::npos) return;
     err(e, "identificateur non déclaré : {}", {name});
 }
 

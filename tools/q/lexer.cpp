@@ -154,8 +154,9 @@ private:
 
     bool scan(Token& t) {
         uint8_t c = at(i_);
-        if (isIdentStart(c)) {
-            while (i_ < s_.size() && isIdentChar(at(i_))) ++i_;
+        if (isIdentStart(c) || lackingLetter(i_)) {
+            for (; i_ < s_.size() && (isIdentChar(at(i_)) || lackingLetter(i_)); ++i_)
+                if (lackingLetter(i_)) reportLacking(i_);
             t.text = std::string(s_.substr(t.offset, i_ - t.offset));
             t.upper = upperName(t.text);
             auto it = keywordMap().find(t.upper);
@@ -207,11 +208,8 @@ private:
                 break;
             ++i_;
         }
-        char hex[16];
-        if (char32_t cp = c == '?' ? lackingAt(t.offset) : 0) {
-            snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(cp));
-            diags_.report(t.line, t.col, "caractère inattendu {}", {hex});
-        } else if (c >= 0x20 && c != 0x7F) diags_.report(t.line, t.col, "caractère inattendu '{}'", {std::string(1, char(c))});
+        if (c == '?' && lackingAt(t.offset)) reportLacking(t.offset);
+        else if (c >= 0x20 && c != 0x7F) diags_.report(t.line, t.col, "caractère inattendu '{}'", {std::string(1, char(c))});
         else diags_.report(t.line, t.col, "caractère inattendu (code {})", {std::to_string(c)});
         return false;
     }
@@ -276,6 +274,20 @@ private:
         return true;
     }
 
+    // A letter that code page 437 lacks (È, Œ, Ł ...) stands as '?' in the name it is written in:
+    // said where it stands, and kept in the name, so that the name does not fall apart into
+    // pieces that give errors of their own.
+    bool lackingLetter(size_t i) const {
+        if (at(i) != '?') return false;
+        char32_t cp = lackingAt(i);
+        return (cp >= 0xC0 && cp <= 0x24F && cp != 0xD7 && cp != 0xF7) || (cp >= 0x1E00 && cp <= 0x1EFF);
+    }
+    // "caractère inattendu U+20AC" at offset i of the current line.
+    void reportLacking(size_t i) {
+        char hex[16];
+        snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(lackingAt(i)));
+        diags_.report(line_, static_cast<int>(i - lineStart_) + 1, "caractère inattendu {}", {hex});
+    }
     // The character code page 437 lacks that stands as '?' at offset i, or 0.
     char32_t lackingAt(size_t i) const {
         if (!map_) return 0;
