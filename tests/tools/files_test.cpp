@@ -189,6 +189,55 @@ TEST(SourceText, ACharacterCodePage437LacksIsNamedWhereItIsTheFault) {
     EXPECT_NE(q::listing(c->source, c->diags).find("   4   x := 5 ? ;"), std::string::npos);
 }
 
+struct LongValue {
+    const char* name;
+    const char* decls;
+    const char* body;
+    std::string input;
+    const char* kept;   // the end of the message, kept whole
+};
+
+void PrintTo(const LongValue& c, std::ostream* os) { *os << c.name; }
+
+const LongValue kLongValues[] = {
+    {"an integer read", "VAR x : ENTIER ;", "LIRE (x) ;", std::string(300, 'a'), "' pour x (ENTIER attendu)"},
+    {"a real read", "VAR x : REEL ;", "LIRE (x) ;", std::string(200, 'r'), "' pour x (REEL attendu)"},
+    {"a truth value read", "VAR b : BOOLEEN ;", "LIRE (b) ;", std::string(150, 'b'), "' pour b"},
+    {"a number too large", "VAR x : ENTIER ;", "LIRE (x) ;", std::string(200, '9'), "' pour x"},
+    {"a file name", "VAR f : FICHIER DE ENTIER ; s : CHAINE ;",
+     "s := 'rep/' ; TANTQUE LONGUEUR (s) < 200 FAIRE s := s + 'nom' ; FTANTQUE ; OUVRIR (f, s, LECTURE) ;", "", "'"},
+};
+
+class LongValues : public ::testing::TestWithParam<LongValue> {};
+
+// A run-time error that shows a long value or name stays on one line of the shell's windows,
+// "*** Erreur d'exécution (ligne L) : " included: the value loses its middle.
+TEST_P(LongValues, KeepTheRunTimeErrorOnOneLine) {
+    const LongValue& c = GetParam();
+    qt::TempDir dir;
+    auto o = runQ(prog(c.decls, c.body), {c.input});
+    ASSERT_FALSE(o.run.ok);
+    std::string line = "*** Erreur d'exécution (ligne "_cp + std::to_string(o.run.errorLine) + ") : " + o.run.error;
+    EXPECT_LE(line.size(), q::kWindowWidth) << o.error();
+    EXPECT_NE(o.error().find("..."), std::string::npos) << o.error();
+    std::string kept = c.kept;
+    EXPECT_EQ(o.error().substr(o.error().size() - kept.size()), kept) << o.error();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LongValues, ::testing::ValuesIn(kLongValues),
+                         [](const auto& info) { return qt::caseName(info.param.name); });
+
+TEST(LongValues, AValueThatFitsIsShownWhole) {
+    // The longest value whose line is just the 120 characters of a window.
+    size_t fits = q::kWindowWidth - ("*** Erreur d'exécution (ligne 4) : valeur non numérique : '' pour x (ENTIER attendu)"_cp).size();
+    std::string value(fits, 'a');
+    auto o = runQ(prog("VAR x : ENTIER ;", "LIRE (x) ;"), {value});
+    EXPECT_EQ(o.run.errorLine, 4);
+    EXPECT_EQ(o.error(), "valeur non numérique : '" + value + "' pour x (ENTIER attendu)");
+    o = runQ(prog("VAR x : ENTIER ;", "LIRE (x) ;"), {value + "a"});
+    EXPECT_NE(o.error().find("..."), std::string::npos);
+}
+
 TEST(ExchangeLines, AreBrokenAtBlanks) {
     std::string words;
     for (int i = 0; i < 40; ++i) words += (i ? " mot" : "mot") + std::to_string(i % 10);

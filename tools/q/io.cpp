@@ -29,6 +29,21 @@ std::string trim(std::string_view s) {
     return std::string(s.substr(a, b - a));
 }
 
+// A run-time error stays on one line of a window: when "*** Erreur d'exécution (ligne L) : " and
+// the text are wider, what stands between the text's first and last quotes (the value or the
+// name it shows) loses its middle to "...".
+std::string oneLineError(std::string text, int line) {
+    size_t prefix = ("*** Erreur d'exécution (ligne "_cp + std::to_string(line) + ") : ").size();
+    size_t room = kWindowWidth > prefix ? kWindowWidth - prefix : 0;
+    size_t open = text.find('\''), close = text.rfind('\'');
+    if (text.size() <= room || open == std::string::npos || close <= open + 1) return text;
+    size_t inner = close - open - 1, keep = 12;   // the quoted part keeps at least its ends and "..."
+    size_t cut = std::min(text.size() - room + 3, inner > keep ? inner - keep : 0);
+    if (cut <= 3) return text;
+    size_t head = (inner - cut) / 2, tail = inner - cut - head;
+    return text.substr(0, open + 1 + head) + "..." + text.substr(close - tail);
+}
+
 std::vector<std::string> splitLines(std::string_view s) {
     std::vector<std::string> lines;
     size_t start = 0;
@@ -322,10 +337,10 @@ void Interp::runProgram(RunResult& result) {
     } catch (const RunError& e) {
         result.ok = false;
         result.errorLine = e.line;
-        result.error = e.text;
+        result.error = oneLineError(e.text, e.line);
         if (trace_ && trace_->hiding()) trace_->forced(e.line, "... les derniers passages ne sont pas affichés"_cp);
         if (trace_)
-            trace_->forced(e.line, "*** Erreur d'exécution (ligne "_cp + std::to_string(e.line) + ") : " + e.text);
+            trace_->forced(e.line, "*** Erreur d'exécution (ligne "_cp + std::to_string(e.line) + ") : " + result.error);
     } catch (const std::bad_alloc&) {
         result.ok = false;
         result.errorLine = curLine_;
