@@ -561,6 +561,8 @@ const Node* Interp::compile(const Expr& e) {
     if (n.args.size() > 1) n.b = n.args[1];
     n.k = e.ival;
     n.kr = e.rval;
+    if (e.kind == ExprKind::Name) n.root = &n;
+    else if ((e.kind == ExprKind::Index || e.kind == ExprKind::Field) && n.a) n.root = n.a->root;
     if (e.kind == ExprKind::Name) {
         n.slot = e.loc.slot;
         if (e.loc.store == Store::Global) n.global = &globals_[e.loc.slot];

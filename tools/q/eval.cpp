@@ -120,8 +120,8 @@ Interp::RefRoot Interp::rootOf(const Node& place) const {
 }
 
 void Interp::noteStoreSlow(const Node& target, const Value* at) {
-    RefRoot r = rootOf(target);
-    stored_.push_back({at, r.store, r.slot, frame_});
+    if (const Node* r = target.root) stored_.push_back({at, r->e->loc.store, r->e->loc.slot, frame_});
+    else stored_.push_back({at, Store::None, 0, frame_});
 }
 
 FileState& Interp::file(const Node& n) { return files_[place(n)->i]; }

@@ -51,6 +51,7 @@ struct Node {
     const Expr* e = nullptr;   // for the types, names and source texts
     const Node* a = nullptr;   // first and second operands
     const Node* b = nullptr;
+    const Node* root = nullptr;   // a place: the variable it lies in (itself for a name)
     std::vector<const Node*> args;   // every operand, in the order of the tree
     int64_t k = 0;                   // literal integer; Index: number of dimensions
     double kr = 0;                   // literal real

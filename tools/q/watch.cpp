@@ -16,6 +16,23 @@ namespace q {
 
 namespace {
 
+// Copies n bytes to a buffer that has room for 16 past them: short texts without a call.
+inline void copy(char* to, const char* from, size_t n) {
+    if (n <= 16) {
+        if (n >= 8) {
+            std::memcpy(to, from, 8);
+            std::memcpy(to + n - 8, from + n - 8, 8);
+        } else if (n >= 4) {
+            std::memcpy(to, from, 4);
+            std::memcpy(to + n - 4, from + n - 4, 4);
+        } else {
+            for (size_t i = 0; i < n; ++i) to[i] = from[i];
+        }
+        return;
+    }
+    std::memcpy(to, from, n);
+}
+
 void oneLine(std::string& s) {
     for (char& c : s)
         if (c == '\r' || c == '\n') c = ' ';
@@ -61,6 +78,13 @@ void Watch::addEntries(Layout& l, uint32_t var, const std::string& path, const T
 }
 
 void Watch::finishLayout(Layout& l, size_t locals, size_t refs) {
+    l.quick.assign(locals, -1);
+    for (size_t v = 0; v < l.vars.size(); ++v) {
+        const Var& var = l.vars[v];
+        if (!var.byRef && var.count == 1 && var.type->kind == TypeKind::Int && var.slot >= 0 &&
+            static_cast<size_t>(var.slot) < locals)
+            l.quick[var.slot] = static_cast<int32_t>(var.first);
+    }
     l.varOfLocal.assign(locals, -1);
     l.varOfRef.assign(refs, -1);
     for (size_t v = 0; v < l.vars.size(); ++v) {
@@ -134,17 +158,25 @@ void Watch::render(std::string& out, const Layout& l, const Entry& e, const Valu
     oneLine(out);
 }
 
-// Shows an entry anew; true when its text changed. Integers, the commonest, without a string
-// made for them.
-bool Watch::refresh(std::string& text, const Layout& l, const Entry& e, const Value* root) {
+// Shows entry i anew; true when its text changed. Integers, the commonest, are compared as
+// numbers and written only when they changed.
+bool Watch::refresh(Objects& o, uint32_t i, const Value* root) {
+    const Layout& l = *o.layout;
+    const Entry& e = l.entries[i];
+    std::string& text = o.text[i];
     if (e.type->kind == TypeKind::Int) {
         if (const Value* v = entryValue(l, e, root)) {
+            if (o.haveNumber[i] && o.number[i] == v->i) return false;
+            o.haveNumber[i] = 1;
+            o.number[i] = v->i;
             char digits[24];
             size_t n = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, v->i).ptr - digits);
             if (text.size() == n && std::memcmp(text.data(), digits, n) == 0) return false;
-            text.assign(digits, n);
+            text.resize(n);
+            std::memcpy(text.data(), digits, n);
             return true;
         }
+        o.haveNumber[i] = 0;
     }
     render(scratch_, l, e, root);
     if (scratch_ == text) return false;
@@ -152,9 +184,28 @@ bool Watch::refresh(std::string& text, const Layout& l, const Entry& e, const Va
     return true;
 }
 
+// Room for n more bytes, and 16 past them for the short copies.
+void Watch::Held::grow(size_t n) {
+    size_t bigger = std::max({cap * 2, size + n + 16, kBlock + 4096});
+    auto more = std::make_unique<char[]>(bigger);
+    if (size) std::memcpy(more.get(), data.get(), size);
+    data = std::move(more);
+    cap = bigger;
+}
+
 void Watch::reset(Objects& o, const Layout& l) {
-    o.layout = &l;
     size_t n = l.entries.size();
+    o.touched.clear();
+    if (o.layout == &l && o.text.size() == n) {
+        // The same module as the call that had this place last: the storage is ready; the texts
+        // kept still go with their numbers, and lines past are no longer counted as touched.
+        for (size_t i = 0; i < n; ++i) {
+            const Entry& e = l.entries[i];
+            o.given[i] = l.vars[e.var].given || e.type->kind == TypeKind::File;
+        }
+        return;
+    }
+    o.layout = &l;
     o.text.resize(n);
     o.given.resize(n);
     for (size_t i = 0; i < n; ++i) {
@@ -162,6 +213,8 @@ void Watch::reset(Objects& o, const Layout& l) {
         o.given[i] = l.vars[e.var].given || e.type->kind == TypeKind::File;
     }
     o.touchedAt.assign(n, -1);
+    o.number.resize(n);
+    o.haveNumber.assign(n, 0);
     o.wasGiven.resize(n);
     o.changed.resize(n);
     o.touched.clear();
@@ -169,10 +222,7 @@ void Watch::reset(Objects& o, const Layout& l) {
 
 void Watch::renderAll(Objects& o, const Frame* f) {
     const Layout& l = *o.layout;
-    for (size_t i = 0; i < l.entries.size(); ++i) {
-        const Entry& e = l.entries[i];
-        render(o.text[i], l, e, valueOf(f, l.vars[e.var]));
-    }
+    for (uint32_t i = 0; i < l.entries.size(); ++i) refresh(o, i, valueOf(f, l.vars[l.entries[i].var]));
 }
 
 void Watch::touch(Objects& o, uint32_t i) {
@@ -324,6 +374,34 @@ void Watch::stored(const void* atp, int store, int slot) {
     }
 }
 
+// A store into an integer variable shown as one entry, in a call without VAR parameters: its
+// record, when it changed what the entry shows. False when the store is not of that kind.
+bool Watch::quickStore(const Interp::Stored& s) {
+    Frame& top = frames_[depth_ - 1];
+    if (s.frame != top.id || !top.bindings.empty()) return false;
+    bool global = s.store == Store::Global;
+    if (!global && s.store != Store::Local) return false;
+    const Layout& l = global ? globalLayout_ : *top.objects.layout;
+    if (s.slot < 0 || static_cast<size_t>(s.slot) >= l.quick.size() || l.quick[s.slot] < 0) return false;
+    uint32_t i = static_cast<uint32_t>(l.quick[s.slot]);
+    Objects& o = global ? globals_ : top.objects;
+    if (!o.haveNumber[i]) return false;
+    int64_t x = global ? in_.globals_[s.slot].i : in_.locals_[s.slot].i;
+    bool was = o.given[i], same = o.number[i] == x;
+    if (was && same) return true;
+    o.given[i] = 1;
+    if (!same) {
+        o.number[i] = x;
+        char digits[24];
+        size_t n = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, x).ptr - digits);
+        std::string& text = o.text[i];
+        text.resize(n);
+        std::memcpy(text.data(), digits, n);
+    }
+    record(global ? "g " : "l ", l.entries[i].path, o.text[i]);
+    return true;
+}
+
 // The given state of the VAR parameters follows the caller's variables.
 void Watch::syncBindings(Frame& f) {
     Objects& o = f.objects;
@@ -346,27 +424,45 @@ void Watch::syncBindings(Frame& f) {
 void Watch::begin() {
     if (begun_) return;
     begun_ = true;
-    held_ += '#';
-    held_.append(lineText_).append("\r\n");
+    size_t n = lineText_.size();
+    char* p = held_.room(n + 3);
+    *p = '#';
+    copy(p + 1, lineText_.data(), n);
+    p[n + 1] = '\r';
+    p[n + 2] = '\n';
 }
 
+// "K d NAME": the depth and the name made once for a frame's place and module.
 void Watch::head(const char* kind) {
     begin();
-    const Frame& top = frames_[depth_ - 1];
-    char digits[24];
-    auto end = std::to_chars(digits, digits + sizeof digits, depth_ - 1).ptr;
-    held_.append(kind).append(digits, end).append(" ").append(top.name).append("\r\n");
+    Frame& top = frames_[depth_ - 1];
+    if (top.headFor != top.name.data() || top.headText.empty()) {
+        top.headFor = top.name.data();
+        top.headText = std::to_string(depth_ - 1);
+        top.headText.append(" ").append(top.name).append("\r\n");
+    }
+    size_t n = top.headText.size();
+    char* p = held_.room(2 + n);
+    std::memcpy(p, kind, 2);
+    copy(p + 2, top.headText.data(), n);
 }
 
 void Watch::record(const char* kind, const std::string& path, std::string_view value) {
     begin();
-    held_.append(kind).append(path).append(" = ").append(value).append("\r\n");
+    size_t a = path.size(), b = value.size();
+    char* p = held_.room(2 + a + 3 + b + 2);
+    std::memcpy(p, kind, 2);
+    copy(p + 2, path.data(), a);
+    std::memcpy(p + 2 + a, " = ", 3);
+    copy(p + 5 + a, value.data(), b);
+    p[5 + a + b] = '\r';
+    p[6 + a + b] = '\n';
 }
 
 void Watch::flush() {
-    if (!out_ || held_.empty()) return;
-    if (!failed_ && fwrite(held_.data(), 1, held_.size(), out_) != held_.size()) failed_ = true;
-    held_.clear();
+    if (!out_ || held_.size == 0) return;
+    if (!failed_ && fwrite(held_.data.get(), 1, held_.size, out_) != held_.size) failed_ = true;
+    held_.size = 0;
 }
 
 // Every text kept, made anew from the values: they must be the same.
@@ -399,6 +495,15 @@ void Watch::lineWritten(std::string_view) {
     }
     begun_ = false;
     const Trace& trace = *in_.trace_;
+    // The commonest lines: the same call, the run traced since the line before, no checkpoint
+    // due, and nothing stored or one integer variable stored into.
+    if (started_ && in_.frame_ == frames_[depth_ - 1].id && trace.epoch() == epoch_ && line_ != nextCheckpoint_) {
+        if (in_.stored_.empty() || (in_.stored_.size() == 1 && quickStore(in_.stored_[0]))) {
+            in_.stored_.clear();
+            endLine();
+            return;
+        }
+    }
     globals_.touched.clear();
     if (!started_) {
         started_ = true;
@@ -436,7 +541,8 @@ void Watch::lineWritten(std::string_view) {
     // The module being run: the same call, one left (back in a caller), or one entered.
     char moved = 0;
     if (in_.frame_ != frames_[depth_ - 1].id) {
-        size_t k = depth_;
+        // A call entered has a number above all those under way.
+        size_t k = in_.frame_ > frames_[depth_ - 1].id ? 0 : depth_;
         while (k > 0 && frames_[k - 1].id != in_.frame_) --k;
         if (k > 0) {
             depth_ = k;
@@ -503,8 +609,7 @@ void Watch::lineWritten(std::string_view) {
     auto refreshAll = [&](Objects& objs, const Frame* f) {
         const Layout& lay = *objs.layout;
         for (uint32_t i : objs.touched) {
-            const Entry& e = lay.entries[i];
-            objs.changed[i] = refresh(objs.text[i], lay, e, valueOf(f, lay.vars[e.var]));
+            objs.changed[i] = refresh(objs, i, valueOf(f, lay.vars[lay.entries[i].var]));
         }
     };
     refreshAll(o, &top);
@@ -547,17 +652,26 @@ void Watch::lineWritten(std::string_view) {
         for (size_t i = 0; i < globalLayout_.entries.size(); ++i)
             record("G ", globalLayout_.entries[i].path, shown(globals_, i));
     }
-    if (!out_ || failed_) held_.clear();
-    else if (held_.size() >= kBlock) flush();
+    endLine();
+}
+
+void Watch::endLine() {
+    if (!out_ || failed_) held_.size = 0;
+    else if (held_.size >= kBlock) flush();
     if (check_) check();
-    if (lists_) {
-        std::string list = std::string(top.name) + "\n";
-        for (size_t i = 0; i < l.entries.size(); ++i)
-            list.append(l.entries[i].path).append(" = ").append(shown(o, i)).append("\n");
-        for (size_t i = 0; i < globalLayout_.entries.size(); ++i)
-            list.append(globalLayout_.entries[i].path).append(" = ").append(shown(globals_, i)).append("\n");
-        lists_->push_back(std::move(list));
-    }
+    if (!lists_) return;
+    const Frame& top = frames_[depth_ - 1];
+    const Objects& o = top.objects;
+    const Layout& l = *o.layout;
+    auto shown = [](const Objects& objs, size_t i) {
+        return objs.given[i] ? std::string_view(objs.text[i]) : std::string_view("?");
+    };
+    std::string list = std::string(top.name) + "\n";
+    for (size_t i = 0; i < l.entries.size(); ++i)
+        list.append(l.entries[i].path).append(" = ").append(shown(o, i)).append("\n");
+    for (size_t i = 0; i < globalLayout_.entries.size(); ++i)
+        list.append(globalLayout_.entries[i].path).append(" = ").append(shown(globals_, i)).append("\n");
+    lists_->push_back(std::move(list));
 }
 
 }  // namespace q

@@ -5,19 +5,17 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "q/runtime.h"
 #include "q/trace.h"
 
 namespace q {
 
-class Interp;
-struct Module;
-struct Type;
-struct Value;
 
 class Watch : public TraceObserver {
 public:
@@ -58,6 +56,7 @@ private:
         std::vector<Entry> entries;
         std::vector<uint32_t> routes;
         std::vector<int> varOfLocal, varOfRef;   // slot -> variable (-1: none)
+        std::vector<int32_t> quick;   // local slot -> entry of an integer variable shown whole (-1: none)
     };
     // A VAR parameter's variable, in the caller that owns it: the globals (frame -1) or a frame
     // under way, and the entries of that variable its own entries stand for, one for one or all
@@ -75,12 +74,17 @@ private:
         // Per entry, the line at which it was last touched, and whether it was given before it.
         std::vector<int64_t> touchedAt;
         std::vector<uint8_t> wasGiven, changed;
+        // Integers: the value the text shows, so that an unchanged one is not written out anew.
+        std::vector<int64_t> number;
+        std::vector<uint8_t> haveNumber;
         std::vector<uint32_t> touched;   // the entries touched by the current line
     };
     struct Frame {
         uint64_t id = 0;
         std::string_view name;
         const Value* locals = nullptr;   // its locals (stay in place while it runs)
+        std::string headText;            // "d NAME" and the line end, for its records
+        const char* headFor = nullptr;   // the name headText was made for
         Objects objects;
         std::vector<Binding> bindings;
     };
@@ -91,7 +95,7 @@ private:
     const Value* valueOf(const Frame* f, const Var& v) const;   // f null: the globals
     const Value* entryValue(const Layout& l, const Entry& e, const Value* root) const;
     void render(std::string& out, const Layout& l, const Entry& e, const Value* root);
-    bool refresh(std::string& text, const Layout& l, const Entry& e, const Value* root);
+    bool refresh(Objects& o, uint32_t i, const Value* root);
     void reset(Objects& o, const Layout& l);
     void renderAll(Objects& o, const Frame* f);
     void touch(Objects& o, uint32_t i);
@@ -104,6 +108,8 @@ private:
     void ownerGiven(const Frame& f, const Binding& b, uint32_t k);
     bool ownerIsGiven(const Binding& b, uint32_t k) const;
     void syncBindings(Frame& f);
+    bool quickStore(const Interp::Stored& s);
+    void endLine();
     void settle(Objects& o, const Frame* f, bool record, const char* kind);
     void begin();
     void head(const char* kind);
@@ -130,7 +136,19 @@ private:
     const Layout* lastLayout_ = nullptr;
     std::vector<uint32_t> route_;
     bool failed_ = false;
-    std::string held_;   // records not yet written: they go out in blocks
+    // The records not yet written, in one buffer that goes out in blocks.
+    struct Held {
+        std::unique_ptr<char[]> data;
+        size_t size = 0, cap = 0;
+        char* room(size_t n) {
+            if (cap - size < n + 16) grow(n);
+            char* p = data.get() + size;
+            size += n;
+            return p;
+        }
+        void grow(size_t n);
+    };
+    Held held_;
     static constexpr size_t kBlock = 1 << 20;
 };
 
