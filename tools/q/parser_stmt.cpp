@@ -7,6 +7,14 @@ Block Parser::block() {
     Block b;
     for (;;) {
         nameAtStatement();
+        if (isKeyword(cur().kind) && peek().kind == TokenKind::Assign) {
+            // A word of the language assigned to, never declared as a name ("lecture := 1"):
+            // said as reserved, and the statement passed over.
+            report(cur(), "'{}' est un mot réservé", {upperName(cur().text)});
+            int line = next().line;
+            syncStatement(line);
+            continue;
+        }
         if (cur().kind == TokenKind::Debut && open_.size() > 1) {
             // "DEBUT ... FIN" around statements, as in Pascal: Q has no such block.
             report(next(), "'DEBUT' inattendu (pas de bloc DEBUT ... FIN dans une instruction)");
