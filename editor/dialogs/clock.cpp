@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "views/program.h"
+
 namespace editor {
 
 std::function<std::tm()> ClockView::now = [] {
@@ -14,10 +16,14 @@ std::function<std::tm()> ClockView::now = [] {
 
 ClockView::ClockView(const views::Rect& r) : View(r) { growMode = views::gfGrowLoX | views::gfGrowHiX; }
 
+// Blue on cyan whatever the palette says; on a screen without colours, where that would show as
+// the menu bar's reverse video, in normal video.
 void ClockView::draw() {
+    views::Application* app = views::theApp();
+    uint8_t attr = app && app->paletteKind() != views::apColor ? 0x07 : 0x31;
     views::DrawBuffer b(size.x);
-    b.moveChar(0, ' ', 0x31, size.x);
-    b.moveStr(0, timeText, 0x31);
+    b.moveChar(0, ' ', attr, size.x);
+    b.moveStr(0, timeText, attr);
     writeLine(0, 0, size.x, 1, b);
 }
 

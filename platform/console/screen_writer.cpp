@@ -99,14 +99,17 @@ void ScreenWriter::invalidate() {
 }
 
 // What an attribute byte looks like on this terminal: the 16 colours, or bright foregrounds in
-// bold on eight, or reverse, bold and underline on a monochrome one; blink where there is one.
+// bold on eight, or on a monochrome one reverse for a background, bold for a bright foreground,
+// dim for dark grey (the greyed look of what is disabled) and underline for blue on black; blink
+// where there is one.
 ScreenWriter::Looks ScreenWriter::looksOf(uint8_t attr) const {
     Looks l;
     int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
     switch (profile_.colours) {
     case TerminalProfile::Colours::None:
         l.reverse = bg != 0;
-        l.bold = (fg & 8) != 0;
+        l.dim = fg == 8;
+        l.bold = (fg & 8) != 0 && !l.dim;
         l.underline = bg == 0 && (fg & 7) == 1;
         break;
     case TerminalProfile::Colours::Eight:
@@ -124,6 +127,7 @@ ScreenWriter::Looks ScreenWriter::looksOf(uint8_t attr) const {
     l.blink = l.blink && !profile_.blink.empty();
     l.reverse = l.reverse && !profile_.reverse.empty();
     l.underline = l.underline && !profile_.underline.empty();
+    l.dim = l.dim && !profile_.dim.empty();
     return l;
 }
 
@@ -137,7 +141,8 @@ void ScreenWriter::setAttr(uint8_t attr, bool blank, std::string& out) {
     Looks from = looks_;
     SgrJoin join(out);
     if (!looksKnown_ || (from.bold && !want.bold) || (from.blink && !want.blink) || (from.reverse && !want.reverse) ||
-        (from.underline && !want.underline) || (from.fg >= 0 && want.fg < 0) || (from.bg >= 0 && want.bg < 0)) {
+        (from.underline && !want.underline) || (from.dim && !want.dim) || (from.fg >= 0 && want.fg < 0) ||
+        (from.bg >= 0 && want.bg < 0)) {
         join.add(profile_.reset);
         from = Looks{};
     }
@@ -145,6 +150,7 @@ void ScreenWriter::setAttr(uint8_t attr, bool blank, std::string& out) {
     if (want.blink && !from.blink) join.add(profile_.blink);
     if (want.reverse && !from.reverse) join.add(profile_.reverse);
     if (want.underline && !from.underline) join.add(profile_.underline);
+    if (want.dim && !from.dim) join.add(profile_.dim);
     if (want.fg >= 0 && want.fg != from.fg) join.add(profile_.foreground[want.fg]);
     if (want.bg >= 0 && want.bg != from.bg) join.add(profile_.background[want.bg]);
     looks_ = want;

@@ -26,7 +26,8 @@ struct TerminalProfile {
     // CR, BS and ESC [ n A/B/C/D move the cursor (every ANSI terminal).
     bool relativeMoves = true;
     // Attribute sequences; an empty one is a look the terminal does not have.
-    std::string reset = "\x1b[m", bold = "\x1b[1m", blink = "\x1b[5m", reverse = "\x1b[7m", underline = "\x1b[4m";
+    std::string reset = "\x1b[m", bold = "\x1b[1m", blink = "\x1b[5m", reverse = "\x1b[7m", underline = "\x1b[4m",
+                dim = "\x1b[2m";
     std::array<std::string, 16> foreground;   // by text-mode colour number (8-15: Sixteen only)
     std::array<std::string, 8> background;
     std::string hideCursor = "\x1b[?25l", showCursor = "\x1b[?25h";
@@ -66,7 +67,7 @@ public:
 private:
     struct Looks {
         int fg = -1, bg = -1;   // index into the profile's colours, -1 none
-        bool bold = false, blink = false, reverse = false, underline = false;
+        bool bold = false, blink = false, reverse = false, underline = false, dim = false;
         bool operator==(const Looks&) const = default;
     };
     Looks looksOf(uint8_t attr) const;

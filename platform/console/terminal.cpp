@@ -186,7 +186,8 @@ TerminalProfile TerminalBackend::profile() const {
     p.blink = capability("blink");
     p.reverse = capability("rev");
     p.underline = capability("smul");
-    if (p.reset.empty()) p.bold = p.blink = p.reverse = p.underline = "", p.colours = Colours::None;
+    p.dim = capability("dim");
+    if (p.reset.empty()) p.bold = p.blink = p.reverse = p.underline = p.dim = "", p.colours = Colours::None;
     if (p.colours != Colours::None) {
         // setaf counts RGB-wise (1 red, 4 blue); the older setf counts as the text mode does.
         std::string af = capability("setaf"), ab = capability("setab"), f = capability("setf"), b = capability("setb");

@@ -25,35 +25,34 @@ const unsigned char kColor[135] = {
     0x37, 0x3F, 0x3A, 0x13, 0x13, 0x30, 0x3E, 0x1E,
 };
 
-// Black-and-white and monochrome: light backgrounds become reverse video, highlights bold.
-unsigned char toMono(unsigned char a) {
-    if (a == 0) return 0;
-    unsigned bg = (a >> 4) & 7, fg = a & 0x0F;
-    bool reverse = bg == 7 || bg == 2 || bg == 3;
-    bool bright = reverse ? (fg == 0x0F || fg == 0x0E || fg == 0x04 || fg == 0x0B) : fg >= 0x0E;
-    if (a == 0x78 || a == 0x28 || a == 0x38) return 0x08;   // disabled
-    if (reverse) return bright ? 0x0F : 0x70;
-    return bright ? 0x0F : 0x07;
-}
+// Entries 1 to 135 without colours (black-and-white and monochrome), in the same order: normal
+// 0x07, bright 0x0F, reverse 0x70, bright reverse 0x7F, greyed 0x08 and 0x78 (dark grey, which a
+// monochrome screen shows dim). Wherever the colours tell two things drawn side by side apart, so
+// do these: a highlight is normal video in a reverse one, a hot letter is bright against both.
+const unsigned char kMono[135] = {
+    0x07,                                   // 1 desktop background
+    0x70, 0x78, 0x7F, 0x07, 0x08, 0x0F,     // 2-7 menus
+    0x07, 0x0F, 0x0F, 0x70, 0x70, 0x07, 0x70, 0x00,   // 8-15 blue window
+    0x07, 0x0F, 0x0F, 0x70, 0x70, 0x07, 0x70, 0x00,   // 16-23 cyan window
+    0x70, 0x0F, 0x70, 0x07, 0x07, 0x70, 0x07, 0x00,   // 24-31 gray window
+    // 32-63 gray dialog: frames, scroll bar, static text, labels (normal, focused, hot letter),
+    // buttons (normal, default, focused, disabled, hot letter, shadow), clusters (normal, focused
+    // item, hot letter), input lines (passive, focused, arrows), history, lists (normal, focused,
+    // selected, divider), information pane, cluster disabled, reserved
+    0x70, 0x70, 0x7F, 0x70, 0x07, 0x70, 0x70, 0x7F, 0x0F, 0x07, 0x0F, 0x01, 0x08, 0x09, 0x70, 0x07,
+    0x0F, 0x09, 0x07, 0x09, 0x07, 0x07, 0x70, 0x70, 0x70, 0x07, 0x09, 0x0F, 0x07, 0x07, 0x08, 0x00,
+    // 64-95 blue dialog, 96-127 cyan dialog: the same
+    0x70, 0x70, 0x7F, 0x70, 0x07, 0x70, 0x70, 0x7F, 0x0F, 0x07, 0x0F, 0x01, 0x08, 0x09, 0x70, 0x07,
+    0x0F, 0x09, 0x07, 0x09, 0x07, 0x07, 0x70, 0x70, 0x70, 0x07, 0x09, 0x0F, 0x07, 0x07, 0x08, 0x00,
+    0x70, 0x70, 0x7F, 0x70, 0x07, 0x70, 0x70, 0x7F, 0x0F, 0x07, 0x0F, 0x01, 0x08, 0x09, 0x70, 0x07,
+    0x0F, 0x09, 0x07, 0x09, 0x07, 0x07, 0x70, 0x70, 0x70, 0x07, 0x09, 0x0F, 0x07, 0x07, 0x08, 0x00,
+    // 128-135 help window
+    0x07, 0x0F, 0x07, 0x70, 0x70, 0x07, 0x0F, 0x70,
+};
 
 Palette build(AppPalette which) {
-    Palette p(135, '\0');
-    for (int i = 0; i < 135; ++i) p[static_cast<size_t>(i)] = static_cast<char>(which == apColor ? kColor[i] : toMono(kColor[i]));
-    if (which != apColor) {
-        // Menus and buttons need their highlight told apart without colour: normal items in
-        // reverse video, the highlighted one plain, hot letters bold; disabled items are not
-        // bright (a bright attribute would make them stand out instead of fading).
-        const unsigned char menus[6] = {0x70, 0x70, 0x7F, 0x07, 0x07, 0x0F};
-        for (int i = 0; i < 6; ++i) p[static_cast<size_t>(1 + i)] = static_cast<char>(menus[i]);
-        for (int base : {32, 64, 96}) {
-            const unsigned char buttons[5] = {0x70, 0x7F, 0x07, 0x70, 0x7F};   // normal, default, selected, disabled, shortcut
-            for (int i = 0; i < 5; ++i) p[static_cast<size_t>(base + 9 - 1 + i)] = static_cast<char>(buttons[i]);
-        }
-        const unsigned char help[8] = {0x07, 0x0F, 0x07, 0x70, 0x70, 0x07, 0x0F, 0x70};
-        for (int i = 0; i < 8; ++i) p[static_cast<size_t>(127 + i)] = static_cast<char>(help[i]);
-        p[0] = 0x07;
-    }
-    return p;
+    const unsigned char* entries = which == apColor ? kColor : kMono;
+    return Palette(reinterpret_cast<const char*>(entries), 135);
 }
 
 Palette range(int first, int count) {

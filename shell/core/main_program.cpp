@@ -31,6 +31,14 @@ constexpr WindowSetup kWindows[] = {
     {"EnvQ22.Txt", "VELMORANT II", 18, 5, 70, 20, kLightCyan, kRed, kYellow, kBlack, 1},
 };
 
+// The windows' colours on a monochrome screen: frames and text in normal video (the presentation's
+// text bright, as its yellow stands out), the bar in reverse video.
+struct MonochromeColours {
+    int contour, fond, texte, barre;
+};
+constexpr MonochromeColours kMonochromeWindow{kBlack, kBlack, kLightGrey, kLightGrey};
+constexpr MonochromeColours kMonochromePresentation{kBlack, kBlack, kWhite, kLightGrey};
+
 // What the key loop redraws after a command of its table, in this order.
 enum Redraw : unsigned {
     kRedrawNothing = 0,
@@ -150,7 +158,12 @@ void StartUp() {
     for (int n = 1; n <= 6; ++n) {
         const WindowSetup& s = kWindows[n - 1];
         g.win(n).lineNumber = 1;
-        DrawWindow(n, s.x1, s.y1, s.x2, s.y2, s.frameStyle, s.contour, s.fond, s.texte, s.barre);
+        if (Monochrome()) {
+            const MonochromeColours& m = n == 6 ? kMonochromePresentation : kMonochromeWindow;
+            DrawWindow(n, s.x1, s.y1, s.x2, s.y2, s.frameStyle, m.contour, m.fond, m.texte, m.barre);
+        } else {
+            DrawWindow(n, s.x1, s.y1, s.x2, s.y2, s.frameStyle, s.contour, s.fond, s.texte, s.barre);
+        }
     }
     g.windowCount = 6;
     g.activeWindow = 6;

@@ -16,6 +16,7 @@ console::Backend* theDevice = nullptr;
 
 console::TextConsole& con() { return *theConsole; }
 console::Backend& device() { return *theDevice; }
+bool Monochrome() { return !theDevice->hasColours(); }
 
 void ResetShell(console::Backend& device) {
     g = ShellState{};

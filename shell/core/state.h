@@ -104,6 +104,11 @@ extern ShellState g;
 console::TextConsole& con();
 console::Backend& device();
 
+// The screen has no colours (NO_COLOR, or a terminal without them): the shell then draws with a
+// monochrome set of its colours, which the screen shows as normal, bold and reverse video, so
+// that what the colours tell apart (a bar and its window, a key and its explanation) stays apart.
+bool Monochrome();
+
 // Resets every global to its value before start-up and binds the shell to a device.
 void ResetShell(console::Backend& device);
 

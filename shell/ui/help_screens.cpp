@@ -1,5 +1,5 @@
 // The help screens: a blue frame on light grey over rows 2 to 25, key names in white on blue,
-// explanations in white on light grey.
+// explanations in white on light grey (without colours: see pageColours).
 #include "core/commands.h"
 #include "ui/help_screens.h"
 #include "ui/ui.h"
@@ -61,10 +61,16 @@ constexpr HelpText kScreen2[] = {
     {3, 24, kLast, " *** Appuyer sur 'P' pour avoir l'ecran précédent ou ESC pour quitter ***"},
 };
 
+// Without colours the page is in normal video (the banner above it is in reverse video) and the
+// key names in bright reverse video.
+void pageColours() {
+    con().textColor(Monochrome() ? kLightGrey : kBlue);
+    con().textBackground(Monochrome() ? kBlack : kWhite);
+}
+
 void drawFrame() {
     con().window(1, 2, 80, 25);
-    con().textColor(kBlue);
-    con().textBackground(kWhite);
+    pageColours();
     con().clrScr();
     SelectWholeScreen();
     const std::string bar(77, '\xCD');
@@ -86,8 +92,16 @@ template <size_t N>
 void drawScreen(const HelpText (&texts)[N]) {
     drawFrame();
     for (const HelpText& t : texts) {
-        con().textColor(t.ink == kLast ? kBlue : kWhite);
-        con().textBackground(t.ink == kKey ? kBlue : kWhite);
+        if (Monochrome()) {
+            pageColours();
+            if (t.ink == kKey) {
+                con().textColor(kWhite);
+                con().textBackground(kLightGrey);
+            }
+        } else {
+            con().textColor(t.ink == kLast ? kBlue : kWhite);
+            con().textBackground(t.ink == kKey ? kBlue : kWhite);
+        }
         con().gotoXY(t.x, t.y);
         con().write(cp437::fromUtf8(t.text));
     }

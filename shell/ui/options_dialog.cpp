@@ -63,19 +63,24 @@ void drawDialog() {
     }
 }
 
+// The value fields: blue on white in the cyan dialog; in normal video in its reverse video on a
+// monochrome screen.
+void fieldColours() {
+    con().textBackground(Monochrome() ? kBlack : kWhite);
+    con().textColor(Monochrome() ? kWhite : kBlue);
+}
+
 void writeValue(int option, int index) {
     const OptionRow& o = kRows[static_cast<size_t>(option)];
     std::string v = o.values[static_cast<size_t>(index)];
     if (o.rightAligned) v = std::string(3 - v.size(), ' ') + v;
-    con().textBackground(kWhite);
-    con().textColor(kBlue);
+    fieldColours();
     con().gotoXY(kValueColumn, o.row);
     con().write(v);
 }
 
 void blankLimit() {
-    con().textBackground(kWhite);
-    con().textColor(kBlue);
+    fieldColours();
     con().gotoXY(kValueColumn, kLimitRow);
     con().write("   ");
 }

@@ -43,12 +43,14 @@ const std::vector<std::vector<Piece>>& contexts() {
 
 void ShowStatusLine(StatusContext context) {
     SelectScreenArea(kStatusArea);
-    con().textBackground(kBlue);
+    con().textBackground(Monochrome() ? kLightGrey : kBlue);
     con().textColor(kWhite);
     con().clrScr();
     if (context >= kStatusMain && context <= kStatusContexts) {
         for (const Piece& p : contexts()[static_cast<size_t>(context)]) {
-            con().textColor(p.colour);
+            // Without colours: the keys bright, what they do plain, in reverse video.
+            if (Monochrome()) con().textColor(p.colour == kLightRed ? kWhite : kBlack);
+            else con().textColor(p.colour);
             con().write(cp437::fromUtf8(p.text));
         }
     }

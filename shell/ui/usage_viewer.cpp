@@ -16,7 +16,8 @@ void UsageViewer() {
     g.activeWindow = kViewer;   // the caller restores the window that was active
     LoadWindow(kViewer, kUsageFile, "Utilisation"_cp, true);
     g.win(kViewer).lineNumber = 1;
-    DrawWindow(kViewer, 1, 1, 79, 23, 1, kRed, kWhite, kBlue, kWhite);
+    if (Monochrome()) DrawWindow(kViewer, 1, 1, 79, 23, 1, kBlack, kBlack, kLightGrey, kBlack);
+    else DrawWindow(kViewer, 1, 1, 79, 23, 1, kRed, kWhite, kBlue, kWhite);
     ShowStatusLine(kStatusUsage);
     for (;;) {
         uint8_t b = con().readByte();

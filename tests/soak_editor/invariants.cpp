@@ -99,6 +99,8 @@ std::string checkBars(Editor& e, const std::string& menuRow, const Marks& over) 
     auto* status = e.app->statusLine;
     if (!status) return "no status line";
     uint16_t ctx = e.app->getHelpCtx();
+    // blue on cyan; normal video on a screen without colours
+    const uint8_t clockAttr = e.app->paletteKind() == views::apColor ? 0x31 : 0x07;
     if (status->shownCtx != ctx)
         return "the status line shows context " + std::to_string(status->shownCtx) + " for " + std::to_string(ctx);
     std::string statusRow = expectedStatusRow(ctx), top = scr.rowBytes(0), bottom = scr.rowBytes(24);
@@ -106,7 +108,7 @@ std::string checkBars(Editor& e, const std::string& menuRow, const Marks& over) 
         if (!over.covered[0][x]) {
             if (x < 71 && top[static_cast<size_t>(x)] != menuRow[static_cast<size_t>(x)])
                 return "the menu bar's row changed: " + e.row(0);
-            if (x >= 71 && (top[static_cast<size_t>(x)] != "09:05:03 "[x - 71] || scr.at(x, 0).attr != 0x31))
+            if (x >= 71 && (top[static_cast<size_t>(x)] != "09:05:03 "[x - 71] || scr.at(x, 0).attr != clockAttr))
                 return "the clock is not shown: " + e.row(0);
         }
         if (!over.covered[24][x] && bottom[static_cast<size_t>(x)] != statusRow[static_cast<size_t>(x)])

@@ -175,7 +175,9 @@ TEST(Palette, MonochromeTellsTheHighlightApartWithoutColour) {
         const Palette& p = standardAppPalette(k);
         auto at = [&](int entry) { return static_cast<uint8_t>(p[static_cast<size_t>(entry - 1)]); };
         EXPECT_NE(at(2), at(5)) << "menu normal and selected";
-        EXPECT_EQ(at(3) & 0x08, 0) << "a disabled item is not bright";
+        EXPECT_TRUE((at(3) & 0x0F) <= 0x08) << "a disabled item is not bright (dark grey shows dim)";
+        EXPECT_NE(at(2), at(3)) << "menu normal and disabled";
+        EXPECT_NE(at(5), at(6)) << "menu selected and selected disabled";
         for (int base : {32, 64, 96}) {
             EXPECT_NE(at(base + 9), at(base + 11)) << "button normal and selected, dialog block " << base;
             EXPECT_NE(at(base + 9), at(base + 10)) << "button normal and default, dialog block " << base;
