@@ -13,17 +13,11 @@ namespace {
 
 std::string usage() {
     using namespace exchange;
-    return std::string(
-               "Usage : velmorant [-h | --help | -V | --version]\n"
-               "\n"
-               "L'environnement d'enseignement du langage algorithmique Q : six fenêtres\n"
-               "sur un écran d'au moins 80 colonnes et 25 lignes. F1 : l'aide ;\n"
-               "F10 : le menu ; Esc puis O : quitter.\n"
-               "\n"
-               "Options :\n"
-               "  -h, --help     affiche cette aide\n"
-               "  -V, --version  affiche la version\n"
-               "\n"
+    const char* about =
+        "L'environnement d'enseignement du langage algorithmique Q : six fenêtres\n"
+        "sur un écran d'au moins 80 colonnes et 25 lignes. F1 : l'aide ;\n"
+        "F10 : le menu ; Esc puis O : quitter.\n";
+    std::string rest = std::string(
                "Fichiers d'échange, dans le répertoire courant :\n"
                "  ") +
            kAlgorithmFile + "  l'algorithme montré à défaut d'un autre\n  " + kDataFile +
@@ -48,6 +42,7 @@ std::string usage() {
            "  NO_COLOR           non vide : l'écran sans couleurs\n"
            "\n"
            "Voir aussi : man velmorant, scrivel(1), calvex(1), alignor(1).";
+    return sys::usageText("velmorant", "", about, rest);
 }
 
 }  // namespace

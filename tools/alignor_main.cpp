@@ -54,23 +54,17 @@ std::string backupFor(const std::string& path) {
 
 std::string usage() {
     using namespace exchange;
-    return std::string(
-               "Usage : alignor [-h | --help | -V | --version] [--] FICHIER LARGEUR OUI|NON\n"
-               "\n"
-               "La mise en page des algorithmes Q : réindente FICHIER sur place, le texte\n"
-               "d'avant gardé dans NOM.BAK. C'est ce que lance Alt+A de velmorant.\n"
-               "\n"
-               "  FICHIER  l'algorithme (nom trouvé sans tenir compte des majuscules) ; un nom\n"
-               "           qui contient des blancs peut venir en plusieurs arguments, un nom\n"
-               "           qui commence par « - » se donne après « -- »\n"
-               "  LARGEUR  le pas d'indentation : un entier de 0 à 8 (velmorant propose 0, 2,\n"
-               "           4 et 6)\n"
-               "  OUI|NON  OUI : les mots réservés en majuscules ; NON : en minuscules\n"
-               "\n"
-               "Options :\n"
-               "  -h, --help     affiche cette aide\n"
-               "  -V, --version  affiche la version\n"
-               "\n"
+    const char* about =
+        "La mise en page des algorithmes Q : réindente FICHIER sur place, le texte\n"
+        "d'avant gardé dans NOM.BAK. C'est ce que lance Alt+A de velmorant.\n"
+        "\n"
+        "  FICHIER  l'algorithme (nom trouvé sans tenir compte des majuscules) ; un nom\n"
+        "           qui contient des blancs peut venir en plusieurs arguments, un nom\n"
+        "           qui commence par « - » se donne après « -- »\n"
+        "  LARGEUR  le pas d'indentation : un entier de 0 à 8 (velmorant propose 0, 2,\n"
+        "           4 et 6)\n"
+        "  OUI|NON  OUI : les mots réservés en majuscules ; NON : en minuscules\n";
+    std::string rest = std::string(
                "Fichiers :\n"
                "  NOM.BAK      le texte d'avant, à côté de FICHIER (NOM.BAK.BAK pour NOM.BAK)\n"
                "  ") +
@@ -85,6 +79,7 @@ std::string usage() {
            "velmorant(1)).\n"
            "\n"
            "Voir aussi : man alignor, velmorant(1), calvex(1).";
+    return sys::usageText("alignor", "FICHIER LARGEUR OUI|NON", about, rest);
 }
 
 }  // namespace

@@ -77,25 +77,19 @@ void waitForEnter(q::TerminalConsole& con) {
 
 std::string usage() {
     using namespace exchange;
-    return std::string(
-               "Usage : calvex [-h | --help | -V | --version] [--] FICHIER S|N OUI|NON LIMITE\n"
-               "\n"
-               "Le compilateur, interpréteur et simulateur du langage algorithmique Q :\n"
-               "compile l'algorithme FICHIER, écrit sa liste de compilation, puis l'exécute\n"
-               "(N) ou le simule (S) dans le terminal. Alt+X et Alt+S de velmorant le lancent.\n"
-               "\n"
-               "  FICHIER  l'algorithme (nom trouvé sans tenir compte des majuscules) ; un nom\n"
-               "           qui contient des blancs peut venir en plusieurs arguments, un nom\n"
-               "           qui commence par « - » se donne après « -- »\n"
-               "  S|N      S : simulation, avec la trace ; N : exécution\n"
-               "  OUI|NON  OUI : la trace de chaque passage ; NON : LIMITE passages par boucle\n"
-               "  LIMITE   les passages tracés par boucle avec NON : un entier de 1 à 1000000\n"
-               "           (velmorant propose 3, 5 et 10)\n"
-               "\n"
-               "Options :\n"
-               "  -h, --help     affiche cette aide\n"
-               "  -V, --version  affiche la version\n"
-               "\n"
+    const char* about =
+        "Le compilateur, interpréteur et simulateur du langage algorithmique Q :\n"
+        "compile l'algorithme FICHIER, écrit sa liste de compilation, puis l'exécute\n"
+        "(N) ou le simule (S) dans le terminal. Alt+X et Alt+S de velmorant le lancent.\n"
+        "\n"
+        "  FICHIER  l'algorithme (nom trouvé sans tenir compte des majuscules) ; un nom\n"
+        "           qui contient des blancs peut venir en plusieurs arguments, un nom\n"
+        "           qui commence par « - » se donne après « -- »\n"
+        "  S|N      S : simulation, avec la trace ; N : exécution\n"
+        "  OUI|NON  OUI : la trace de chaque passage ; NON : LIMITE passages par boucle\n"
+        "  LIMITE   les passages tracés par boucle avec NON : un entier de 1 à 1000000\n"
+        "           (velmorant propose 3, 5 et 10)\n";
+    std::string rest = std::string(
                "Fichiers écrits dans le répertoire courant, chacun remplacé en entier ou pas\n"
                "du tout :\n"
                "  ") +
@@ -113,6 +107,7 @@ std::string usage() {
            "  VELMORANT_PRINTER et NO_COLOR ne concernent pas calvex (voir velmorant(1)).\n"
            "\n"
            "Voir aussi : man calvex, velmorant(1), alignor(1).";
+    return sys::usageText("calvex", "FICHIER S|N OUI|NON LIMITE", about, rest);
 }
 
 // The contract arguments, checked before anything runs: a wrong count or value ends calvex with

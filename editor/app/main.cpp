@@ -11,18 +11,13 @@
 
 namespace {
 
-const char kUsage[] =
-    "Usage : scrivel [-h | --help | -V | --version] [--] [FICHIER]\n"
-    "\n"
+const char kAbout[] =
     "L'éditeur de VELMORANT II, en plein écran : ouvre FICHIER dans une fenêtre ;\n"
     "chaque fenêtre tient un texte de 65 520 octets au plus. Un nom qui commence\n"
     "par « - » se donne après « -- ». F2 : enregistrer ; F3 : ouvrir ; F10 : le\n"
-    "menu ; F1 : l'aide ; Alt+Q : quitter.\n"
-    "\n"
-    "Options :\n"
-    "  -h, --help     affiche cette aide\n"
-    "  -V, --version  affiche la version\n"
-    "\n"
+    "menu ; F1 : l'aide ; Alt+Q : quitter.\n";
+
+const char kMore[] =
     "Fichiers :\n"
     "  NOM.BAK       le texte d'avant, gardé à chaque enregistrement de NOM.EXT\n"
     "  NOM.SAV       la copie de secours d'un texte modifié quand l'éditeur est\n"
@@ -50,7 +45,8 @@ void keepModifiedTexts(int) { editor::WriteEmergencyCopies(); }
 int main(int argc, char** argv) {
     // Answered before the terminal is touched. The shell gives a name holding blanks as several
     // arguments: they are joined again.
-    std::vector<std::string> names = sys::handleOptions(argc, argv, "scrivel", kUsage);
+    std::vector<std::string> names =
+        sys::handleOptions(argc, argv, "scrivel", sys::usageText("scrivel", "[FICHIER]", kAbout, kMore));
     std::vector<std::string> args;
     if (!names.empty()) {
         std::string name = names.front();

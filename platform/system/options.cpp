@@ -59,6 +59,26 @@ int answerOptions(const Options& options, std::string_view program, std::string_
     return 2;
 }
 
+std::string usageText(std::string_view program, std::string_view operands, std::string_view about,
+                      std::string_view rest) {
+    std::string s = "Usage : ";
+    s += program;
+    s += " [-h | --help | -V | --version]";
+    if (!operands.empty()) {
+        s += " [--] ";
+        s += operands;
+    }
+    s += "\n\n";
+    s += about;
+    s += "\n"
+         "Options :\n"
+         "  -h, --help     affiche cette aide\n"
+         "  -V, --version  affiche la version\n"
+         "\n";
+    s += rest;
+    return s;
+}
+
 std::vector<std::string> handleOptions(int argc, char** argv, std::string_view program, std::string_view usage) {
     Options o = readOptions(argc, argv);
     int status = answerOptions(o, program, usage, stdout, stderr);

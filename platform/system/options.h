@@ -28,6 +28,13 @@ Options readOptions(int argc, const char* const* argv);
 // option), or -1 when the program is to run.
 int answerOptions(const Options& options, std::string_view program, std::string_view usage, FILE* out, FILE* err);
 
+// A program's usage, laid out as every program's is: the usage line "Usage : PROGRAM
+// [-h | --help | -V | --version]", followed by " [--] OPERANDS" when it takes any; a blank line;
+// what it does (about, lines ended by "\n"); a blank line; the options that every program answers;
+// a blank line; the rest (files, environment, see also). UTF-8 text.
+std::string usageText(std::string_view program, std::string_view operands, std::string_view about,
+                      std::string_view rest);
+
 // readOptions and answerOptions on the standard streams: exits when the options asked for
 // something, else gives the plain arguments. The usage is UTF-8 text.
 std::vector<std::string> handleOptions(int argc, char** argv, std::string_view program, std::string_view usage);

@@ -84,6 +84,19 @@ TEST(Options, Answers) {
     }
 }
 
+TEST(Options, UsageTextPutsTheCommonLinesAroundTheProgramsOwn) {
+    const std::string options =
+        "Options :\n"
+        "  -h, --help     affiche cette aide\n"
+        "  -V, --version  affiche la version\n"
+        "\n";
+    EXPECT_EQ(sys::usageText("prog", "", "Ce qu'il fait.\n", "Voir aussi : rien."),
+              "Usage : prog [-h | --help | -V | --version]\n\nCe qu'il fait.\n\n" + options + "Voir aussi : rien.");
+    EXPECT_EQ(sys::usageText("outil", "FICHIER S|N", "Un.\n\n  FICHIER  le fichier\n", "Fichiers :\n  X\n"),
+              "Usage : outil [-h | --help | -V | --version] [--] FICHIER S|N\n\nUn.\n\n  FICHIER  le fichier\n\n" +
+                  options + "Fichiers :\n  X\n");
+}
+
 TEST(Options, VersionIsTwoDigitsAfterThePoint) {
     std::string v = sys::version();
     ASSERT_EQ(v.size(), 4u);

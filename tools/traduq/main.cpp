@@ -46,22 +46,16 @@ int refuse(const std::string& msg) {
 
 std::string usage() {
     using namespace exchange;
-    return std::string(
-               "Usage : traduq [-h | --help | -V | --version] [--] FICHIER PASCAL|C\n"
-               "\n"
-               "La traduction des algorithmes Q : écrit à côté de FICHIER sa traduction en\n"
-               "Pascal (NOM.PAS) ou en C (NOM.C), dans le codage et avec les fins de ligne de\n"
-               "FICHIER. C'est ce que lancent Alt+P et Alt+C de velmorant.\n"
-               "\n"
-               "  FICHIER   l'algorithme (nom trouvé sans tenir compte des majuscules) ; un nom\n"
-               "            qui contient des blancs peut venir en plusieurs arguments, un nom\n"
-               "            qui commence par « - » se donne après « -- »\n"
-               "  PASCAL|C  le langage de la traduction\n"
-               "\n"
-               "Options :\n"
-               "  -h, --help     affiche cette aide\n"
-               "  -V, --version  affiche la version\n"
-               "\n"
+    const char* about =
+        "La traduction des algorithmes Q : écrit à côté de FICHIER sa traduction en\n"
+        "Pascal (NOM.PAS) ou en C (NOM.C), dans le codage et avec les fins de ligne de\n"
+        "FICHIER. C'est ce que lancent Alt+P et Alt+C de velmorant.\n"
+        "\n"
+        "  FICHIER   l'algorithme (nom trouvé sans tenir compte des majuscules) ; un nom\n"
+        "            qui contient des blancs peut venir en plusieurs arguments, un nom\n"
+        "            qui commence par « - » se donne après « -- »\n"
+        "  PASCAL|C  le langage de la traduction\n";
+    std::string rest = std::string(
                "Fichiers :\n"
                "  NOM.PAS, NOM.C  la traduction, à côté de FICHIER\n"
                "  ") +
@@ -73,6 +67,7 @@ std::string usage() {
            "2 arguments erronés.\n"
            "\n"
            "Voir aussi : man traduq, velmorant(1), calvex(1).";
+    return sys::usageText("traduq", "FICHIER PASCAL|C", about, rest);
 }
 
 }  // namespace
