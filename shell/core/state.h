@@ -74,6 +74,9 @@ struct ShellState {
     int activeWindow = 6;
     int windowCount = 6;
     int cycleDirection = 1;
+    // A window drawn over all the others whichever is active (the replay's objects), 0: none.
+    // The others' drawing leaves its cells alone.
+    int onTop = 0;
 
     std::string currentFile;
     bool noFile = false;

@@ -110,14 +110,14 @@ void ObjectsFile::apply(const std::string& record, bool mark) {
         at[path] = items.size();
         items.push_back({path, value, marks.count(path) > 0});
     } else if (kind == 'l' || kind == 'g') {
+        // Marked even when the list is not held yet: read back from a checkpoint, a line's
+        // changes come before the whole list that the line gives.
+        if (mark) marks.insert(path);
         auto it = at.find(path);
         if (it == at.end()) return;
         ObjectsView::Item& item = items[it->second];
         item.value = value;
-        if (mark) {
-            item.changed = true;
-            marks.insert(path);
-        }
+        if (mark) item.changed = true;
     }
 }
 

@@ -1,7 +1,9 @@
 // The trace replay: its steps, its keys and the two boxes that end it.
 #include "trace/trace_replay.h"
 
+#include <bitset>
 #include <cerrno>
+#include <string_view>
 #include <vector>
 
 #include "core/commands.h"
@@ -74,27 +76,38 @@ void prepareObjectsWindow() {
 
 // Its lines: the module being run, its parameters and variables, then the globals; an object
 // that the last step changed is marked in the first column. The page and bar stay where they
-// were while they still fall on lines.
-void fillObjectsWindow(const ObjectsView& v, bool available) {
+// were while they still fall on lines. Returns the slots whose text changed.
+std::bitset<kTextSlots + 1> fillObjectsWindow(const ObjectsView& v, bool available) {
     ShellWindow& w = g.win(kObjects);
-    std::vector<std::string> lines;
+    std::bitset<kTextSlots + 1> changed;
+    int32_t count = 0;
+    auto put = [&](std::string_view a, std::string_view b = {}, std::string_view c = {}, std::string_view d = {}) {
+        if (count == kTextSlots) return;
+        std::string line;
+        line.reserve(a.size() + b.size() + c.size() + d.size());
+        line.append(a).append(b).append(c).append(d);
+        if (line.size() > kLineLength) line.resize(kLineLength);
+        std::string& slot = w.text->slot[static_cast<size_t>(++count)];
+        if (slot != line) {
+            slot = std::move(line);
+            changed.set(static_cast<size_t>(count));
+        }
+    };
     if (!available) {
-        lines.push_back("Pas de liste des objets :");
-        lines.push_back("simuler de nouveau (Alt+S)");
+        put("Pas de liste des objets :");
+        put("simuler de nouveau (Alt+S)");
     } else if (!v.module.empty()) {
-        lines.push_back((v.depth == 0 ? "Algorithme " : "Module ") + v.module);
-        auto add = [&](const ObjectsView::Item& item) {
-            lines.push_back((item.changed ? "\x10" : " ") + item.path + " = " + item.value);
-        };
+        put(v.depth == 0 ? "Algorithme " : "Module ", v.module);
+        auto add = [&](const ObjectsView::Item& item) { put(item.changed ? "\x10" : " ", item.path, " = ", item.value); };
         for (const auto& item : v.locals) add(item);
-        if (v.depth > 0 && !v.globals.empty()) lines.push_back("Globales");
+        if (v.depth > 0 && !v.globals.empty()) put("Globales");
         for (const auto& item : v.globals) add(item);
     }
-    w.lineCount = LesserOf(static_cast<int32_t>(lines.size()), kTextSlots);
-    for (int32_t k = 1; k <= kTextSlots; ++k) {
-        std::string& slot = w.text->slot[static_cast<size_t>(k)];
-        slot = k <= w.lineCount ? lines[static_cast<size_t>(k - 1)].substr(0, kLineLength) : std::string();
+    for (int32_t k = count + 1; k <= w.lineCount; ++k) {
+        w.text->slot[static_cast<size_t>(k)].clear();
+        changed.set(static_cast<size_t>(k));
     }
+    w.lineCount = count;
     w.linesRead = w.lineCount;
     w.atEnd = true;
     int32_t height = GreaterOf(w.height(), 1);
@@ -102,6 +115,7 @@ void fillObjectsWindow(const ObjectsView& v, bool available) {
         w.topLine = 1, w.barRow = 1;
     }
     w.lineNumber = w.topLine + w.barRow - 1;
+    return changed;
 }
 }  // namespace
 
@@ -153,8 +167,8 @@ TraceSession::View TraceSession::viewOf(int n) const {
 }
 
 // Puts the window's stretch back (window 1's file has not changed; "Sim.Vlm" has just been cut
-// back to what it held), then its page and bar; redraws it whole. A window resized since then
-// shows the same line under its bar, paged as a step would page it.
+// back to what it held), then its page and bar, and draws what a step draws. A window resized
+// since then is drawn whole and shows the same line under its bar, paged as a step would page it.
 void TraceSession::restoreView(int n, const View& v) {
     ShellWindow& w = g.win(n);
     if (n == 4) {
@@ -164,10 +178,21 @@ void TraceSession::restoreView(int n, const View& v) {
         ReloadTextAround(1, v.firstHeld + 51);
     }
     w.firstColumn = v.firstColumn;
+    SelectScreenArea(kWorkArea);
     if (v.height == w.height() || w.lineCount == 0) {
         w.topLine = v.topLine, w.barRow = v.barRow, w.lineNumber = v.lineNumber;
-        // An inactive frame is drawn without them: the bar's row and the number added.
-        redraw(n, v.barShown);
+        if (v.barShown) {
+            // What a step draws: the interior and the number, the frame left as it is.
+            DrawWithBar(n, [n] {
+                DrawInterior(n);
+                DrawLineNumber(n);
+            });
+        } else if (w.barShown) {
+            // Back before the window's first step: its frame without the number.
+            SetWindowFrame(n, w.frameStyle);
+        } else {
+            for (int i = 1; i <= w.height(); ++i) DrawInteriorRow(n, i, false);
+        }
     } else {
         SetWindowFrame(n, w.frameStyle);
         if (v.barShown) DrawWithBar(n, [n, &v] { GoToLine(n, v.lineNumber); });
@@ -187,9 +212,24 @@ void TraceSession::redraw(int n, bool barShown) {
 
 void TraceSession::objectsAfterStep(int32_t linesBefore) {
     objectsFrom_ = linesBefore;
+    updateObjects();
+}
+
+// The objects after the lines shown, with the changes after objectsFrom_ marked: only the rows
+// that changed are drawn again (the window is on top, nothing else draws over it).
+void TraceSession::updateObjects() {
     if (!objectsShown_) return;
-    fillObjectsWindow(objects_.viewAt(sim_.lineCount(), objectsFrom_), objects_.isOpen());
-    showObjects();
+    ShellWindow& w = g.win(kObjects);
+    const int32_t top = w.topLine, bar = w.barRow, number = w.lineNumber;
+    const auto changed = fillObjectsWindow(objects_.viewAt(sim_.lineCount(), objectsFrom_), objects_.isOpen());
+    const bool withBar = w.frameStyle == 1;
+    SelectScreenArea(kWorkArea);
+    for (int i = 1; i <= w.height(); ++i) {
+        int32_t k = w.topLine + i - 1;
+        if (w.topLine != top || w.barRow != bar || (k <= kTextSlots && changed.test(static_cast<size_t>(k))))
+            DrawInteriorRow(kObjects, i, withBar);
+    }
+    if (withBar && w.lineNumber != number) DrawLineNumber(kObjects);
 }
 
 void TraceSession::showObjects() {
@@ -197,6 +237,8 @@ void TraceSession::showObjects() {
     ShellWindow& w = g.win(kObjects);
     DrawWindow(kObjects, w.x1, w.y1, w.x2, w.y2, w.frameStyle, w.contour, w.fond, w.texte, w.barre);
 }
+
+void TraceSession::settleFiles() { sim_.sync(); }
 
 void TraceSession::toggleObjects() {
     ShellWindow& w = g.win(kObjects);
@@ -208,6 +250,7 @@ void TraceSession::toggleObjects() {
         prepareObjectsWindow();
         objectsShown_ = true;
         w.isOpen = true;
+        g.onTop = kObjects;
         objectsReturn_ = g.activeWindow;
         SetWindowFrame(g.activeWindow, 0);
         g.activeWindow = kObjects;
@@ -219,6 +262,7 @@ void TraceSession::toggleObjects() {
     objectsShown_ = false;
     w.isOpen = false;
     w.frameStyle = 0;
+    g.onTop = 0;
     if (g.activeWindow == kObjects) {
         g.activeWindow = objectsReturn_;
         g.win(g.activeWindow).frameStyle = 1;
@@ -247,7 +291,6 @@ void TraceSession::cycle(int direction) {
     SetWindowFrame(g.activeWindow, 0);
     g.activeWindow = next;
     SetWindowFrame(next, 1);
-    if (next != kObjects) showObjects();
 }
 
 bool TraceSession::browseObjects(int scan) {
@@ -280,8 +323,7 @@ bool TraceSession::stepBack() {
     restoreView(4, m.view4);
     // The objects as they were, with the changes of the step before marked.
     objectsFrom_ = m.objectsFrom;
-    if (objectsShown_) fillObjectsWindow(objects_.viewAt(sim_.lineCount(), objectsFrom_), objects_.isOpen());
-    showObjects();
+    updateObjects();
     return true;
 }
 
@@ -332,6 +374,8 @@ void TraceSession::runToMarker(bool (*isMarker)(std::string_view line)) {
 void TraceSession::finish() {
     trace_.close();
     objects_.close();
+    sim_.sync();
+    g.onTop = 0;
     if (objectsShown_) {
         objectsShown_ = false;
         g.win(kObjects).isOpen = false;
@@ -355,21 +399,23 @@ void TraceReplay() {
             break;
         }
         if (ch != kKeyExtended) continue;
-        switch (uint8_t scan = con().readByte()) {
+        uint8_t scan = con().readByte();
+        // Only the steps read "Sim.Vlm" as the replay knows it; any other key may read it whole.
+        if (scan != kScanF9 && scan != kScanCtrlF9 && scan != kScanCtrlF7 && scan != kScanShiftF9) session.settleFiles();
+        switch (scan) {
             case kScanF9: session.step(); break;
             case kScanCtrlF9: session.runToMarker(exchange::hasLoopExitMarker); break;
             case kScanCtrlF7: session.runToMarker(exchange::hasModuleEndMarker); break;
             case kScanShiftF9: session.stepBack(); break;
             case kScanF2: session.toggleObjects(); break;
-            case kScanF5: ZoomWindow(); session.showObjects(); break;
+            case kScanF5: ZoomWindow(); break;
             case kScanF6: session.cycle(1); break;
             case kScanShiftF6: session.cycle(-1); break;
             case kScanF7: ShowClock(); break;
-            case kScanF8: ColourMode(); ShowStatusLine(kStatusReplay); session.showObjects(); break;
-            case kScanCtrlF5: MoveResizeMode(); ShowStatusLine(kStatusReplay); session.showObjects(); break;
+            case kScanF8: ColourMode(); ShowStatusLine(kStatusReplay); break;
+            case kScanCtrlF5: MoveResizeMode(); ShowStatusLine(kStatusReplay); break;
             default:
-                if (!session.browseObjects(scan) && BrowseKey(g.activeWindow, scan) && g.activeWindow != kObjects)
-                    session.showObjects();
+                if (!session.browseObjects(scan)) BrowseKey(g.activeWindow, scan);
                 break;
         }
         if (session.ended()) {

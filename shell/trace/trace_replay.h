@@ -29,8 +29,10 @@ public:
     // F2: shows or hides the objects' window (window 8) over the right part of windows 1 and 4.
     void toggleObjects();
     bool objectsShown() const { return objectsShown_; }
-    // Draws the objects' window again over what was drawn since (when it is shown).
+    // Draws the objects' window whole (when it is shown).
     void showObjects();
+    // Before a key other than the steps: "Sim.Vlm" on disk holds exactly the lines shown.
+    void settleFiles();
     // F6 and Shift+F6 with the objects shown: windows 1, 4 and 8 in turn.
     void cycle(int direction);
     // Home and End on the objects' window, which has no file behind it.
@@ -61,6 +63,7 @@ private:
     };
     void redraw(int n, bool barShown);
     void objectsAfterStep(int32_t linesBefore);
+    void updateObjects();
     View viewOf(int n) const;
     void restoreView(int n, const View& v);
     void remember();

@@ -15,12 +15,11 @@ struct FrameChars {
 constexpr FrameChars kSingle{'\xDA', '\xC4', '\xBF', '\xB3', '\xC0', '\xD9'};
 constexpr FrameChars kDouble{'\xC9', '\xCD', '\xBB', '\xBA', '\xC8', '\xBC'};
 
-void writeBorder(int x, int y, int inner, char left, char fill, char right) {
-    con().gotoXY(x, y);
+void writeBorder(int n, int x, int y, int inner, char left, char fill, char right) {
     std::string s(1, left);
     if (inner > 0) s.append(static_cast<size_t>(inner), fill);
     s.push_back(right);
-    con().write(s);
+    WriteCells(n, x, y, s);
 }
 
 // The cells of interior row i: the line from firstColumn, filled with blanks to the width.
@@ -49,6 +48,28 @@ void SelectScreenArea(ScreenArea area) {
 
 void SelectWholeScreen() { con().window(1, 1, 80, 25); }
 
+void WriteCells(int owner, int x, int y, std::string_view text) {
+    const int count = static_cast<int>(text.size());
+    if (g.onTop != 0 && owner != g.onTop && owner <= g.windowCount) {
+        const ShellWindow& t = g.win(g.onTop);
+        if (t.isOpen && y >= t.y1 && y <= t.y2 && x <= t.x2 && x + count - 1 >= t.x1) {
+            // The part left of the window on top, then the part right of it.
+            int before = std::max(t.x1 - x, 0), after = std::min(t.x2 - x + 1, count);
+            if (before > 0) {
+                con().gotoXY(x, y);
+                con().write(text.substr(0, static_cast<size_t>(before)));
+            }
+            if (after < count) {
+                con().gotoXY(x + after, y);
+                con().write(text.substr(static_cast<size_t>(after)));
+            }
+            return;
+        }
+    }
+    con().gotoXY(x, y);
+    con().write(text);
+}
+
 void DrawInteriorRow(int n, int i, bool withBar) {
     ShellWindow& w = g.win(n);
     int32_t k = w.topLine + i - 1;
@@ -56,8 +77,7 @@ void DrawInteriorRow(int n, int i, bool withBar) {
     con().textColor(w.texte);
     con().textBackground(bar ? w.barre : w.fond);
     if (w.width() <= 0) return;
-    con().gotoXY(w.x1 + 1, w.y1 + i);
-    con().write(rowText(w, k));
+    WriteCells(n, w.x1 + 1, w.y1 + i, rowText(w, k));
 }
 
 void DrawInterior(int n) {
@@ -72,16 +92,16 @@ void DrawLineNumber(int n) {
     for (size_t i = number.size(); i < 6; ++i) field.push_back('\xCD');
     con().textColor(w.texte);
     con().textBackground(w.contour);
-    con().gotoXY(w.x1 + 2, w.y2);
     field += number;
-    con().write(field);
+    WriteCells(n, w.x1 + 2, w.y2, field);
     // A number longer than the field ran over the frame: a shorter one puts the frame back.
     int over = std::max(0, static_cast<int>(field.size()) - 6);
     int end = w.x1 + 2 + static_cast<int>(field.size());
     int limit = std::min(w.x2 - 1, w.x1 + 13);
     if (w.overrun > over && end <= limit) {
-        con().write(std::string(static_cast<size_t>(std::min(w.overrun - over, limit - end + 1)),
-                                w.frameStyle == 0 ? kSingle.h : kDouble.h));
+        WriteCells(n, end, w.y2,
+                   std::string(static_cast<size_t>(std::min(w.overrun - over, limit - end + 1)),
+                               w.frameStyle == 0 ? kSingle.h : kDouble.h));
     }
     w.overrun = over;
 }
@@ -98,23 +118,21 @@ void DrawWindow(int n, int x1, int y1, int x2, int y2, int frameStyle, int conto
     SelectScreenArea(kWorkArea);
     con().textColor(texte);
     con().textBackground(contour);
-    writeBorder(x1, y1, x2 - x1 - 1, f.ul, f.h, f.ur);
+    writeBorder(n, x1, y1, x2 - x1 - 1, f.ul, f.h, f.ur);
+    const std::string side(1, f.v);
     for (int i = 1; i <= y2 - y1 - 1; ++i) {
         con().textColor(texte);
         con().textBackground(contour);
-        con().gotoXY(x1, y1 + i);
-        con().write(f.v);
+        WriteCells(n, x1, y1 + i, side);
         DrawInteriorRow(n, i, frameStyle == 1);
         con().textColor(texte);
         con().textBackground(contour);
-        con().gotoXY(x2, y1 + i);
-        con().write(f.v);
+        WriteCells(n, x2, y1 + i, side);
     }
-    writeBorder(x1, y2, x2 - x1 - 1, f.ll, f.h, f.lr);
-    con().gotoXY(x1 + 1, y1);
+    writeBorder(n, x1, y2, x2 - x1 - 1, f.ll, f.h, f.lr);
     std::string title = std::to_string(n) + " " +
                         w.title.substr(0, static_cast<size_t>(GreaterOf(LesserOf(x2 - x1 - 3, static_cast<int32_t>(w.title.size())), 0)));
-    con().write(title);
+    WriteCells(n, x1 + 1, y1, title);
     if (frameStyle == 1) DrawLineNumber(n);
 }
 
@@ -133,12 +151,14 @@ void RedrawWorkArea() {
         for (int n = 1; n <= g.windowCount; ++n)
             if (g.win(n).isOpen) SetWindowFrame(n, g.win(n).frameStyle);
         if (g.win(g.activeWindow).isOpen) SetWindowFrame(g.activeWindow, g.win(g.activeWindow).frameStyle);
-        return;
+    } else {
+        for (int i = 0; i < g.windowCount; ++i) {
+            g.activeWindow = g.activeWindow % 6 + 1;
+            if (g.win(g.activeWindow).isOpen) SetWindowFrame(g.activeWindow, g.win(g.activeWindow).frameStyle);
+        }
     }
-    for (int i = 0; i < g.windowCount; ++i) {
-        g.activeWindow = g.activeWindow % 6 + 1;
-        if (g.win(g.activeWindow).isOpen) SetWindowFrame(g.activeWindow, g.win(g.activeWindow).frameStyle);
-    }
+    // The window on top, when another one is active: drawn after them (theirs left its cells).
+    if (g.onTop != 0 && g.onTop != g.activeWindow && g.win(g.onTop).isOpen) SetWindowFrame(g.onTop, g.win(g.onTop).frameStyle);
 }
 
 void CycleActiveWindow(int direction) {

@@ -22,17 +22,17 @@ uint8_t attrOf(int foreground, int background) {
     return static_cast<uint8_t>((foreground & 0x0F) | (foreground > 15 ? 0x80 : 0) | ((background & 7) << 4));
 }
 
-// Writes one cell of the work area.
-void putCell(int x, int y, char ch, uint8_t attr) {
+// Writes one cell of the work area for window `owner` (see WriteCells).
+void putCell(int owner, int x, int y, char ch, uint8_t attr) {
     con().setAttr(attr);
-    con().gotoXY(x, y);
-    con().write(ch);
+    WriteCells(owner, x, y, std::string_view(&ch, 1));
 }
 
-void blankCells(int x1, int y1, int x2, int y2) {
+// Blanks cells that window `owner` leaves (0: that no window holds any more).
+void blankCells(int owner, int x1, int y1, int x2, int y2) {
     SelectScreenArea(kWorkArea);
     for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x) putCell(x, y, ' ', attrOf(15, 0));
+        for (int x = x1; x <= x2; ++x) putCell(owner, x, y, ' ', attrOf(15, 0));
 }
 
 // The character of window w's text shown at interior row i, interior column j, or a blank.
@@ -84,14 +84,14 @@ void writeBottomBorder(const ShellWindow& w, int y) {
     SelectScreenArea(kWorkArea);
     con().textColor(w.texte);
     con().textBackground(w.contour);
-    con().gotoXY(w.x1, y);
-    con().write(kDoubleLL + std::string(static_cast<size_t>(GreaterOf(w.x2 - w.x1 - 1, 0)), kDoubleH) + kDoubleLR);
+    WriteCells(g.activeWindow, w.x1, y,
+               kDoubleLL + std::string(static_cast<size_t>(GreaterOf(w.x2 - w.x1 - 1, 0)), kDoubleH) + kDoubleLR);
 }
 
 }  // namespace
 
 void RepaintUncovered(int x1, int y1, int x2, int y2) {
-    blankCells(x1, y1, x2, y2);
+    blankCells(0, x1, y1, x2, y2);
     int n = g.activeWindow, others = g.windowCount - 1;
     if (n > g.windowCount) {
         // The active window is none of the six (the replay's objects): all six, from the first
@@ -108,7 +108,7 @@ void RepaintUncovered(int x1, int y1, int x2, int y2) {
                 char ch;
                 uint8_t attr;
                 inactiveCell(n, x, y, ch, attr);
-                putCell(x, y, ch, attr);
+                putCell(n, x, y, ch, attr);
             }
     }
 }
@@ -131,7 +131,7 @@ namespace {
 // A move: the old edge blanked, the window drawn whole at its new place, the strip repainted.
 void moveBy(int dx, int dy, int edgeX1, int edgeY1, int edgeX2, int edgeY2) {
     ShellWindow& w = active();
-    blankCells(edgeX1, edgeY1, edgeX2, edgeY2);
+    blankCells(g.activeWindow, edgeX1, edgeY1, edgeX2, edgeY2);
     DrawWindow(g.activeWindow, w.x1 + dx, w.y1 + dy, w.x2 + dx, w.y2 + dy, w.frameStyle, w.contour, w.fond,
                w.texte, w.barre);
     RepaintUncovered(edgeX1, edgeY1, edgeX2, edgeY2);
@@ -165,19 +165,19 @@ void GrowWidth() {
     if (w.x2 > 78) return;
     SelectScreenArea(kWorkArea);
     const uint8_t frame = attrOf(w.texte, w.contour);
-    putCell(w.x2, w.y1, kDoubleH, frame);
-    putCell(w.x2 + 1, w.y1, kDoubleUR, frame);
+    putCell(g.activeWindow, w.x2, w.y1, kDoubleH, frame);
+    putCell(g.activeWindow, w.x2 + 1, w.y1, kDoubleUR, frame);
     int column = w.x2 - w.x1;   // interior column of the old border
     for (int i = 1; i <= w.height(); ++i) {
         int32_t k = w.topLine + i - 1;
         bool bar = w.frameStyle == 1 && i == w.barRow && k >= 1 && k <= w.lineCount;
-        putCell(w.x2, w.y1 + i, textAt(w, i, column), attrOf(w.texte, bar ? w.barre : w.fond));
-        putCell(w.x2 + 1, w.y1 + i, kDoubleV, frame);
+        putCell(g.activeWindow, w.x2, w.y1 + i, textAt(w, i, column), attrOf(w.texte, bar ? w.barre : w.fond));
+        putCell(g.activeWindow, w.x2 + 1, w.y1 + i, kDoubleV, frame);
     }
-    putCell(w.x2, w.y2, kDoubleH, frame);
-    putCell(w.x2 + 1, w.y2, kDoubleLR, frame);
+    putCell(g.activeWindow, w.x2, w.y2, kDoubleH, frame);
+    putCell(g.activeWindow, w.x2 + 1, w.y2, kDoubleLR, frame);
     size_t next = static_cast<size_t>(w.x2 - w.x1 - 2);   // 1-based number of the next title character
-    if (next >= 1 && w.title.size() >= next) putCell(w.x2, w.y1, w.title[next - 1], frame);
+    if (next >= 1 && w.title.size() >= next) putCell(g.activeWindow, w.x2, w.y1, w.title[next - 1], frame);
     ++w.x2;
 }
 
@@ -190,9 +190,9 @@ void ShrinkWidth() {
     SelectScreenArea(kWorkArea);
     const uint8_t frame = attrOf(w.texte, w.contour);
     for (int y = w.y1; y <= w.y2; ++y) {
-        putCell(w.x2 - 1, y, ' ', attrOf(15, 0));
-        putCell(w.x2, y, ' ', attrOf(15, 0));
-        putCell(w.x2 - 1, y, rightBorder(w, y), frame);
+        putCell(g.activeWindow, w.x2 - 1, y, ' ', attrOf(15, 0));
+        putCell(g.activeWindow, w.x2, y, ' ', attrOf(15, 0));
+        putCell(g.activeWindow, w.x2 - 1, y, rightBorder(w, y), frame);
     }
     int old = w.x2--;
     RepaintUncovered(old, w.y1, old, w.y2);
@@ -205,9 +205,9 @@ void GrowHeight() {
     SelectScreenArea(kWorkArea);
     const uint8_t frame = attrOf(w.texte, w.contour);
     int i = w.y2 - w.y1;   // the new interior row
-    putCell(w.x1, w.y2, kDoubleV, frame);
-    for (int j = 1; j <= w.width(); ++j) putCell(w.x1 + j, w.y2, textAt(w, i, j), attrOf(w.texte, w.fond));
-    putCell(w.x2, w.y2, kDoubleV, frame);
+    putCell(g.activeWindow, w.x1, w.y2, kDoubleV, frame);
+    for (int j = 1; j <= w.width(); ++j) putCell(g.activeWindow, w.x1 + j, w.y2, textAt(w, i, j), attrOf(w.texte, w.fond));
+    putCell(g.activeWindow, w.x2, w.y2, kDoubleV, frame);
     ++w.y2;
     writeBottomBorder(w, w.y2);
     if (w.frameStyle == 1) DrawLineNumber(g.activeWindow);
@@ -219,7 +219,7 @@ void ShrinkHeight() {
         MoveWindowUp();
         return;
     }
-    blankCells(w.x1, w.y2, w.x2, w.y2);
+    blankCells(g.activeWindow, w.x1, w.y2, w.x2, w.y2);
     writeBottomBorder(w, w.y2 - 1);
     if (w.barRow == w.height()) {
         --w.barRow;

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/colours.h"
 #include "core/keys.h"
@@ -18,6 +19,11 @@ enum ScreenArea {
 void SelectScreenArea(ScreenArea area);
 // The whole screen as output area.
 void SelectWholeScreen();
+
+// Writes `text` from cell (x, y) of the work area in the current colours, for window `owner`
+// (0: for none, a blank): the cells of the window on top are left alone when the owner is one of
+// the six windows (the usage viewer goes over everything).
+void WriteCells(int owner, int x, int y, std::string_view text);
 
 // Stores geometry, frame style and colours in window n's record and draws it whole.
 void DrawWindow(int n, int x1, int y1, int x2, int y2, int frameStyle, int contour, int fond, int texte,

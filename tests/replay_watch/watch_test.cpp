@@ -446,3 +446,90 @@ TEST_F(WatchKeys, WithoutAnObjectsFileItSaysSo) {
     replay(source, "<F9><F2>");
     EXPECT_EQ(at(42, 3, 17), "Algorithme Essai ") << "written by the same simulation";
 }
+
+// The cells of the objects' window on screen, glyphs and colours.
+class WatchScreen : public WatchKeys {
+protected:
+    std::string windowCells() {
+        const shell::ShellWindow& w = g.win(8);
+        std::string s;
+        for (int y = w.y1 + 1; y <= w.y2 + 1; ++y) {
+            s += cells(w.x1, y, w.x2 - w.x1 + 1) + "\n";
+            const std::string attrs = dev.rowAttrs(y - 1);
+            s += attrs.substr(static_cast<size_t>(w.x1 - 1), static_cast<size_t>(w.x2 - w.x1 + 1)) + "\n";
+        }
+        return s;
+    }
+};
+
+// Shown but not active, the window is drawn like any other whenever the screen is: after the
+// clock, a zoom, a move, a resize or a recolouring of another window, the help of a mode, the
+// menu and its dialogs; the window under it never shows through.
+TEST_F(WatchScreen, AnInactiveWindowIsDrawnWheneverTheScreenIs) {
+    ASSERT_TRUE(simulate(source, {}).ran);
+    std::string reference;
+    dev.whenSpent([&] { reference = windowCells(); });
+    replay(source, "<F9><F9><F2><F6>");
+    ASSERT_EQ(reference.substr(0, reference.find("8 Objets") + 8), "┌8 Objets") << "drawn inactive";
+    const std::string cases[] = {
+        "<F7>x",                                   // the clock, then the work area drawn again
+        "<F5>",                                    // window 1 zoomed over the whole area
+        "<F5><F5>",
+        "<PgDn><Right><Right><End>",               // window 1 browsed under it
+        "<Ctrl+F5><Ctrl+Right><Ctrl+Right><Down><Down><Right><Esc>",
+        "<Ctrl+F5><Up><Up><Left><Left><Left><Esc>",
+        "<Ctrl+F5><F1><Esc><Esc>",                 // the help of the mode
+        "<Ctrl+F5><F10>O<Esc><Esc>",               // the options dialog from the menu of the mode
+        "<F8>C<Up><Up>F<Up><Esc>",                 // window 1 recoloured
+        "<F8><F1><Esc><Esc>",
+        "<F6><F6><F6><F6><F6><F6>",                // round the three windows twice
+        "<F6><Ctrl+F5><Ctrl+Left><Esc>",           // window 4 moved
+        "<F9><Shift+F9>",
+    };
+    for (std::string keys : cases) {
+        // seen when the keys run out: after a mode, and inside it (its last Esc left out)
+        for (bool whole : {true, false}) {
+            if (!whole && (keys.size() < 5 || keys.substr(keys.size() - 5) != "<Esc>")) continue;
+            if (!whole) keys.resize(keys.size() - 5);
+            SCOPED_TRACE(keys);
+            std::string seen;
+            dev.whenSpent([&] { seen = windowCells(); });
+            replay(source, "<F9><F9><F2><F6>" + keys);
+            EXPECT_EQ(seen, reference);
+        }
+    }
+}
+
+// After a step back the window is exactly what it was when the steps first reached that point,
+// marks and colours included: every step of the samples' replays, by F9, Ctrl+F9 and Ctrl+F7,
+// then back to the start.
+TEST_F(WatchScreen, AStepBackShowsTheWindowAsTheStepsShowedIt) {
+    int compared = 0;
+    for (const std::string& name : samples()) {
+        std::string utf8 = qt::readFile(std::string(ALGOS_DIR) + "/" + name + ".alg");
+        for (int pattern : {0, 1, 2}) {
+            SCOPED_TRACE(name + " " + std::to_string(pattern));
+            std::string source = shipped(utf8);
+            Simulated s = simulate(source, inputOf(utf8));
+            if (!s.ran) continue;
+            start(source);
+            session->toggleObjects();
+            std::vector<std::string> seen{windowCells()};
+            for (int i = 0; !session->ended() && i < 400; ++i) {
+                if (pattern == 1 && i % 5 == 3) session->runToMarker(exchange::hasLoopExitMarker);
+                else if (pattern == 2 && i % 4 == 1) session->runToMarker(exchange::hasModuleEndMarker);
+                else session->step();
+                seen.push_back(windowCells());
+            }
+            // the end box is not part of the replay's windows
+            if (session->ended()) seen.pop_back(), session->stepBack();
+            for (size_t k = seen.size() - 1; k > 0; --k) {
+                ASSERT_TRUE(session->stepBack());
+                ASSERT_EQ(windowCells(), seen[k - 1]) << "back to step " << k - 1;
+                ++compared;
+            }
+            session->finish();
+        }
+    }
+    EXPECT_GT(compared, 1000);
+}

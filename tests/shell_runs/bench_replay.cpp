@@ -1,6 +1,6 @@
 // The trace replay's cost per step, early and late in a trace of 100,000 lines: it must stay flat
 // (a step costs the lines it adds plus a constant, however long "Sim.Vlm" has grown), and a step
-// back costs what a step costs.
+// back, and the objects' window following the steps, cost what a step costs.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -37,8 +37,11 @@ void writeFiles() {
     }
 }
 
-// Steps forward (`back` false) or back: each timed step back undoes an untimed step forward;
-// `watch`: with the objects' window shown (F2), which follows every step.
+constexpr int kTimedSteps = 1000;
+
+// Steps forward (`back` false) from trace step N, or back to it from N + 1000 (the same stretch
+// of the trace, no timer stopped); `watch`: with the objects' window shown (F2), which follows
+// every step.
 void replayBench(benchmark::State& state, bool back, bool watch) {
     fs::path old = fs::current_path();
     fs::path dir = fs::temp_directory_path() / ("velmorant_bench_" + std::to_string(::getpid()));
@@ -54,13 +57,10 @@ void replayBench(benchmark::State& state, bool back, bool watch) {
     shell::TraceSession session;
     session.start();
     if (watch) session.toggleObjects();
-    for (int64_t i = 0; i < state.range(0); ++i) session.step();
+    for (int64_t i = 0; i < state.range(0) + (back ? kTimedSteps : 0); ++i) session.step();
     for (auto _ : state) {
         if (back) {
-            state.PauseTiming();
-            session.step();
-            state.ResumeTiming();
-            session.stepBack();
+            if (!session.stepBack()) state.SkipWithError("no step to undo");
         } else {
             session.step();
         }
@@ -77,9 +77,9 @@ void BM_ReplayStepWatched(benchmark::State& state) { replayBench(state, false, t
 void BM_ReplayStepBackWatched(benchmark::State& state) { replayBench(state, true, true); }
 }  // namespace
 
-BENCHMARK(BM_ReplayStep)->Arg(0)->Arg(50000)->Arg(98000)->Iterations(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ReplayStepBack)->Arg(0)->Arg(50000)->Arg(98000)->Iterations(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ReplayStepWatched)->Arg(0)->Arg(98000)->Iterations(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ReplayStepBackWatched)->Arg(0)->Arg(98000)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReplayStep)->Arg(0)->Arg(50000)->Arg(98000)->Iterations(kTimedSteps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReplayStepBack)->Arg(0)->Arg(50000)->Arg(98000)->Iterations(kTimedSteps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReplayStepWatched)->Arg(0)->Arg(98000)->Iterations(kTimedSteps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReplayStepBackWatched)->Arg(0)->Arg(98000)->Iterations(kTimedSteps)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

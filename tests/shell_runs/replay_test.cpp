@@ -388,3 +388,24 @@ TEST_F(ReplayBack, BrowsingBetweenStepsIsShownAgain) {
     EXPECT_EQ(back.line1, 10);
     EXPECT_EQ(back.line4, 30);
 }
+
+// After a step back, "Sim.Vlm" holds the lines shown once any other key comes: window 4 browsed to
+// its end stops at the last line shown, and the file read meanwhile is the one of that step.
+TEST_F(ReplayBack, AfterAStepBackTheFileHoldsTheLinesShown) {
+    writeFile("prog.alg", numberedLines(400, "ligne "));
+    const std::string t = stepsOfSizes({30, 80, 5, 5}, {10, 250, 20, 30});
+    const Seen one = after(t, "<F9>");
+    for (const char* keys : {"<F9><F9><Shift+F9><End>", "<F9><F9><F9><Shift+F9><Shift+F9><PgDn><End>",
+                             "<F9><F9><Shift+F9><F6><F6><End>"}) {
+        SCOPED_TRACE(keys);
+        std::string during;
+        dev.whenSpent([&] { during = sim(); });
+        Seen s = after(t, keys);
+        EXPECT_EQ(during, one.sim);
+        EXPECT_EQ(s.sim, one.sim);
+        EXPECT_EQ(s.line4, 30);
+        EXPECT_EQ(g.win(4).linesRead, 30);
+    }
+    // and the steps after it write their lines again
+    EXPECT_TRUE(after(t, "<F9><F9><F9><Shift+F9><Shift+F9><End><F9><F9>") == after(t, "<F9><F9><F9><End>"));
+}
