@@ -38,6 +38,10 @@ const CheckCase kChecks[] = {
     {"duplicate CAS labels",
      "ALGORITHME A ;\nCONST UN = 1 ;\nVAR i : ENTIER ; c : CARACTERE ;\nDEBUT\n  CAS i DE\n    UN, 2 : i := 0 ;\n    2 : i := 1 ;\n"
      "    1 : i := 2 ;\n  FCAS ;\n  CAS c DE\n    'a' : i := 0 ;\n    'b', 'a' : i := 1 ;\n  FCAS ;\nFIN.", {"7:5 valeur de CAS en double : 2", "8:5 valeur de CAS en double : 1", "12:10 valeur de CAS en double : 'a'"}},
+    {"duplicate CAS labels written with a sign or as constants",
+     "ALGORITHME A ;\nCONST M = -1 ; N = 1 ;\nVAR i : ENTIER ; b : BOOLEEN ;\nDEBUT\n  CAS i DE\n    -1 : i := 0 ;\n"
+     "    M : i := 1 ;\n    +1 : i := 3 ;\n    N, 2 : i := 4 ;\n  FCAS ;\n  CAS b DE VRAI : i := 0 ; VRAI : i := 1 ; FCAS ;\nFIN.",
+     {"7:5 valeur de CAS en double : -1", "9:5 valeur de CAS en double : 1", "11:28 valeur de CAS en double : VRAI"}},
     {"the control variable changed inside its POUR",
      "ALGORITHME A ;\nVAR i, j : ENTIER ;\nDEBUT\n  POUR i := 1 A 3 FAIRE\n    i := 5 ;\n    LIRE (i) ;\n"
      "    POUR i := 1 A 2 FAIRE FPOUR ;\n    POUR j := 1 A 2 FAIRE j := 0 ; FPOUR ;\n  FPOUR ;\n  i := 7 ;\nFIN.", {"5:5 i est la variable de la boucle POUR de la ligne 4 : elle ne peut pas changer dans la boucle",

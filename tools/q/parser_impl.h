@@ -190,7 +190,8 @@ private:
     // ---- statements ---------------------------------------------------------------------
     bool startsCaseLabel() const {
         TokenKind k = cur().kind;
-        if (k == TokenKind::Int || k == TokenKind::Str || k == TokenKind::Real || k == TokenKind::Minus || k == TokenKind::Vrai || k == TokenKind::Faux)
+        if (k == TokenKind::Int || k == TokenKind::Str || k == TokenKind::Real || k == TokenKind::Minus || k == TokenKind::Plus ||
+            k == TokenKind::Vrai || k == TokenKind::Faux)
             return true;
         return k == TokenKind::Ident && (peek().kind == TokenKind::Colon || peek().kind == TokenKind::Comma);
     }
