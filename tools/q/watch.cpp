@@ -390,15 +390,38 @@ bool Watch::quickStore(const Interp::Stored& s) {
     bool was = o.given[i], same = o.number[i] == x;
     if (was && same) return true;
     o.given[i] = 1;
-    if (!same) {
-        o.number[i] = x;
-        char digits[24];
-        size_t n = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, x).ptr - digits);
-        std::string& text = o.text[i];
-        text.resize(n);
-        std::memcpy(text.data(), digits, n);
+    // "#k", then "g path = value" (or "l"), made in place in one piece; the number is written
+    // straight there, and copied to the entry's text when it changed.
+    const std::string& path = l.entries[i].path;
+    size_t head = begun_ ? 0 : lineText_.size() + 3, a = path.size();
+    char* p = held_.room(head + 2 + a + 3 + 20 + 2);
+    if (!begun_) {
+        begun_ = true;
+        *p = '#';
+        copy(p + 1, lineText_.data(), lineText_.size());
+        p[head - 2] = '\r';
+        p[head - 1] = '\n';
+        p += head;
     }
-    record(global ? "g " : "l ", l.entries[i].path, o.text[i]);
+    p[0] = global ? 'g' : 'l';
+    p[1] = ' ';
+    copy(p + 2, path.data(), a);
+    std::memcpy(p + 2 + a, " = ", 3);
+    char* value = p + 5 + a;
+    std::string& text = o.text[i];
+    size_t n;
+    if (same) {
+        n = text.size();
+        copy(value, text.data(), n);
+    } else {
+        o.number[i] = x;
+        n = static_cast<size_t>(std::to_chars(value, value + 20, x).ptr - value);
+        text.resize(n);
+        copy(text.data(), value, n);
+    }
+    value[n] = '\r';
+    value[n + 1] = '\n';
+    held_.size -= 20 - n;
     return true;
 }
 
