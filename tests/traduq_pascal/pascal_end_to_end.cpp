@@ -6,8 +6,9 @@
 //
 // What is normalised, and why: calvex's own lines around the run ("Exécution de ...", the count
 // of steps, "Appuyer sur Entrée ...") are not the program's. A run that calvex stops for its
-// memory bound is not compared (a translated program has its own). The step budget and the
-// depth limit are the translation's too: those runs are compared like the others.
+// memory is not compared (a translated program has its own). The step budget, the depth limit
+// and the bound on the values of the calls under way are the translation's too: those runs are
+// compared like the others.
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -93,7 +94,7 @@ std::optional<std::vector<std::string>> programScreen(const std::string& out) {
     l.pop_back();         // "Fin normale de l'algorithme (n pas)" or "Algorithme arrêté (n pas)"
     if (!l.empty() && l.back().rfind(kErrorHead, 0) == 0) {
         const std::string& e = l.back();
-        if (e.find("mémoire insuffisante") != std::string::npos) return std::nullopt;
+        if (e.find("mémoire insuffisante pour continuer") != std::string::npos) return std::nullopt;
     }
     return l;
 }

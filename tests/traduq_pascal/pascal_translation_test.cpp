@@ -90,7 +90,7 @@ TEST(PascalNames, ClashesInAProgramAreRenamedEverywhere) {
               "end;\n"
               "\n"
               "begin\n"
-              "  AddExitProc(@FinDuProgramme);\n"
+              "  Commencer;\n"
               "  Pas(14); classe_.end_ := 'a';\n"
               "  Pas(15); Length_ := Repeat_(2);\n"
               "end.\n");
@@ -133,7 +133,7 @@ const Golden kGoldens[] = {
      "  f: Fichier;  { fichier de Point }\n"
      "\n"
      "begin\n"
-     "  AddExitProc(@FinDuProgramme);\n"
+     "  Commencer;\n"
      "  Pas(16); u[N] := Length(Nom); // la longueur\n"
      "  Pas(17); t[0, 1] := True;\n"
      "  Pas(18); p.x := Pi * u[N];\n"
@@ -156,7 +156,7 @@ const Golden kGoldens[] = {
      "  fin_i: Int64;\n"
      "\n"
      "begin\n"
-     "  AddExitProc(@FinDuProgramme);\n"
+     "  Commencer;\n"
      "  Pas(5); for i := 10 downto 1 do\n"
      "  begin\n"
      "    Pas(5);\n"
@@ -202,7 +202,7 @@ const Golden kGoldens[] = {
      "  m: string;\n"
      "\n"
      "begin\n"
-     "  AddExitProc(@FinDuProgramme);\n"
+     "  Commencer;\n"
      "  Pas(5); Lire(n, 'n', 5);\n"
      "  Lire(m, 'm', 5);\n"
      "  Pas(6); case n mod 3 of\n"
@@ -297,7 +297,7 @@ const Golden kGoldens[] = {
      "end;\n"
      "\n"
      "begin\n"
-     "  AddExitProc(@FinDuProgramme);\n"
+     "  Commencer;\n"
      "  Pas(34); Remplir(t, 1, 2);\n"
      "  Pas(35); Ecrireln(Chaine(Pair(4)) + Initiale('Zo'#130));\n"
      "end.\n"},
@@ -333,7 +333,7 @@ const Golden kGoldens[] = {
      "end;\n"
      "\n"
      "begin\n"
-     "  AddExitProc(@FinDuProgramme);\n"
+     "  Commencer;\n"
      "  Pas(9); Ouvrir(f, 'p.txt', Ecriture, 9);\n"
      "  Pas(10); EcrireValeur(f, 'f', p, 10);\n"
      "  Pas(11); Fermer(f, 'f', 11);\n"
@@ -356,7 +356,7 @@ const Golden kGoldens[] = {
      "  x: Int64; { le compteur }\n"
      "\n"
      "begin\n"
-     "  AddExitProc(@FinDuProgramme);\n"
+     "  Commencer;\n"
      "  (* un { mal fermé *)\n"
      "  Pas(6); x := 1; // fin *) de ligne\n"
      "  (* avec } dedans *)\n"
@@ -552,7 +552,9 @@ TEST_F(PascalRun, EveryRunTimeErrorIsCalvexsAtCalvexsLine) {
     const char* decls =
         "ALGORITHME Essai ;\nTYPE Fiche = ENREGISTREMENT v : TABLEAU [0..1] DE ENTIER ; FIN ;\n"
         "VAR t : TABLEAU [1..3] DE ENTIER ; m : TABLEAU [1..2, 5..6] DE ENTIER ; r : Fiche ;\n"
-        "    i, j, k : ENTIER ; x, y : REEL ; f : FICHIER DE ENTIER ;\n"
+        "    i, j, k : ENTIER ; x, y : REEL ; f : FICHIER DE ENTIER ; b : BOOLEEN ; w : CHAINE ;\n"
+        "FONCTION Double (n : ENTIER) : ENTIER ;\nDEBUT\n  RETOURNER 2 * n ;\nFIN ;\n"
+        "FONCTION Efface (n : ENTIER) : ENTIER ;\nDEBUT\n  w := '' ;\n  RETOURNER n ;\nFIN ;\n"
         "FONCTION Un (n : ENTIER) : ENTIER ;\nDEBUT\n  SI n > 3 ALORS\n    RETOURNER t[n] ;\n  FSI ;\n  RETOURNER 1 ;\nFIN ;\n"
         "FONCTION Plonge (n : ENTIER) : ENTIER ;\nDEBUT\n  RETOURNER Plonge (n + 1) + 1 ;\nFIN ;\n"
         "PROCEDURE Descend (n : ENTIER) ;\nDEBUT\n  SI n >= 0 ALORS\n    Descend (n + 1) ;\n  FSI ;\nFIN ;\n"
@@ -572,6 +574,11 @@ TEST_F(PascalRun, EveryRunTimeErrorIsCalvexsAtCalvexsLine) {
         {"overflow of ABS", "i := -9223372036854775807 - 1 ;\ni := ABS (i) ;", {}},
         {"overflow of DIV -1", "i := -9223372036854775807 - 1 ;\nj := -1 ;\nECRIRELN (i MOD j) ;\ni := i DIV j ;", {}},
         {"overflow after a call", "i := Un (1) +\n  9223372036854775807 ;", {}},
+        {"overflow in a function", "i := 9223372036854775807 ;\ni := Double (i) ;", {}},
+        {"overflow under ET FAUX", "i := 9223372036854775807 ;\nb := (i + 1 > 0) ET FAUX ;", {}},
+        {"overflow under OU VRAI", "i := 9223372036854775807 ;\nb := (i + 1 > 0) OU VRAI ;", {}},
+        {"overflow times zero", "i := 9223372036854775807 ;\ni := 0 * (i + 1) ;", {}},
+        {"items in their order", "w := 'abc' ;\nECRIRELN (Efface (0), SOUSCHAINE (w, 1, 1)) ;", {}},
         {"division", "i := 0 ;\ni := 5 DIV i ;", {}},
         {"MOD by zero", "i := 0 ;\ni := 5 MOD i ;", {}},
         {"real division", "x := 0 ;\nx := 1 / x ;", {}},
@@ -591,6 +598,19 @@ TEST_F(PascalRun, EveryRunTimeErrorIsCalvexsAtCalvexsLine) {
         std::string want = calvexScreen(source, c.input, dir_ + "/q");
         ASSERT_NE(want.find("*** Erreur d'exécution (ligne "), std::string::npos) << c.name << ": " << want;
         EXPECT_EQ(pascalScreen(source, c.input), want) << c.name;
+    }
+}
+
+// 5000 nested calls that each hold a large array: within calvex's bound the translation has the
+// stack they need, beyond it says calvex's message.
+TEST_F(PascalRun, CallsHoldingLargeArraysAsInCalvex) {
+    for (const char* size : {"1500", "3000"}) {
+        std::string source = std::string("ALGORITHME Pile ;\nFONCTION Prof (n : ENTIER) : ENTIER ;\nVAR t : TABLEAU [1..") + size +
+                             "] DE ENTIER ;\nDEBUT\n  t[1] := n ;\n  SI n >= 5000 ALORS\n    RETOURNER n ;\n  FSI ;\n"
+                             "  RETOURNER Prof (n + 1) - 1 + t[1] - n ;\nFIN ;\nDEBUT\n  ECRIRELN (Prof (1)) ;\nFIN.\n";
+        std::string want = calvexScreen(source, {}, dir_ + "/q");
+        EXPECT_EQ(want.find("Erreur") == std::string::npos, std::string(size) == "1500") << want;
+        EXPECT_EQ(pascalScreen(source, {}), want) << size;
     }
 }
 

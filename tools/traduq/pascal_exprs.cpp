@@ -293,7 +293,26 @@ std::string Translator::binary(const q::Expr& e, int priority) {
     int p = priorityOf(e.op);
     // Comparisons do not chain: both sides above them.
     int left = p == 1 ? 2 : p, right = p + 1;
-    return wrap(expr(*e.args[0], left) + " " + spellingOf(e.op) + " " + expr(*e.args[1], right), p, priority);
+    std::string l = expr(a, left), r = expr(b, right);
+    // Free Pascal, which knows the result of x and False, x or True, x * 0 and 0 * x, would not
+    // compute x; calvex computes it.
+    auto computed = [&](const q::Expr& x) {
+        return x.kind != q::ExprKind::Int && x.kind != q::ExprKind::Bool && x.kind != q::ExprKind::Name &&
+               x.kind != q::ExprKind::Real;
+    };
+    auto isBool = [](const q::Expr& x, bool v) { return x.kind == q::ExprKind::Bool && (x.ival != 0) == v; };
+    auto isZero = [](const q::Expr& x) { return x.kind == q::ExprKind::Int && x.ival == 0; };
+    bool intProduct = e.op == q::TokenKind::Star && e.opKind == q::TypeKind::Int;
+    if (computed(a) && ((e.op == q::TokenKind::Et && isBool(b, false)) || (e.op == q::TokenKind::Ou && isBool(b, true)) ||
+                        (intProduct && isZero(b)))) {
+        needs_.checks = true;
+        l = "Calcule(" + expr(a) + ")";
+    }
+    if (intProduct && isZero(a) && computed(b)) {
+        needs_.checks = true;
+        r = "Calcule(" + expr(b) + ")";
+    }
+    return wrap(l + " " + spellingOf(e.op) + " " + r, p, priority);
 }
 
 std::string Translator::valueAs(const q::Expr& e, const q::Type* to, int priority) {

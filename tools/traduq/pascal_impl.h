@@ -179,6 +179,7 @@ private:
     std::map<std::string, const q::Type*> ioTypes_;   // compound types read or written in files
     std::map<std::string, const q::Type*> fileTypes_;   // by key: compound types of the modules' files
     Writer* hoistedTypes_ = nullptr;   // the program-level declarations of the modules' file types
+    bool countValues_ = false;   // the modules count the values of their calls (Entrer(n, nom))
     bool recast_ = false;              // the statement being written converts a compound value
     std::string noted(const std::string& text);
     std::vector<std::pair<std::string, std::string>> extras_;   // variables the translation adds

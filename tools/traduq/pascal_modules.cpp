@@ -82,7 +82,7 @@ void Translator::module(const q::Module& m, Writer& w) {
         for (const auto& l : locals)
             if (q::containsFile(l.type)) closeFiles(l.name, l.type, depth, closing);
     }
-    closing.line("Sortir;");
+    closing.line(countValues_ ? "Sortir(" + std::to_string(m.frameCells) + ");" : std::string("Sortir;"));
     if (!extras_.empty()) {
         w.line("var");
         w.indent++;
@@ -91,7 +91,7 @@ void Translator::module(const q::Module& m, Writer& w) {
     }
     w.line("begin");
     w.indent++;
-    w.line("Entrer;");
+    w.line(countValues_ ? "Entrer(" + std::to_string(m.frameCells) + ", " + literal(m.name) + ");" : std::string("Entrer;"));
     for (const auto& l : locals) initialise(l.name, l.type, w);
     for (const auto& [name, type] : extras_) {
         std::string first = type == "Int64" ? "0" : type == "Double" ? "0.0" : type == "Boolean" ? "False"
@@ -217,6 +217,11 @@ std::string Translator::run() {
     programName_ = global_.names.take(p.name.empty() ? "Algorithme" : p.name);
     fixed_.add(programName_);
 
+    // calvex counts the values held by the calls under way when the deepest chain of calls of
+    // its largest module could hold more than it allows.
+    int64_t largest = 0;
+    for (const auto& m : p.modules) largest = std::max(largest, m->frameCells);
+    countValues_ = largest > 0 && largest * (5000 + 1) > 8'000'000;
     collectRecasts(p.body, nullptr);
     for (const auto& m : p.modules) collectRecasts(m->body, m.get());
     Writer decls(comments_);
@@ -291,7 +296,7 @@ std::string Translator::run() {
     if (!forwards.text().empty()) out += "\n";
     out += modules.text();
     out += mainVars.text();
-    out += "begin\n  AddExitProc(@FinDuProgramme);\n";
+    out += "begin\n  Commencer;\n";
     out += body.text();
     out += "end.\n";
     out += tail.text();

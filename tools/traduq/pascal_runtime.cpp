@@ -133,32 +133,91 @@ begin
   Ligne := LignesAppel[Profondeur];
 end;
 
+{ Quand un appel peut tenir beaucoup de valeurs, calvex compte aussi celles des appels en cours
+  (au plus 8 000 000) : Entrer et Sortir reçoivent alors celles du module. }
+var
+  ValeursEnCours: Int64 = 0;
+
+procedure Entrer(valeurs: Int64; const module: string); overload;
+begin
+  ValeursEnCours := ValeursEnCours + valeurs;
+  if ValeursEnCours > 8000000 then
+    Erreur(Ligne, 'mémoire insuffisante : trop de données dans les appels imbriqués de ' + module);
+  Entrer;
+end;
+
+procedure Sortir(valeurs: Int64); overload;
+begin
+  ValeursEnCours := ValeursEnCours - valeurs;
+  Sortir;
+end;
+
+{ Une erreur que les contrôles de Free Pascal trouvent (dépassements, réels) : son code et la
+  ligne en cours, pris avant que les modules en cours ne se terminent. }
+var
+  ErreurVue: Boolean = False;
+  CodeErreur: LongInt = 0;
+  LigneErreur: Int64 = 0;
+
+procedure ErreurDeFreePascal(code: LongInt; adresse: CodePointer; cadre: Pointer);
+begin
+  if not ErreurVue then
+  begin
+    ErreurVue := True;
+    CodeErreur := code;
+    LigneErreur := Ligne;
+  end;
+end;
+
 { À la fin du programme : la ligne commencée est finie, et une erreur que les contrôles de
-  Free Pascal ont trouvée (dépassements, réels) est dite en français, à la ligne en cours. }
+  Free Pascal ont trouvée est dite en français, à sa ligne. }
 procedure FinDuProgramme;
 var
   message: string;
 begin
   if ErrorAddr <> nil then
   begin
-    case ExitCode of
+    if not ErreurVue then
+    begin
+      CodeErreur := ExitCode;
+      LigneErreur := Ligne;
+    end;
+    case CodeErreur of
       200, 207, 208: message := 'division par zéro';
       201: message := 'indice hors des bornes';
       202, 203: message := 'mémoire insuffisante pour continuer';
       205, 206: message := 'dépassement de capacité des réels';
       215: message := 'dépassement de capacité des entiers';
     else
-      message := 'erreur ' + Chaine(ExitCode) + ' de Free Pascal';
+      message := 'erreur ' + Chaine(CodeErreur) + ' de Free Pascal';
     end;
     ErrorAddr := nil;
     ExitCode := 3;
     if LigneOuverte then
       Ecrireln;
-    Ecrireln('*** Erreur d''exécution (ligne ' + Chaine(Ligne) + ') : ' + message);
+    Ecrireln('*** Erreur d''exécution (ligne ' + Chaine(LigneErreur) + ') : ' + message);
   end
   else if LigneOuverte then
     Ecrireln;
   Vider;
+end;
+
+{ Au début du programme : ses erreurs seront dites à la fin, et la pile peut grandir jusqu'à un
+  gigaoctet, pour les 5000 appels imbriqués que calvex permet, même quand ils tiennent de grands
+  tableaux. }
+procedure Commencer;
+var
+  pile: TRLimit;
+begin
+  AddExitProc(@FinDuProgramme);
+  ErrorProc := @ErreurDeFreePascal;
+  if (FpGetRLimit(RLIMIT_STACK, @pile) = 0) and (pile.rlim_cur < 1 shl 30) then
+  begin
+    pile.rlim_cur := 1 shl 30;
+    if pile.rlim_cur > pile.rlim_max then
+      pile.rlim_cur := pile.rlim_max;
+    FpSetRLimit(RLIMIT_STACK, @pile);
+  end;
 end;
 )PAS";
 
@@ -1098,6 +1157,18 @@ end;
 { Les erreurs que le texte même de l'algorithme écrit (une division réelle par une constante
   nulle, un calcul de constantes qui déborde) : Free Pascal les refuserait à la compilation ;
   elles arrivent ici quand calvex les trouve, avec son message. }
+{ x, calculé : dans x and False, x or True, x * 0 et 0 * x, Free Pascal, qui connaît le
+  résultat, ne calculerait pas x ; calvex le calcule, et peut s'y arrêter sur une erreur. }
+function Calcule(x: Boolean): Boolean; overload;
+begin
+  Result := x;
+end;
+
+function Calcule(x: Int64): Int64; overload;
+begin
+  Result := x;
+end;
+
 function ZeroReel(x: Double; ligne: Int64): Double;
 begin
   Erreur(ligne, 'division par zéro');

@@ -175,9 +175,10 @@ int Translator::write(const q::Stmt& s, Writer& w) {
     }
     int impure = 0;
     for (const auto& item : s.items) impure += !pure(*item);
-    if (impure > 1) {
+    if (impure > 0 && s.items.size() > 1) {
         // Free Pascal may compute the parts of a sum of texts in any order: the calls (and
-        // ALEA) are made in calvex's order, one item after the other.
+        // ALEA) are made in calvex's order, one item after the other, before the items that
+        // follow read what they changed.
         std::string t = extraVariable("texte", "string", true);
         for (size_t i = 0; i < s.items.size(); ++i)
             w.line(t + " := " + (i ? t + " + " : std::string()) + text(*s.items[i]) + ";", i ? 0 : s.line);
