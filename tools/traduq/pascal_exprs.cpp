@@ -303,14 +303,14 @@ std::string Translator::binary(const q::Expr& e, int priority) {
     auto isBool = [](const q::Expr& x, bool v) { return x.kind == q::ExprKind::Bool && (x.ival != 0) == v; };
     auto isZero = [](const q::Expr& x) { return x.kind == q::ExprKind::Int && x.ival == 0; };
     bool intProduct = e.op == q::TokenKind::Star && e.opKind == q::TypeKind::Int;
-    if (computed(a) && ((e.op == q::TokenKind::Et && isBool(b, false)) || (e.op == q::TokenKind::Ou && isBool(b, true)) ||
-                        (intProduct && isZero(b)))) {
+    if (computed(a) && ((e.op == q::TokenKind::Et && isBool(b, false)) || (e.op == q::TokenKind::Ou && isBool(b, true)))) {
         needs_.checks = true;
         l = "Calcule(" + expr(a) + ")";
     }
-    if (intProduct && isZero(a) && computed(b)) {
+    if (intProduct && (isZero(a) || isZero(b)) && computed(isZero(b) ? a : b)) {
+        // (Free Pascal 3.2 also tests the overflow of a product by 0 that it did not make.)
         needs_.checks = true;
-        r = "Calcule(" + expr(b) + ")";
+        return "FoisZero(" + expr(isZero(b) ? a : b) + ")";
     }
     return wrap(l + " " + spellingOf(e.op) + " " + r, p, priority);
 }

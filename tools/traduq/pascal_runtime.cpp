@@ -1157,16 +1157,17 @@ end;
 { Les erreurs que le texte même de l'algorithme écrit (une division réelle par une constante
   nulle, un calcul de constantes qui déborde) : Free Pascal les refuserait à la compilation ;
   elles arrivent ici quand calvex les trouve, avec son message. }
-{ x, calculé : dans x and False, x or True, x * 0 et 0 * x, Free Pascal, qui connaît le
-  résultat, ne calculerait pas x ; calvex le calcule, et peut s'y arrêter sur une erreur. }
-function Calcule(x: Boolean): Boolean; overload;
+{ x, calculé : dans x and False et x or True, Free Pascal, qui connaît le résultat, ne
+  calculerait pas x ; calvex le calcule, et peut s'y arrêter sur une erreur. }
+function Calcule(x: Boolean): Boolean;
 begin
   Result := x;
 end;
 
-function Calcule(x: Int64): Int64; overload;
+{ x * 0 et 0 * x : 0, x calculé. }
+function FoisZero(x: Int64): Int64;
 begin
-  Result := x;
+  Result := 0;
 end;
 
 function ZeroReel(x: Double; ligne: Int64): Double;
