@@ -126,8 +126,9 @@ def distinct_lines(n):
 
 @unittest.skipUnless(shutil.which("tmux"), "tmux is missing: run scripts/setup")
 class UnderTmux(unittest.TestCase):
-    """The editor inside tmux, under the terminal names tmux sets: tmux rebuilds the screen from
-    what the editor writes (moves, colours, scrolling regions), and draws it again for pyte."""
+    """The editor inside tmux, under the terminal names tmux sets and under xterm-256color (set
+    inside tmux by many users): tmux rebuilds the screen from what the editor writes (moves,
+    colours, scrolling regions, repeats), and draws it again for pyte."""
 
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="scrivel_tmux_")
@@ -144,7 +145,7 @@ class UnderTmux(unittest.TestCase):
                          self.text[first:first + 21])
 
     def test_scrolling_and_typing_show_the_right_lines(self):
-        for term in ("tmux-256color", "screen"):
+        for term in ("tmux-256color", "screen", "xterm-256color"):
             with self.subTest(term=term):
                 conf = os.path.join(self.dir, "tmux.conf")
                 with open(conf, "w") as f:
@@ -154,6 +155,10 @@ class UnderTmux(unittest.TestCase):
                 with Term(argv, cwd=self.dir) as t:
                     t.wait_for("texte.alg")
                     self.shows_lines(t, 0)
+                    # the frame whole: tmux repeats no UTF-8 character (CSI b)
+                    self.assertEqual(t.row(1)[:5] + t.row(1)[-5:], "╔═[■][↕]═╗")
+                    self.assertEqual(t.row(1).count("═"), 80 - 8 - len(" texte.alg "))
+                    self.assertEqual(t.row(23)[-1], "┘")
                     for _ in range(20):
                         t.keys("Down")
                     t.wait_settled()
