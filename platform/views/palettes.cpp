@@ -25,10 +25,12 @@ const unsigned char kColor[135] = {
     0x37, 0x3F, 0x3A, 0x13, 0x13, 0x30, 0x3E, 0x1E,
 };
 
-// Entries 1 to 135 without colours (black-and-white and monochrome), in the same order: normal
-// 0x07, bright 0x0F, reverse 0x70, bright reverse 0x7F, greyed 0x08 and 0x78 (dark grey, which a
-// monochrome screen shows dim). Wherever the colours tell two things drawn side by side apart, so
-// do these: a highlight is normal video in a reverse one, a hot letter is bright against both.
+// Entries 1 to 135 without colours (black-and-white and monochrome), in the same order, in the
+// looks of a monochrome screen: normal 0x07, bright 0x0F, reverse 0x70, bright reverse 0x7F,
+// underlined 0x01 and 0x09, greyed 0x08 and 0x78 (dark grey, shown dim). Wherever the colours
+// tell two things drawn side by side apart, so do these: menus and dialogs in reverse video with
+// the highlighted item and the controls (buttons, input lines, lists, clusters) in normal video,
+// the focused button, input line and list item underlined, hot letters bright.
 const unsigned char kMono[135] = {
     0x07,                                   // 1 desktop background
     0x70, 0x78, 0x7F, 0x07, 0x08, 0x0F,     // 2-7 menus
