@@ -85,7 +85,7 @@ TEST(Guide, MajusculeGivesTheCapitalsItsRuleSays) {
         ++pairs;
     }
     EXPECT_GE(pairs, 7);
-    EXPECT_NE(page.find("ECRIRELN (MAJUSCULE ('élève à Noël')) ;  { ÉLEVE A NOEL }"), std::string::npos);
+    EXPECT_NE(page.find("| ECRIRELN (MAJUSCULE ('élève à Noël')) ;\n|   { ÉLEVE A NOEL }"), std::string::npos);
     auto o = runQ(prog("", "ECRIRELN (MAJUSCULE ('élève à Noël')) ;"));
     EXPECT_EQ(o.results(), (std::vector<std::string>{"ÉLEVE A NOEL"}));
 }
