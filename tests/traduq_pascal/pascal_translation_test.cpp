@@ -662,6 +662,13 @@ TEST_F(PascalRun, TypesAndFilesOfModulesRunAsInCalvex) {
          "  OUVRIR (f, 'r.txt', ECRITURE) ;\n  ECRIRE (f, x) ;\n  FERMER (f) ;\n  OUVRIR (f, 'r.txt', LECTURE) ;\n"
          "  LIRE (f, y) ;\n  ECRIRELN (y.l[1], y.c, y.q[2].u, y.q[1].v) ;\n  w.z := 4 ;\n"
          "  OUVRIR (g, 'g.txt', ECRITURE) ;\n  ECRIRE (g, w) ;\nFIN ;\nDEBUT\n  Sauve ;\nFIN.\n"},
+        {"operands in calvex's order",
+         "ALGORITHME Ordre ;\nVAR i, x : ENTIER ;\n    t : TABLEAU [1..3] DE ENTIER ;\n"
+         "FONCTION F (n : ENTIER) : ENTIER ;\nDEBUT\n  i := i + 10 ;\n  RETOURNER n ;\nFIN ;\n"
+         "FONCTION S (a, b : ENTIER) : ENTIER ;\nDEBUT\n  RETOURNER a * 100 + b ;\nFIN ;\n"
+         "DEBUT\n  i := 1 ;\n  x := i + F (1) ;\n  ECRIRELN (x) ;\n  x := S (i + 1, F (1) + i) ;\n"
+         "  ECRIRELN (x, ' ', i * 2 + F (1) * 3) ;\n  i := 9 ;\n  SI (i < 4) ET (t[i] + F (1) > 0) ALORS\n"
+         "    ECRIRELN ('non') ;\n  FSI ;\n  REPETER\n    i := i - 4 ;\n  JUSQUA i + F (0) > 20 ;\n  ECRIRELN (i) ;\nFIN.\n"},
         // Each call opens two files that only its return closes: 3000 in all, more than a
         // process may hold open at once.
         {"files inside local records and arrays",

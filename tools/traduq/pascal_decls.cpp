@@ -20,7 +20,7 @@ uint64_t spanKey(const q::Expr& e) { return (static_cast<uint64_t>(e.begin) << 3
 
 }  // namespace
 
-Translator::Translator(const q::Compiled& c) : c_(c), comments_{c.source, c.lexed.comments} {
+Translator::Translator(const q::Compiled& c) : c_(c), comments_{c.source, c.lexed.comments, 0, {}} {
     // The constant expressions that the checker folded (N + 1) are written as the algorithm
     // wrote them: the tree of the same text before checking keeps them.
     raw_ = q::compile(c.source, false);

@@ -161,6 +161,23 @@ std::string Translator::source(const q::Expr& e) const {
     return writtenText(c_.source, e);
 }
 
+bool Translator::stateful(const q::Expr& e) {
+    switch (e.kind) {
+    case q::ExprKind::Int:
+    case q::ExprKind::Real:
+    case q::ExprKind::Str:
+    case q::ExprKind::Char:
+    case q::ExprKind::Bool: return false;
+    default: return true;
+    }
+}
+
+std::string Translator::ahead(const std::string& text, const q::Type* t) {
+    std::string v = extraVariable("avant", scalarType(t->kind));
+    comments_.pending.push_back(v + " := " + text + ";");
+    return v;
+}
+
 bool Translator::inBounds(const q::Expr& ix, const q::Dim& d) const {
     if (auto v = constantValue(ix)) return *v >= d.lo && *v <= d.hi;
     if (ix.kind != q::ExprKind::Name) return false;
@@ -293,7 +310,14 @@ std::string Translator::binary(const q::Expr& e, int priority) {
     int p = priorityOf(e.op);
     // Comparisons do not chain: both sides above them.
     int left = p == 1 ? 2 : p, right = p + 1;
-    std::string l = expr(a, left), r = expr(b, right);
+    std::string l = expr(a, left);
+    bool lazy = e.op == q::TokenKind::Et || e.op == q::TokenKind::Ou;
+    if (!lazy && ordering_ && stateful(a) && !pure(b)) l = ahead(expr(a), a.type);
+    // The right side of and / or is computed only when needed: nothing of it goes ahead.
+    bool saved = ordering_;
+    if (lazy) ordering_ = false;
+    std::string r = expr(b, right);
+    ordering_ = saved;
     // Free Pascal, which knows the result of x and False, x or True, x * 0 and 0 * x, would not
     // compute x; calvex computes it.
     auto computed = [&](const q::Expr& x) {
@@ -333,7 +357,12 @@ std::string Translator::call(const q::Expr& e) {
     for (size_t i = 0; i < e.args.size(); ++i) {
         if (i) out += ", ";
         const q::Param& p = m->params[i];
-        out += p.byRef ? recast(expr(*e.args[i]), e.args[i]->type, p.type) : valueAs(*e.args[i], p.type);
+        bool callAfter = false;
+        for (size_t j = i + 1; j < e.args.size(); ++j) callAfter = callAfter || !pure(*e.args[j]);
+        if (!p.byRef && ordering_ && callAfter && stateful(*e.args[i]) && !compound(p.type->kind))
+            out += ahead(valueAs(*e.args[i], p.type), p.type);
+        else
+            out += p.byRef ? recast(expr(*e.args[i]), e.args[i]->type, p.type) : valueAs(*e.args[i], p.type);
     }
     return out + ")";
 }

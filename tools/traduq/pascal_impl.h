@@ -21,6 +21,9 @@ struct Comments {
     const std::string& source;
     const std::vector<q::Comment>& list;
     size_t next = 0;
+    // Assignments of operands computed ahead of the statement being written (see ordering_):
+    // the next line written begins with them.
+    std::vector<std::string> pending;
 };
 
 class Writer {
@@ -128,6 +131,12 @@ private:
     // Whether computing the value can stop the run otherwise than by an index check in `checks`.
     bool canFail(const q::Expr& e) const;
     std::vector<std::string> checks_;   // the index checks written, in order
+    // calvex computes operands and arguments from left to right, Free Pascal the calls first:
+    // while a statement is written, an operand that comes before a call of a module with
+    // effects is computed ahead, into a variable of its own.
+    bool ordering_ = false;
+    std::string ahead(const std::string& text, const q::Type* t);
+    static bool stateful(const q::Expr& e);
     int block(const q::Block& b, Writer& w);
     int assignment(const q::Stmt& s, Writer& w);
     int read(const q::Stmt& s, Writer& w);

@@ -59,6 +59,8 @@ int Translator::statement(const q::Stmt& s, Writer& w) {
     line_ = s.line;
     recast_ = false;
     w.prefix = stepAt(s.line) + " ";
+    bool savedOrdering = ordering_;
+    ordering_ = true;
     int n = 0;
     switch (s.kind) {
     case q::StmtKind::Assign: n = assignment(s, w); break;
@@ -69,7 +71,10 @@ int Translator::statement(const q::Stmt& s, Writer& w) {
     case q::StmtKind::For: n = forLoop(s, w); break;
     case q::StmtKind::While:
         // The first test of the condition is the statement's step; each other test has its own.
+        // (Its condition is computed at each test: nothing of it can go ahead of the loop.)
+        ordering_ = false;
         w.line("while " + expr(*s.expr) + " do", s.line);
+        ordering_ = true;
         nested(s.body, w, ";", false, "", stepAt(s.line));
         n = 1;
         break;
@@ -104,6 +109,7 @@ int Translator::statement(const q::Stmt& s, Writer& w) {
         break;
     }
     w.prefix.clear();
+    ordering_ = savedOrdering;
     return n + 1;
 }
 

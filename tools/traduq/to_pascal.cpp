@@ -23,6 +23,14 @@ namespace pascal {
 // ---- output and comments -------------------------------------------------------------------
 
 void Writer::line(const std::string& text, int qline) {
+    if (!comments_.pending.empty()) {
+        std::vector<std::string> first = std::move(comments_.pending);
+        comments_.pending.clear();
+        for (const auto& p : first) {
+            out_ += std::string(2 * indent, ' ') + prefix + p + "\n";
+            prefix.clear();
+        }
+    }
     std::string l = text.empty() ? std::string() : std::string(2 * indent, ' ') + prefix + text;
     prefix.clear();
     if (qline > 0) l += trailingComments(qline);
