@@ -578,6 +578,9 @@ TEST_F(PascalRun, EveryRunTimeErrorIsCalvexsAtCalvexsLine) {
         {"overflow under ET FAUX", "i := 9223372036854775807 ;\nb := (i + 1 > 0) ET FAUX ;", {}},
         {"overflow under OU VRAI", "i := 9223372036854775807 ;\nb := (i + 1 > 0) OU VRAI ;", {}},
         {"overflow times zero", "i := 9223372036854775807 ;\ni := 0 * (i + 1) ;", {}},
+        {"constants that overflow", "i := ABS (17) + 9223372036854775800 ;", {}},
+        {"a selector computed once", "CAS Double (1) * 1.5 DE\n  1.5 : i := 1 ;\n  2.5, 3.0 : i := 2 ;\nFCAS ;\n"
+         "TANTQUE VRAI FAIRE\n  i := i + 1 ;\nFTANTQUE ;", {}},
         {"a call times zero", "i := 0 ;\nj := Double (-i) * 0 + 6 ;\nECRIRELN (j) ;\ni := 9223372036854775807 ;\ni := i * 0 + i + 1 ;", {}},
         {"items in their order", "w := 'abc' ;\nECRIRELN (Efface (0), SOUSCHAINE (w, 1, 1)) ;", {}},
         {"division", "i := 0 ;\ni := 5 DIV i ;", {}},

@@ -296,12 +296,13 @@ std::string Translator::binary(const q::Expr& e, int priority) {
             return std::string(e.op == q::TokenKind::Div ? "Quotient(" : "Reste(") + expr(a) + ", " + expr(b) + ")";
         }
     }
-    if (e.opKind == q::TypeKind::Int && a.kind == q::ExprKind::Int && b.kind == q::ExprKind::Int) {
-        int64_t r = 0;
-        bool over = (e.op == q::TokenKind::Plus && __builtin_add_overflow(a.ival, b.ival, &r)) ||
-                    (e.op == q::TokenKind::Minus && __builtin_sub_overflow(a.ival, b.ival, &r)) ||
-                    (e.op == q::TokenKind::Star && __builtin_mul_overflow(a.ival, b.ival, &r)) ||
-                    (e.op == q::TokenKind::Div && b.ival == -1 && a.ival == INT64_MIN);
+    auto ka = constantValue(a), kb = constantValue(b);
+    if (e.opKind == q::TypeKind::Int && ka && kb) {
+        int64_t r = 0, x = *ka, y = *kb;
+        bool over = (e.op == q::TokenKind::Plus && __builtin_add_overflow(x, y, &r)) ||
+                    (e.op == q::TokenKind::Minus && __builtin_sub_overflow(x, y, &r)) ||
+                    (e.op == q::TokenKind::Star && __builtin_mul_overflow(x, y, &r)) ||
+                    (e.op == q::TokenKind::Div && y == -1 && x == INT64_MIN);
         if (over) {
             needs_.checks = true;
             return "Debordement(" + lineArg() + ")";

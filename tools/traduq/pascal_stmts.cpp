@@ -2,6 +2,7 @@
 // where plain Pascal differs: LIRE and ECRIRE through the library, a POUR whose step is not 1
 // or -1 as a loop that keeps Q's rules, a CAS that Pascal's case cannot hold as tests.
 #include <algorithm>
+#include <functional>
 
 #include "console/cp437.h"
 #include "traduq/pascal_impl.h"
@@ -362,7 +363,14 @@ int Translator::caseStatement(const q::Stmt& s, Writer& w) {
     // As tests in order, the selector computed once.
     int n = 1;
     std::string sel = expr(*s.expr, 1);
-    if (!pure(*s.expr)) {
+    // A selector that calls a module is computed once: each call has its steps.
+    std::function<bool(const q::Expr&)> calls = [&](const q::Expr& x) {
+        if (x.kind == q::ExprKind::Call || (x.kind == q::ExprKind::Builtin && x.builtin == q::Builtin::Alea)) return true;
+        for (const auto& a : x.args)
+            if (calls(*a)) return true;
+        return false;
+    };
+    if (calls(*s.expr)) {
         std::string t = extraVariable("cas", scalarType(s.expr->type->kind));
         w.line(t + " := " + expr(*s.expr) + ";", s.line);
         sel = t;
