@@ -80,9 +80,15 @@ void prepareObjectsWindow() {
 std::bitset<kTextSlots + 1> fillObjectsWindow(const ObjectsView& v, bool available) {
     ShellWindow& w = g.win(kObjects);
     std::bitset<kTextSlots + 1> changed;
+    const bool heading = v.depth > 0 && !v.globals.empty();
+    const int32_t total = available && !v.module.empty()
+                              ? 1 + static_cast<int32_t>(v.locals.size() + v.globals.size()) + (heading ? 1 : 0)
+                              : 2;
+    // The window holds kTextSlots lines: when there are more, its last one says how many.
+    int32_t room = total > kTextSlots ? kTextSlots - 1 : kTextSlots;
     int32_t count = 0;
     auto put = [&](std::string_view a, std::string_view b = {}, std::string_view c = {}, std::string_view d = {}) {
-        if (count == kTextSlots) return;
+        if (count >= room) return;
         std::string line;
         line.reserve(a.size() + b.size() + c.size() + d.size());
         line.append(a).append(b).append(c).append(d);
@@ -100,8 +106,12 @@ std::bitset<kTextSlots + 1> fillObjectsWindow(const ObjectsView& v, bool availab
         put(v.depth == 0 ? "Algorithme " : "Module ", v.module);
         auto add = [&](const ObjectsView::Item& item) { put(item.changed ? "\x10" : " ", item.path, " = ", item.value); };
         for (const auto& item : v.locals) add(item);
-        if (v.depth > 0 && !v.globals.empty()) put("Globales");
+        if (heading) put("Globales");
         for (const auto& item : v.globals) add(item);
+        if (total > room) {
+            room = kTextSlots;
+            put("... et ", std::to_string(total - count), " de plus");
+        }
     }
     for (int32_t k = count + 1; k <= w.lineCount; ++k) {
         w.text->slot[static_cast<size_t>(k)].clear();

@@ -501,8 +501,8 @@ TEST_F(WatchScreen, AnInactiveWindowIsDrawnWheneverTheScreenIs) {
 }
 
 // After a step back the window is exactly what it was when the steps first reached that point,
-// marks and colours included: every step of the samples' replays, by F9, Ctrl+F9 and Ctrl+F7,
-// then back to the start.
+// marks and colours included, and so is the whole screen: every step of the samples' replays, by
+// F9, Ctrl+F9 and Ctrl+F7, then back to the start.
 TEST_F(WatchScreen, AStepBackShowsTheWindowAsTheStepsShowedIt) {
     int compared = 0;
     for (const std::string& name : samples()) {
@@ -514,22 +514,53 @@ TEST_F(WatchScreen, AStepBackShowsTheWindowAsTheStepsShowedIt) {
             if (!s.ran) continue;
             start(source);
             session->toggleObjects();
-            std::vector<std::string> seen{windowCells()};
+            std::vector<std::string> seen{windowCells() + screenWithColours()};
             for (int i = 0; !session->ended() && i < 400; ++i) {
                 if (pattern == 1 && i % 5 == 3) session->runToMarker(exchange::hasLoopExitMarker);
                 else if (pattern == 2 && i % 4 == 1) session->runToMarker(exchange::hasModuleEndMarker);
                 else session->step();
-                seen.push_back(windowCells());
+                seen.push_back(windowCells() + screenWithColours());
             }
             // the end box is not part of the replay's windows
             if (session->ended()) seen.pop_back(), session->stepBack();
             for (size_t k = seen.size() - 1; k > 0; --k) {
                 ASSERT_TRUE(session->stepBack());
-                ASSERT_EQ(windowCells(), seen[k - 1]) << "back to step " << k - 1;
+                ASSERT_EQ(windowCells() + screenWithColours(), seen[k - 1]) << "back to step " << k - 1;
                 ++compared;
             }
             session->finish();
         }
     }
     EXPECT_GT(compared, 1000);
+}
+
+// More objects than the window's 100 lines: the last line says how many are not shown.
+TEST_F(Watch, ObjectsBeyondTheWindowsLinesAreCounted) {
+    const std::string source = shipped(
+        "ALGORITHME Grand ;\n"
+        "VAR a, b, c, d, e, f, h, k : TABLEAU [1..16] DE ENTIER ;\n"
+        "    i : ENTIER ;\n"
+        "DEBUT\n"
+        "  i := 1 ;\n"
+        "  k[16] := 2 ;\n"
+        "FIN.\n");
+    ASSERT_TRUE(simulate(source, {}).ran);
+    start(source);
+    session->toggleObjects();
+    session->step();
+    const shell::ShellWindow& w = g.win(8);
+    ASSERT_EQ(w.lineCount, 100);
+    EXPECT_EQ(w.line(1), "Algorithme Grand");
+    EXPECT_EQ(w.line(99), " h[2] = ?");
+    EXPECT_EQ(w.line(100), "... et 31 de plus");
+    // the next replay, of fewer objects: the window holds them only
+    session->finish();
+    const std::string small = shipped("ALGORITHME Petit ;\nVAR i : ENTIER ;\nDEBUT\n  i := 1 ;\nFIN.\n");
+    ASSERT_TRUE(simulate(small, {}).ran);
+    start(small);
+    session->toggleObjects();
+    session->step();
+    EXPECT_EQ(w.lineCount, 2);
+    EXPECT_EQ(w.line(3), "");
+    EXPECT_EQ(w.line(100), "");
 }
