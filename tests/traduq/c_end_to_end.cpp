@@ -3,9 +3,9 @@
 // with gcc -std=c11 -O1 -Wall -Wextra -Werror, run on the same typed input in a directory of
 // their own; their output must be what calvex writes in "Resultats.Vlm" (compared in UTF-8 with
 // LF line ends, the run-time error line included) and their exit status 0, or 3 after an error.
-// ALEA draws the same numbers as calvex's with the seed CALVEX_ALEA. Programs are left out when
-// the translation cannot give calvex's output by design: those that calvex stops for its own limits (the step budget, the
-// depth of recursion, the memory of the calls).
+// ALEA draws the same numbers as calvex's with the seed CALVEX_ALEA. The programs that calvex
+// stops for its step budget or its depth of calls are stopped the same way, at the same step; those
+// it stops for the memory of the calls are left out (the translation has no such limit).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -29,11 +29,6 @@
 #include "traduq/to_c.h"
 
 namespace {
-
-// C leaves the order in which the operands of an operation (the arguments of a call) are computed
-// to the compiler, where calvex goes from left to right: these programs have two operands that
-// both write, change a variable or stop the run, and gcc computes the right one first.
-const std::set<std::string> kOrderOfOperands = {"gen_0103", "seed_100084", "seed_100102", "seed_100263"};
 
 struct Case {
     std::string name;
@@ -60,10 +55,18 @@ std::optional<Case> expect(std::string name, std::string source, std::vector<std
     opt.maxSteps = 20'000'000;
     opt.seeded = true;   // the translations draw the same numbers with CALVEX_ALEA=42
     opt.seed = 42;
-    qt::ScriptConsole con(input);
-    q::RunResult r = q::run(c->program, c->source, opt, con, nullptr);
-    for (const char* limit : {"trop de pas", "cursion trop profonde", "moire insuffisante"})
-        if (!r.ok && r.error.find(limit) != std::string::npos) return std::nullopt;
+    q::RunResult r;
+    {
+        qt::ScriptConsole con(input);
+        r = q::run(c->program, c->source, opt, con, nullptr);
+    }
+    if (!r.ok && r.error.find("trop de pas") != std::string::npos) {
+        // Stopped early to keep the test quick: the whole budget, as the translation has it.
+        qt::ScriptConsole con(input);
+        opt.maxSteps = q::RunOptions{}.maxSteps;
+        r = q::run(c->program, c->source, opt, con, nullptr);
+    }
+    if (!r.ok && r.error.find("moire insuffisante") != std::string::npos) return std::nullopt;
     std::string results = r.results;
     if (!r.ok) results += "*** Erreur d'exécution (ligne "_cp + std::to_string(r.errorLine) + ") : " + r.error + "\r\n";
     Case k;
@@ -131,7 +134,6 @@ TEST(TraduqCEndToEnd, TranslationsRunAsCalvexRunsTheAlgorithm) {
     for (auto& t : pool) t.join();
     size_t failed = 0;
     for (size_t i = 0; i < cases.size(); ++i) {
-        if (kOrderOfOperands.count(cases[i].name)) continue;
         if (!failures[i].empty() && ++failed <= 10) ADD_FAILURE() << cases[i].name << ": " << failures[i];
     }
     EXPECT_EQ(failed, 0u) << "of " << cases.size() << " programs";

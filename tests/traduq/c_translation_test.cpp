@@ -114,7 +114,7 @@ TEST(TraduqCTranslation, EachConstructAsWrittenByHand) {
         {"VAR s : CHAINE ; i : ENTIER ; r : REEL ; c : CARACTERE ;",
          "i := LONGUEUR (s) + ABS (i) ; s := SOUSCHAINE (MAJUSCULE (s), 1, 2) ; r := RACINE (r) + ABS (r) ; i := ENT (r) ; c := MAJUSCULE (c) ; c := 'a' ; c := s ;",
          {"    i = q_plus(longueur(s), valeur_absolue(i, #L), #L);", "    s = souschaine(majuscules(s), 1, 2, #L);",
-          "    r = racine(r, #L) + fabs(r);", "    i = ent(r, #L);", "    c = majuscule(c);", "    c = 'a';", "    c = q_un_caractere(s, #L);"}},
+          "    r = q_fini(racine(r, #L) + fabs(r), #L);", "    i = ent(r, #L);", "    c = majuscule(c);", "    c = 'a';", "    c = q_un_caractere(s, #L);"}},
         {"VAR i : ENTIER ; { un commentaire qui ferme */ le C }", "i := 1 ; // en fin de ligne\n(* avant *)\ni := 2 ;",
          {"entier i = 0; /* un commentaire qui ferme * / le C */", "    i = 1; /* en fin de ligne */", "    /* avant */", "    i = 2;"}},
     };

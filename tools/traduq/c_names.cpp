@@ -59,7 +59,7 @@ const std::set<std::string>& reserved() {
         "longueur", "majuscule", "majuscules", "souschaine", "concat", "comparer", "valeur_absolue", "racine", "ent",
         "alea", "alea_reel", "lire_entier", "lire_reel", "lire_booleen", "lire_caractere", "lire_chaine", "ouvrir",
         "fermer", "fdf", "flire_entier", "flire_reel", "flire_booleen", "flire_caractere", "flire_chaine",
-        "CH", "fecrire_entier", "fecrire_reel", "fecrire_booleen", "fecrire_caractere", "fecrire_chaine"};
+        "CH", "pas", "APPEL", "fecrire_entier", "fecrire_reel", "fecrire_booleen", "fecrire_caractere", "fecrire_chaine"};
     return names;
 }
 

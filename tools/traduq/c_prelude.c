@@ -220,6 +220,33 @@ _Noreturn static inline void q_sans_resultat(int ligne, const char *fonction) {
     q_erreur(ligne, q_texte("la fonction %s s'est termin\202e sans RETOURNER", fonction));
 }
 
+/* ---- les limites de calvex : le nombre de pas et la profondeur des appels ---- */
+
+/* Un pas : une instruction executee, ou un test de la condition d'une boucle. Comme calvex, le
+   programme s'arrete apres 100 000 000 pas (une boucle sans fin) ; pas(ligne) en compte un et
+   retient la ligne en cours, celle des erreurs d'un appel. */
+static int q_ligne = 0;
+static entier q_pas_restants = 100000000;
+_Noreturn static inline void q_trop_de_pas(void) {
+    q_erreur(q_ligne, "trop de pas : l'ex\202cution est arr\210t\202e apr\212s 100000000 pas (boucle sans fin ?)");
+}
+static inline void pas(int ligne) {
+    q_ligne = ligne;
+    if (--q_pas_restants < 0) q_trop_de_pas();
+}
+/* APPEL, au debut de chaque module : au plus 5000 appels imbriques, comme calvex ; au retour,
+   la ligne de l'appel redevient la ligne en cours. */
+static int q_profondeur = 0;
+static inline int q_entrer(void) {
+    if (++q_profondeur > 5000) q_erreur(q_ligne, "r\202cursion trop profonde : plus de 5000 appels imbriqu\202s de modules");
+    return q_ligne;
+}
+static inline void q_retour(int *ligne) {
+    q_ligne = *ligne;
+    q_profondeur--;
+}
+#define APPEL int q_appel __attribute__((cleanup(q_retour), unused)) = q_entrer()
+
 /* ---- les fonctions standard ---- */
 
 static inline entier longueur(chaine s) { return (entier)s.lon; }
@@ -518,7 +545,17 @@ static inline void ouvrir(fichier *f, chaine nom, int mode, int ligne) {
 
 static inline void fermer(fichier *f, const char *variable, int ligne) {
     if (f->mode == 0) q_erreur(ligne, q_texte("FERMER : le fichier %s n'est pas ouvert", variable));
-    if (q_fermer(f)) q_erreur(ligne, q_texte("\202criture impossible dans le fichier '%s' : %s", q_court(f->nom), q_raison(errno)));
+    int err = q_fermer(f);
+    if (err) q_erreur(ligne, q_texte("\202criture impossible dans le fichier '%s' : %s", q_court(f->nom), q_raison(err)));
+}
+
+/* Les fichiers d'un module se ferment quand il se termine, comme sous calvex : ce qu'il a ecrit
+   est sur le disque pour qui l'a appele. */
+static inline void q_fermer_au_retour(fichier *f) {
+    int err = q_fermer(f);
+    if (err) q_erreur(q_ligne, q_texte("\202criture impossible dans le fichier '%s' : %s", q_court(f->nom), q_raison(err)));
+    free(f->nom);
+    f->nom = NULL;
 }
 
 static inline booleen fdf(fichier *f, const char *variable, int ligne) {

@@ -10,6 +10,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "q/checker.h"
 #include "q/checker_impl.h"
 #include "traduq/c_names.h"
 #include "traduq/output.h"
@@ -80,6 +81,34 @@ private:
     CExpr call(const Expr& e);
     std::string text(const Expr& e);   // a CHAINE expression (a CARACTERE made one)
 
+    // ---- order of evaluation -------------------------------------------------------------------
+    // calvex computes operands and arguments from left to right; C leaves their order to the
+    // compiler. Where it matters (an operand has an effect that another one could see or
+    // precede), the earlier operands are computed into temporaries by statements written before
+    // the one that uses them.
+    struct Operand {
+        const Expr* e;
+        bool address;   // a VAR argument or a file: its address is kept
+    };
+    bool effect(const Expr& e) const;   // writes, reads, changes a variable or draws a number
+    // Can stop the run on an error other than an overflow (a division, an index, a call that
+    // can...); the places in `same` are left out.
+    bool fails(const Expr& e, const std::set<std::string>* same = nullptr) const;
+    bool checkedIndex(const Expr& place) const;   // an index of the place is an expression, or out of its bounds
+    void findEffects();
+    void order(const std::vector<Operand>& ops);
+    void hoist(const Operand& op);
+    std::string temporary(const std::string& type, const std::string& init);
+    void before(const std::string& text) { pre_.push_back(text); }
+    void flushBefore();
+    void emit(const std::string& text) {
+        flushBefore();
+        line(text);
+    }
+    void indices(const Expr& e, std::vector<Operand>& out) const;   // the index expressions of a place, in order
+    bool quietReal(const Expr& e) const;   // a real computation that cannot stop or have an effect
+    std::string closer(const Type* t);     // what closes the files of a local of type t
+
     // ---- statements and modules --------------------------------------------------------------
     void block(const q::Block& b);
     void stmt(const Stmt& s);
@@ -119,6 +148,14 @@ private:
     std::set<std::string> helpers_;
     std::string helpersText_;
     int anonymous_ = 0;
+
+    std::set<const Module*> effectful_;              // modules whose calls have an effect
+    std::set<const Module*> failing_;                // modules whose calls can stop on an error
+    std::map<const Expr*, std::string> hoisted_;     // operands computed beforehand
+    std::vector<std::string> pre_;                   // the statements that compute them
+    int temps_ = 0;
+    std::string tempDecls_;                          // the module's temporaries
+    bool quiet_ = false;                             // inside a real computation checked at its root
 };
 
 // ---- comments ------------------------------------------------------------------------------
@@ -244,6 +281,30 @@ void CWriter::emitType(const Type* t, const std::string& wanted) {
     typesText_ += body + " " + name + ";\n\n";
 }
 
+std::string CWriter::closer(const Type* t) {
+    if (t->kind == TypeKind::File) return "q_fermer_au_retour";
+    std::string tn = typeName(t);
+    std::string name = "q_fermer_" + tn;
+    if (helpers_.count(name)) return name;
+    helpers_.insert(name);
+    std::string body = "static void " + name + "(" + tn + " *v) {\n";
+    if (t->kind == TypeKind::Record) {
+        for (const auto& f : t->fields)
+            if (q::containsFile(f.type)) body += "    " + closer(f.type) + "(&v->" + names_.field(f.name) + ");\n";
+    } else {
+        std::string at = "v->e", loops;
+        for (size_t k = 0; k < t->dims.size(); ++k) {
+            std::string i = "i" + std::to_string(k);
+            loops += "for (entier " + i + " = 0; " + i + " < " + std::to_string(t->dims[k].size()) + "; " + i + "++) ";
+            at += "[" + i + "]";
+        }
+        body += "    " + loops + "\n        " + closer(t->elem) + "(&" + at + ");\n";
+    }
+    body += "}\n\n";
+    helpersText_ += body;
+    return name;
+}
+
 std::string CWriter::zero(const Type* t) const {
     switch (t->kind) {
     case TypeKind::Int: return "0";
@@ -297,6 +358,247 @@ std::string CWriter::source(const Expr& e) const {
     return writtenText(c_.source, e);
 }
 
+// ---- order of evaluation -------------------------------------------------------------------
+
+namespace {
+
+bool isLiteral(const Expr& e) {
+    switch (e.kind) {
+    case ExprKind::Int:
+    case ExprKind::Real:
+    case ExprKind::Str:
+    case ExprKind::Char:
+    case ExprKind::Bool: return true;
+    default: return false;
+    }
+}
+
+// The variable a place belongs to.
+const Expr& rootOf(const Expr& e) {
+    const Expr* x = &e;
+    while ((x->kind == ExprKind::Index || x->kind == ExprKind::Field) && !x->args.empty()) x = x->args[0].get();
+    return *x;
+}
+
+bool outside(const Expr& target) {
+    const Expr& r = rootOf(target);
+    return r.kind == ExprKind::Name && (r.loc.store == q::Store::Global || r.loc.store == q::Store::Ref);
+}
+
+}  // namespace
+
+bool hasCall(const Expr& e) {
+    if (e.kind == ExprKind::Call) return true;
+    for (const auto& a : e.args)
+        if (hasCall(*a)) return true;
+    return false;
+}
+
+bool nonZeroLiteral(const Expr& e) {
+    return (e.kind == ExprKind::Int && e.ival != 0) || (e.kind == ExprKind::Real && e.rval != 0);
+}
+
+bool CWriter::fails(const Expr& e, const std::set<std::string>* same) const {
+    switch (e.kind) {
+    case ExprKind::Call:
+        if (failing_.count(e.callee)) return true;
+        break;
+    case ExprKind::Index:
+        if (same && same->count(source(e))) return false;
+        for (size_t k = 1; k < e.args.size(); ++k) {
+            const Expr& ix = *e.args[k];
+            const auto& d = e.args[0]->type->dims;
+            if (k - 1 < d.size() && !(ix.kind == ExprKind::Int && ix.ival >= d[k - 1].lo && ix.ival <= d[k - 1].hi)) return true;
+        }
+        break;
+    case ExprKind::Binary:
+        if ((e.op == TokenKind::Div || e.op == TokenKind::Mod || e.op == TokenKind::Slash) && !nonZeroLiteral(*e.args[1])) return true;
+        break;
+    case ExprKind::Builtin:
+        switch (e.builtin) {
+        case q::Builtin::Souschaine:
+        case q::Builtin::Racine:
+        case q::Builtin::Ent:
+        case q::Builtin::Fdf: return true;
+        case q::Builtin::Alea:
+            if (!e.args.empty() && !nonZeroLiteral(*e.args[0])) return true;
+            break;
+        default: break;
+        }
+        break;
+    default: break;
+    }
+    for (const auto& a : e.args)
+        if (fails(*a, same)) return true;
+    return false;
+}
+
+bool CWriter::checkedIndex(const Expr& place) const {
+    for (const Expr* x = &place; x->kind == ExprKind::Index || x->kind == ExprKind::Field; x = x->args[0].get()) {
+        if (x->kind != ExprKind::Index) continue;
+        const auto& d = x->args[0]->type->dims;
+        for (size_t k = 1; k < x->args.size() && k - 1 < d.size(); ++k) {
+            const Expr& ix = *x->args[k];
+            if (ix.kind == ExprKind::Name) continue;
+            if (ix.kind == ExprKind::Int && ix.ival >= d[k - 1].lo && ix.ival <= d[k - 1].hi) continue;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CWriter::effect(const Expr& e) const {
+    if (e.kind == ExprKind::Call && effectful_.count(e.callee)) return true;
+    if (e.kind == ExprKind::Builtin && e.builtin == q::Builtin::Alea) return true;
+    for (const auto& a : e.args)
+        if (effect(*a)) return true;
+    return false;
+}
+
+// A module has an effect when it reads, writes, opens or closes, draws a number, changes a
+// variable of the algorithm or of its caller (a VAR parameter), or calls a module that does.
+void CWriter::findEffects() {
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (const auto& m : p_.modules) {
+            if (effectful_.count(m.get())) continue;
+            bool has = false;
+            std::function<void(const q::Block&)> walk = [&](const q::Block& b) {
+                for (const auto& st : b) {
+                    const Stmt& x = *st;
+                    switch (x.kind) {
+                    case StmtKind::Read:
+                    case StmtKind::Write:
+                    case StmtKind::Open:
+                    case StmtKind::Close: has = true; break;
+                    case StmtKind::Assign:
+                    case StmtKind::For:
+                        if (outside(*x.target)) has = true;
+                        break;
+                    default: break;
+                    }
+                    for (const Expr* e : {x.target.get(), x.expr.get(), x.limit.get(), x.step.get()})
+                        if (e && effect(*e)) has = true;
+                    for (const auto& item : x.items)
+                        if (effect(*item)) has = true;
+                    walk(x.body);
+                    walk(x.elseBody);
+                    for (const auto& br : x.branches) walk(br.body);
+                }
+            };
+            walk(m->body);
+            if (has) {
+                effectful_.insert(m.get());
+                changed = true;
+            }
+        }
+    }
+    // The errors a module can stop on (its overflows and calvex's limits aside): those of its
+    // expressions, a POUR with a PAS computed, a function that can end without RETOURNER.
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (const auto& m : p_.modules) {
+            if (failing_.count(m.get())) continue;
+            bool has = m->isFunction && (m->body.empty() || m->body.back()->kind != StmtKind::Return);
+            std::function<void(const q::Block&)> walk = [&](const q::Block& b) {
+                for (const auto& st : b) {
+                    const Stmt& x = *st;
+                    if (x.kind == StmtKind::Read || x.kind == StmtKind::Open || x.kind == StmtKind::Close ||
+                        (x.kind == StmtKind::Write && x.target) || (x.kind == StmtKind::For && x.step && !nonZeroLiteral(*x.step)))
+                        has = true;
+                    if (x.kind == StmtKind::Assign && x.target->type->kind == TypeKind::Char && x.expr->type->kind == TypeKind::Str)
+                        has = true;
+                    for (const Expr* e : {x.target.get(), x.expr.get(), x.limit.get(), x.step.get()})
+                        if (e && fails(*e)) has = true;
+                    for (const auto& item : x.items)
+                        if (fails(*item)) has = true;
+                    walk(x.body);
+                    walk(x.elseBody);
+                    for (const auto& br : x.branches) walk(br.body);
+                }
+            };
+            walk(m->body);
+            if (has) {
+                failing_.insert(m.get());
+                changed = true;
+            }
+        }
+    }
+}
+
+std::string CWriter::temporary(const std::string& type, const std::string& init) {
+    std::string t = "q_t" + std::to_string(++temps_);
+    tempDecls_ += "    " + type + " " + t + " = " + init + ";\n";
+    return t;
+}
+
+void CWriter::flushBefore() {
+    std::vector<std::string> lines = std::move(pre_);
+    pre_.clear();
+    for (const auto& l : lines) line(l);
+}
+
+void CWriter::indices(const Expr& e, std::vector<Operand>& out) const {
+    if (e.kind == ExprKind::Index) {
+        indices(*e.args[0], out);
+        for (size_t k = 1; k < e.args.size(); ++k) out.push_back({e.args[k].get(), false});
+    } else if (e.kind == ExprKind::Field) {
+        indices(*e.args[0], out);
+    }
+}
+
+// Operands that must be computed in their order: each one whose effect a later one could see, or
+// that could see a later one's, goes into a temporary first (the last one never needs to).
+void CWriter::order(const std::vector<Operand>& ops) {
+    if (ops.size() < 2) return;
+    std::vector<bool> eff(ops.size()), varies(ops.size());
+    for (size_t i = 0; i < ops.size(); ++i) {
+        eff[i] = effect(*ops[i].e);
+        varies[i] = !isLiteral(*ops[i].e);
+    }
+    for (size_t i = 0; i + 1 < ops.size(); ++i) {
+        if (!varies[i] || hoisted_.count(ops[i].e)) continue;
+        bool conflict = false;
+        for (size_t j = i + 1; j < ops.size() && !conflict; ++j)
+            conflict = (eff[i] && varies[j]) || (eff[j] && varies[i]) ||
+                       ((hasCall(*ops[i].e) || hasCall(*ops[j].e)) && fails(*ops[i].e) && fails(*ops[j].e));
+        if (conflict) hoist(ops[i]);
+    }
+}
+
+void CWriter::hoist(const Operand& op) {
+    const Expr& e = *op.e;
+    if (op.address) {
+        std::string a = address(e);
+        std::string t = temporary(typeName(e.type) + " *", "NULL");
+        before(t + " = " + a + ";");
+        hoisted_[&e] = "(*" + t + ")";
+    } else {
+        std::string v = expr(e).text;
+        std::string t = temporary(typeName(e.type), zero(e.type));
+        before(t + " = " + v + ";");
+        hoisted_[&e] = t;
+    }
+}
+
+// Reals: calvex stops on a sum, a difference, a product or a quotient that is not finite. A
+// computation of variables and literals by +, - and * is checked once, on its result: a value
+// that overflows on the way stays infinite (or becomes NaN) up to it.
+bool CWriter::quietReal(const Expr& e) const {
+    switch (e.kind) {
+    case ExprKind::Int:
+    case ExprKind::Real: return true;
+    case ExprKind::Name: return true;
+    case ExprKind::Field: return quietReal(*e.args[0]);
+    case ExprKind::Unary: return e.type->kind == TypeKind::Real && quietReal(*e.args[0]);
+    case ExprKind::Binary:
+        return e.type->kind == TypeKind::Real &&
+               (e.op == TokenKind::Plus || e.op == TokenKind::Minus || e.op == TokenKind::Star) && quietReal(*e.args[0]) &&
+               quietReal(*e.args[1]);
+    default: return false;
+    }
+}
+
 CExpr CWriter::literal(const Expr& e) {
     // A constant keeps its name.
     if (!e.name.empty()) {
@@ -333,6 +635,7 @@ std::string CWriter::as(const Expr& e, const Type* to) {
 }
 
 CExpr CWriter::place(const Expr& e, bool target) {
+    if (auto it = hoisted_.find(&e); it != hoisted_.end()) return {it->second};
     switch (e.kind) {
     case ExprKind::Name:
         if (!target && e.loc.store == q::Store::Local) readLocals_.insert(e.loc.slot);
@@ -348,6 +651,9 @@ CExpr CWriter::place(const Expr& e, bool target) {
         break;
     case ExprKind::Index: {
         const Expr& base = *e.args[0];
+        std::vector<Operand> ixs;
+        indices(e, ixs);
+        order(ixs);
         CExpr b = place(base, target);
         const Type* t = base.type;
         std::string s = b.text.rfind("(*", 0) == 0 && b.text.back() == ')' && b.text.find_first_of("[.", 2) == std::string::npos
@@ -417,6 +723,10 @@ std::string CWriter::pathName(const Expr& e) {
 
 CExpr CWriter::call(const Expr& e) {
     const Module& m = *e.callee;
+    std::vector<Operand> ops;
+    for (size_t i = 0; i < m.params.size() && i < e.args.size(); ++i)
+        ops.push_back({e.args[i].get(), m.params[i].byRef || m.params[i].type->kind == TypeKind::File});
+    order(ops);
     std::string r = names_.global(m.upper) + "(";
     for (size_t i = 0; i < m.params.size() && i < e.args.size(); ++i) {
         const q::Param& prm = m.params[i];
@@ -429,6 +739,9 @@ CExpr CWriter::call(const Expr& e) {
 
 CExpr CWriter::builtin(const Expr& e) {
     std::string l = std::to_string(line_);
+    std::vector<Operand> ops;
+    for (const auto& a : e.args) ops.push_back({a.get(), a->type->kind == TypeKind::File});
+    order(ops);
     auto arg = [&](size_t i) { return expr(*e.args.at(i)).text; };
     switch (e.builtin) {
     case q::Builtin::Longueur: return {"longueur(" + text(*e.args[0]) + ")"};
@@ -463,16 +776,31 @@ CExpr CWriter::binary(const Expr& e) {
         if (a.kind == ExprKind::Unary && a.op == TokenKind::Non) x.prec = 0;   // (!a) == b, as gcc wants it
         return {paren(x, prec + 1) + " " + op + " " + paren(y, prec + 1), prec};
     };
+    if (e.op == TokenKind::Et || e.op == TokenKind::Ou) {
+        bool et = e.op == TokenKind::Et;
+        CExpr x = expr(a);
+        // The right operand is computed only when the left one does not decide: what it needs
+        // beforehand goes under a test of the left one.
+        std::vector<std::string> outer = std::move(pre_);
+        pre_.clear();
+        CExpr y = expr(b);
+        std::vector<std::string> inner = std::move(pre_);
+        pre_ = std::move(outer);
+        if (inner.empty()) {
+            // && inside || in parentheses, as gcc wants them.
+            if (et) return {paren(x, 5) + " && " + paren(y, 6), 5};
+            return {paren(x, 6) + " || " + paren(y, 6), 4};
+        }
+        std::string t = temporary("booleen", "false");
+        before(t + " = " + x.text + ";");
+        before(std::string("if (") + (et ? t : "!" + t) + ") {");
+        for (const auto& l2 : inner) before("    " + l2);
+        before("    " + t + " = " + y.text + ";");
+        before("}");
+        return {t};
+    }
+    order({{&a, false}, {&b, false}});
     switch (e.op) {
-    case TokenKind::Et: {
-        CExpr x = expr(a), y = expr(b);
-        return {paren(x, 5) + " && " + paren(y, 6), 5};
-    }
-    case TokenKind::Ou: {
-        CExpr x = expr(a), y = expr(b);
-        // && inside || in parentheses, as gcc wants them.
-        return {paren(x, 6) + " || " + paren(y, 6), 4};
-    }
     case TokenKind::Eq: return cmp("==", 9);
     case TokenKind::Ne: return cmp("!=", 9);
     case TokenKind::Lt: return cmp("<", 10);
@@ -492,13 +820,21 @@ CExpr CWriter::binary(const Expr& e) {
     }
     // Reals.
     if (e.op == TokenKind::Slash) return {"q_quotient(" + expr(a).text + ", " + expr(b).text + ", " + l + ")"};
+    bool root = !quiet_;
+    bool quiet = quiet_ || quietReal(e);
+    bool saved = quiet_;
+    quiet_ = quiet;
     CExpr x = expr(a), y = expr(b);
+    quiet_ = saved;
     int prec = e.op == TokenKind::Star ? 13 : 12;
     const char* op = e.op == TokenKind::Plus ? " + " : e.op == TokenKind::Minus ? " - " : " * ";
-    return {paren(x, prec) + op + paren(y, prec + 1), prec};
+    CExpr r{paren(x, prec) + op + paren(y, prec + 1), prec};
+    if (!root && quiet) return r;
+    return {"q_fini(" + r.text + ", " + l + ")"};
 }
 
 CExpr CWriter::expr(const Expr& e) {
+    if (auto it = hoisted_.find(&e); it != hoisted_.end()) return {it->second};
     switch (e.kind) {
     case ExprKind::Int:
     case ExprKind::Real:
@@ -540,11 +876,17 @@ void CWriter::write(const Stmt& s) {
         for (const auto& item : s.items) {
             std::string h = fileHelper(false, elem);
             std::string v = as(*item, elem);
-            if (!elem->scalar()) v = "&" + (item->kind == ExprKind::Call ? "(" + typeName(elem) + "){0} = " + v : place(*item).text);
-            line(h + "(" + f + ", " + v + ", " + var + ", " + l + ");");
+            if (!elem->scalar())
+                v = "&" + (item->kind == ExprKind::Call && !hoisted_.count(item.get()) ? "(" + typeName(elem) + "){0} = " + v
+                                                                                     : place(*item).text);
+            emit(h + "(" + f + ", " + v + ", " + var + ", " + l + ");");
         }
         return;
     }
+    // Every value is computed before anything is written.
+    std::vector<Operand> ops;
+    for (const auto& item : s.items) ops.push_back({item.get(), false});
+    order(ops);
     std::string format, args;
     for (const auto& item : s.items) {
         const Expr& e = *item;
@@ -576,7 +918,7 @@ void CWriter::write(const Stmt& s) {
         line("/* ECRIRE sans rien a ecrire */");
         return;
     }
-    line("ecrire(" + stringLiteral(format) + args + ");");
+    emit("ecrire(" + stringLiteral(format) + args + ");");
 }
 
 void CWriter::read(const Stmt& s) {
@@ -587,12 +929,22 @@ void CWriter::read(const Stmt& s) {
     if (s.target) {
         std::string f = address(*s.target);
         std::string var = stringLiteral(source(*s.target));
-        for (const auto& item : s.items)
-            line(fileHelper(true, item->type) + "(" + f + ", " + address(*item) + ", " + var + ", " + l + ");");
+        for (const auto& item : s.items) {
+            std::string at = address(*item);
+            emit(fileHelper(true, item->type) + "(" + f + ", " + at + ", " + var + ", " + l + ");");
+        }
         return;
     }
-    for (const auto& item : s.items)
-        line("lire_" + suffix.at(item->type->kind) + "(" + address(*item) + ", " + pathName(*item) + ", " + l + ");");
+    for (const auto& item : s.items) {
+        // The place and the name in the messages both use the indices: computed once.
+        std::vector<Operand> ixs;
+        indices(*item, ixs);
+        for (const auto& op : ixs)
+            if (effect(*op.e) && !hoisted_.count(op.e)) hoist(op);
+        std::string at = address(*item);
+        std::string name = pathName(*item);
+        emit("lire_" + suffix.at(item->type->kind) + "(" + at + ", " + name + ", " + l + ");");
+    }
 }
 
 void CWriter::forLoop(const Stmt& s) {
@@ -601,12 +953,15 @@ void CWriter::forLoop(const Stmt& s) {
     std::string n = std::to_string(loops_);
     std::string v = "q_v" + n, fin = "q_fin" + n, pas = "q_pas" + n;
     std::string var = place(*s.target, true).text;
+    std::vector<Operand> bounds{{s.expr.get(), false}, {s.limit.get(), false}};
+    if (s.step) bounds.push_back({s.step.get(), false});
+    order(bounds);
     std::string from = expr(*s.expr).text, to = expr(*s.limit).text;
     std::string head;
     if (!s.step || s.step->kind == ExprKind::Int) {
         int64_t by = s.step ? s.step->ival : 1;
         if (by == 0) {
-            line("q_pas_nul(0, " + l + ");   /* PAS nul */");
+            emit("q_pas_nul(0, " + l + ");   /* PAS nul */");
             --loops_;
             return;
         }
@@ -618,9 +973,11 @@ void CWriter::forLoop(const Stmt& s) {
                "; q_pas_nul(" + pas + ", " + l + "), " + pas + " > 0 ? " + v + " <= " + fin + " : " + v + " >= " + fin +
                "; " + v + " += " + pas + ") {";
     }
-    line(head);
+    // Each pass is a step.
+    emit(head);
     commentsOn(s.line);
     ++indent_;
+    line("pas(" + l + ");");
     line(var + " = " + v + ";");
     --indent_;
     block(s.body);
@@ -639,7 +996,8 @@ void CWriter::caseStmt(const Stmt& s) {
             if (!literalLabel) simple = false;
         }
     if (simple) {
-        line("switch (" + expr(sel).text + ") {");
+        std::string selText = expr(sel).text;
+        emit("switch (" + selText + ") {");
         commentsOn(s.line);
         for (const auto& br : s.branches) {
             commentsBefore(br.line);
@@ -665,6 +1023,7 @@ void CWriter::caseStmt(const Stmt& s) {
     // Strings and reals: the selector once, then a test per branch.
     std::string selType = k == TypeKind::Char ? "chaine" : typeName(sel.type);
     std::string selText = k == TypeKind::Char ? text(sel) : expr(sel).text;
+    flushBefore();
     line("{");
     commentsOn(s.line);
     ++indent_;
@@ -696,18 +1055,36 @@ void CWriter::stmt(const Stmt& s) {
     commentsBefore(s.line);
     line_ = s.line;
     std::string l = std::to_string(s.line);
+    line("pas(" + l + ");");
     switch (s.kind) {
     case StmtKind::Assign: {
+        // The value first, then the place it goes to.
         const Type* t = s.target->type;
+        std::vector<Operand> ops{{s.expr.get(), false}};
+        indices(*s.target, ops);
+        order(ops);
+        if (!hoisted_.count(s.expr.get()) && checkedIndex(*s.target)) {
+            // Both the value and an index of the place can stop the run: the value's error comes first.
+            std::set<std::string> same;
+            for (const Expr* x = s.target.get(); x->kind == ExprKind::Index || x->kind == ExprKind::Field; x = x->args[0].get())
+                if (x->kind == ExprKind::Index) same.insert(source(*x));
+            if (fails(*s.expr, &same)) hoist({s.expr.get(), false});
+        }
         std::string value = as(*s.expr, t);
-        line(place(*s.target, true).text + " = " + value + ";");
+        std::string target = place(*s.target, true).text;
+        emit(target + " = " + value + ";");
         break;
     }
-    case StmtKind::Call: line(expr(*s.expr).text + ";"); break;
+    case StmtKind::Call: {
+        std::string call = expr(*s.expr).text;
+        emit(call + ";");
+        break;
+    }
     case StmtKind::Read: read(s); break;
     case StmtKind::Write: write(s); break;
     case StmtKind::If: {
-        line("if (" + expr(*s.expr).text + ") {");
+        std::string cond = expr(*s.expr).text;
+        emit("if (" + cond + ") {");
         commentsOn(s.line);
         block(s.body);
         if (s.hasElse) {
@@ -719,9 +1096,24 @@ void CWriter::stmt(const Stmt& s) {
     }
     case StmtKind::For: forLoop(s); break;
     case StmtKind::While: {
-        line("while (" + expr(*s.expr).text + ") {");
-        commentsOn(s.line);
+        // Each test after the first is a step of its own, counted at the end of the pass.
+        CExpr cond = expr(*s.expr);
+        if (pre_.empty()) {
+            line("while (" + cond.text + ") {");
+            commentsOn(s.line);
+        } else {
+            // What the test needs is computed before it, at each pass.
+            line("while (true) {");
+            commentsOn(s.line);
+            ++indent_;
+            flushBefore();
+            line("if (!" + paren(cond, 15) + ") break;");
+            --indent_;
+        }
         block(s.body);
+        ++indent_;
+        line("pas(" + l + ");");
+        --indent_;
         line("}");
         break;
     }
@@ -730,22 +1122,35 @@ void CWriter::stmt(const Stmt& s) {
         commentsOn(s.line);
         block(s.body);
         line_ = s.endLine;   // the condition is tested at JUSQUA
-        line("} while (!" + paren(expr(*s.expr), 15) + ");");
+        ++indent_;
+        line("pas(" + std::to_string(s.endLine) + ");");
+        CExpr cond = expr(*s.expr);
+        flushBefore();
+        --indent_;
+        line("} while (!" + paren(cond, 15) + ");");
         break;
     }
     case StmtKind::Case: caseStmt(s); break;
     case StmtKind::Return:
         if (!s.expr) line("return;");
-        else line("return " + as(*s.expr, module_ && module_->resultType ? module_->resultType : s.expr->type) + ";");
+        else {
+            std::string value = as(*s.expr, module_ && module_->resultType ? module_->resultType : s.expr->type);
+            emit("return " + value + ";");
+        }
         break;
     case StmtKind::Open: {
         const char* mode = s.mode == TokenKind::Lecture ? "LECTURE" : s.mode == TokenKind::Ecriture ? "ECRITURE" : "AJOUT";
-        line("ouvrir(" + address(*s.target) + ", " + text(*s.items[0]) + ", " + mode + ", " + l + ");");
+        order({{s.target.get(), true}, {s.items[0].get(), false}});
+        std::string f = address(*s.target);
+        std::string name = text(*s.items[0]);
+        emit("ouvrir(" + f + ", " + name + ", " + mode + ", " + l + ");");
         break;
     }
-    case StmtKind::Close:
-        line("fermer(" + address(*s.target) + ", " + stringLiteral(source(*s.target)) + ", " + l + ");");
+    case StmtKind::Close: {
+        std::string f = address(*s.target);
+        emit("fermer(" + f + ", " + stringLiteral(source(*s.target)) + ", " + l + ");");
         break;
+    }
     }
     commentsOn(s.line);
 }
@@ -794,7 +1199,10 @@ void CWriter::declarations(const std::vector<q::Decl>& decls, bool global) {
                 }
                 if (i == 0) names = typeOf(d.type.get(), t) + " ";
                 else names += ", ";
-                names += name + " = " + zero(t);
+                names += name;
+                // A module's own files are closed when it returns.
+                if (!global && q::containsFile(t)) names += " __attribute__((cleanup(" + closer(t) + ")))";
+                names += " = " + zero(t);
             }
             line(names + ";");
             commentsOn(d.pos[0].first);
@@ -864,6 +1272,9 @@ void CWriter::module(const Module& m) {
     localTypes_.clear();
     readLocals_.clear();
     readRefs_.clear();
+    hoisted_.clear();
+    temps_ = 0;
+    tempDecls_.clear();
     size_t values = 0;
     for (const auto& prm : m.params)
         if (!prm.byRef) ++values;
@@ -887,6 +1298,8 @@ void CWriter::module(const Module& m) {
     commentsOn(m.line);
     into_ = &decls;
     ++indent_;
+    // At most so many calls under way, as in calvex.
+    line("APPEL;");
     declarations(m.decls, false);
     --indent_;
     into_ = &body;
@@ -908,7 +1321,7 @@ void CWriter::module(const Module& m) {
     for (size_t slot = values; slot < locals_.size(); ++slot)
         if (!readLocals_.count(static_cast<int>(slot))) unread += "    (void)" + locals_[slot] + ";\n";
     into_ = section;
-    *into_ += head + decls + unread + body;
+    *into_ += head + decls + tempDecls_ + unread + body;
     line("}");
     commentsOn(m.endLine);
     blank();
@@ -920,11 +1333,12 @@ std::string CWriter::run() {
     into_ = &header;
     commentsBefore(p_.line);
     line("/* Algorithme " + p_.name + " */");
-    line("/* Traduit en C par traduq : gcc -std=c11 -Wall -x c FICHIER -lm. Comme calvex, sauf que le");
-    line("   programme ne compte pas les pas, ne limite pas la profondeur des appels, ne controle pas");
-    line("   le depassement des reels, et que C peut calculer de droite a gauche deux operandes qui");
-    line("   ecrivent ou s'arretent sur une erreur. */");
+    line("/* Traduit en C par traduq : gcc -std=c11 -Wall -x c FICHIER -lm. Il fait ce que fait calvex,");
+    line("   avec ses messages a ses lignes et ses limites (pas, appels imbriques), sauf la limite de la");
+    line("   memoire des appels ; de deux operandes qui peuvent chacun s'arreter sur une erreur, C peut");
+    line("   calculer d'abord celui de droite. */");
     commentsOn(p_.line);
+    findEffects();
     // Global declarations, each kind in its section.
     into_ = &consts_;
     declarations(p_.decls, true);
@@ -940,7 +1354,14 @@ std::string CWriter::run() {
     locals_.clear();
     refs_.clear();
     localIsPointer_.clear();
+    hoisted_.clear();
+    temps_ = 0;
+    tempDecls_.clear();
+    std::string mainBody;
+    into_ = &mainBody;
     block(p_.body);
+    into_ = &code;
+    code += tempDecls_ + mainBody;
     commentsBefore(p_.endLine);
     ++indent_;
     line("q_fin();");
