@@ -19,6 +19,9 @@
    peut pas avoir : C l'en avertirait, ce n'est pas une faute de la traduction. */
 #pragma GCC diagnostic ignored "-Wtautological-compare"
 #pragma GCC diagnostic ignored "-Wtype-limits"
+/* Une recursion sans fin s'arrete comme sous calvex, sur la limite des appels imbriques. */
+#pragma GCC diagnostic ignored "-Wpragmas"
+#pragma GCC diagnostic ignored "-Winfinite-recursion"
 
 typedef int64_t entier;
 typedef double reel;

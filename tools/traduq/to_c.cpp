@@ -95,6 +95,10 @@ private:
     // can...); the places in `same` are left out.
     bool fails(const Expr& e, const std::set<std::string>* same = nullptr) const;
     bool checkedIndex(const Expr& place) const;   // an index of the place is an expression, or out of its bounds
+    // The variables (store, slot) that the calls in e can change, and those e reads.
+    using Root = std::pair<int, int>;
+    void changedBy(const Expr& e, std::set<Root>& out) const;
+    bool conflict(const Expr& a, const Expr& b) const;
     void findEffects();
     void order(const std::vector<Operand>& ops);
     void hoist(const Operand& op);
@@ -151,6 +155,7 @@ private:
 
     std::set<const Module*> effectful_;              // modules whose calls have an effect
     std::set<const Module*> failing_;                // modules whose calls can stop on an error
+    std::map<const Module*, std::set<int>> changes_;  // the global variables a module's calls can change
     std::map<const Expr*, std::string> hoisted_;     // operands computed beforehand
     std::vector<std::string> pre_;                   // the statements that compute them
     int temps_ = 0;
@@ -447,6 +452,57 @@ bool CWriter::checkedIndex(const Expr& place) const {
     return false;
 }
 
+void readsOf(const Expr& e, std::set<std::pair<int, int>>& out) {
+    if (e.kind == ExprKind::Name) out.insert({static_cast<int>(e.loc.store), e.loc.slot});
+    for (const auto& a : e.args) readsOf(*a, out);
+}
+
+// An arithmetic operation: it can overflow.
+bool computes(const Expr& e) {
+    if (e.kind == ExprKind::Binary && e.op != TokenKind::Et && e.op != TokenKind::Ou && e.type->kind != TypeKind::Bool) return true;
+    if (e.kind == ExprKind::Unary && e.op != TokenKind::Non) return true;
+    if (e.kind == ExprKind::Builtin && e.builtin == q::Builtin::Abs) return true;
+    for (const auto& a : e.args)
+        if (computes(*a)) return true;
+    return false;
+}
+
+void CWriter::changedBy(const Expr& e, std::set<Root>& out) const {
+    if (e.kind == ExprKind::Call) {
+        if (auto it = changes_.find(e.callee); it != changes_.end())
+            for (int g : it->second) out.insert({static_cast<int>(q::Store::Global), g});
+        for (size_t i = 0; i < e.callee->params.size() && i < e.args.size(); ++i) {
+            const Expr& r = rootOf(*e.args[i]);
+            if ((e.callee->params[i].byRef || e.args[i]->type->kind == TypeKind::File) && r.kind == ExprKind::Name)
+                out.insert({static_cast<int>(r.loc.store), r.loc.slot});
+        }
+    }
+    for (const auto& a : e.args) changedBy(*a, out);
+}
+
+// b's place in the order matters to a's effect: b has one too, can stop the run, or reads what a
+// can change (a VAR parameter may be any variable of the algorithm).
+bool CWriter::conflict(const Expr& a, const Expr& b) const {
+    if (!effect(a) || isLiteral(b)) return false;
+    if (effect(b) || fails(b) || computes(b)) return true;
+    std::set<Root> changed, read;
+    changedBy(a, changed);
+    readsOf(b, read);
+    const int global = static_cast<int>(q::Store::Global), ref = static_cast<int>(q::Store::Ref);
+    auto aliases = [&](const std::set<Root>& x) {
+        for (const auto& r : x)
+            if (r.first == global || r.first == ref) return true;
+        return false;
+    };
+    bool changedRef = false, readRef = false;
+    for (const auto& r : changed) changedRef = changedRef || r.first == ref;
+    for (const auto& r : read) {
+        readRef = readRef || r.first == ref;
+        if (changed.count(r)) return true;
+    }
+    return (changedRef && aliases(read)) || (readRef && aliases(changed));
+}
+
 bool CWriter::effect(const Expr& e) const {
     if (e.kind == ExprKind::Call && effectful_.count(e.callee)) return true;
     if (e.kind == ExprKind::Builtin && e.builtin == q::Builtin::Alea) return true;
@@ -458,6 +514,52 @@ bool CWriter::effect(const Expr& e) const {
 // A module has an effect when it reads, writes, opens or closes, draws a number, changes a
 // variable of the algorithm or of its caller (a VAR parameter), or calls a module that does.
 void CWriter::findEffects() {
+    // The global variables each module changes, itself or by the modules it calls.
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (const auto& m : p_.modules) {
+            std::set<int>& mine = changes_[m.get()];
+            size_t before = mine.size();
+            std::function<void(const Expr&)> calls = [&](const Expr& e) {
+                if (e.kind == ExprKind::Call) {
+                    if (e.callee != m.get())
+                        for (int g : changes_[e.callee]) mine.insert(g);
+                    for (size_t i = 0; i < e.callee->params.size() && i < e.args.size(); ++i) {
+                        const Expr& r = rootOf(*e.args[i]);
+                        if (e.callee->params[i].byRef && r.kind == ExprKind::Name && r.loc.store == q::Store::Global) mine.insert(r.loc.slot);
+                    }
+                }
+                for (const auto& a : e.args) calls(*a);
+            };
+            std::function<void(const q::Block&)> walk = [&](const q::Block& b) {
+                for (const auto& st : b) {
+                    const Stmt& x = *st;
+                    if (x.kind == StmtKind::Assign || x.kind == StmtKind::For) {
+                        const Expr& r = rootOf(*x.target);
+                        if (r.kind == ExprKind::Name && r.loc.store == q::Store::Global) mine.insert(r.loc.slot);
+                    }
+                    if (x.kind == StmtKind::Read && !x.target)
+                        for (const auto& item : x.items) {
+                            const Expr& r = rootOf(*item);
+                            if (r.kind == ExprKind::Name && r.loc.store == q::Store::Global) mine.insert(r.loc.slot);
+                        }
+                    if (x.kind == StmtKind::Read && x.target)
+                        for (const auto& item : x.items) {
+                            const Expr& r = rootOf(*item);
+                            if (r.kind == ExprKind::Name && r.loc.store == q::Store::Global) mine.insert(r.loc.slot);
+                        }
+                    for (const Expr* e : {x.target.get(), x.expr.get(), x.limit.get(), x.step.get()})
+                        if (e) calls(*e);
+                    for (const auto& item : x.items) calls(*item);
+                    walk(x.body);
+                    walk(x.elseBody);
+                    for (const auto& br : x.branches) walk(br.body);
+                }
+            };
+            walk(m->body);
+            if (mine.size() != before) changed = true;
+        }
+    }
     for (bool changed = true; changed;) {
         changed = false;
         for (const auto& m : p_.modules) {
@@ -560,7 +662,7 @@ void CWriter::order(const std::vector<Operand>& ops) {
         if (!varies[i] || hoisted_.count(ops[i].e)) continue;
         bool conflict = false;
         for (size_t j = i + 1; j < ops.size() && !conflict; ++j)
-            conflict = (eff[i] && varies[j]) || (eff[j] && varies[i]) ||
+            conflict = (eff[i] && this->conflict(*ops[i].e, *ops[j].e)) || (eff[j] && this->conflict(*ops[j].e, *ops[i].e)) ||
                        ((hasCall(*ops[i].e) || hasCall(*ops[j].e)) && fails(*ops[i].e) && fails(*ops[j].e));
         if (conflict) hoist(ops[i]);
     }
