@@ -14,7 +14,7 @@ namespace {
 
 struct Case {
     const char* what;
-    const char* decls;
+    std::string decls;
     const char* body;
     std::vector<std::string> input;
     std::vector<std::string> lines;   // found in the translation, in this order
@@ -34,7 +34,7 @@ void runCases(const std::vector<Case>& cases) {
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string src = std::string("ALGORITHME Essai ;\n") + c.decls + "\nDEBUT\n" + c.body + "\nFIN.\n";
+        std::string src = "ALGORITHME Essai ;\n" + c.decls + "\nDEBUT\n" + c.body + "\nFIN.\n";
         std::string dir = root.path() + "/q" + std::to_string(++n), cdir = dir + "c";
         ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
         ASSERT_EQ(mkdir(cdir.c_str(), 0755), 0);
@@ -71,7 +71,7 @@ void runCases(const std::vector<Case>& cases) {
 // A function that writes its argument and gives it back, one that changes a global, one that
 // changes its VAR parameter, one that stops on an index.
 constexpr const char* kModules =
-    "VAR x, i, z : ENTIER ; t : TABLEAU [1..3] DE ENTIER ; s : CHAINE ;\n"
+    "VAR x, i, z : ENTIER ; t : TABLEAU [1..3] DE ENTIER ; s : CHAINE ; fg : FICHIER DE ENTIER ;\n"
     "FONCTION F (a : ENTIER) : ENTIER ;\nDEBUT\n  ECRIRE (a, ' ') ;\n  RETOURNER a ;\nFIN ;\n"
     "FONCTION G : ENTIER ;\nDEBUT\n  x := x + 10 ;\n  RETOURNER 1 ;\nFIN ;\n"
     "FONCTION H (VAR a : ENTIER) : ENTIER ;\nDEBUT\n  a := a * 2 ;\n  RETOURNER a ;\nFIN ;\n"
@@ -99,6 +99,10 @@ TEST(TraduqCOrder, OperandsAndArgumentsFromLeftToRight) {
         {"a call that stops before an index that would", kModules, "i := 7 ;\nt[i + 1] := K (i) ;", {}, {}},
         {"an index after the value of the same place", kModules, "i := 9 ;\nt[i] := t[i] + 1 ;", {}, {"t.e[q_indice(i, 1, 3, "}},
         {"a call that changes the index", kModules, "x := 1 ;\nt[x] := G ;\nECRIRELN (t[1], ' ', x) ;", {}, {}},
+        {"a file not open, before a value that writes", kModules,
+         "ECRIRE (fg, F (1)) ;", {}, {"q_en_ecriture(&fg, \"fg\", "}},
+        {"a file not open, before an index that stops", kModules,
+         "LIRE (fg, t[K (5)]) ;", {}, {"q_en_lecture(&fg, \"fg\", "}},
         {"plain expressions stay as written", kModules, "i := 2 ;\nx := i * F (i) + i ;\nECRIRELN (x) ;", {},
          {"x = q_plus(q_fois(i, F(i), 28), i, 28);"}},
     });
@@ -152,6 +156,12 @@ TEST(TraduqCOrder, TheStepBudgetAndTheDepthOfCalls) {
          "REPETER\n  POUR i := 1 A 1000 FAIRE\n    n := n + 1 ;\n  FPOUR ;\nJUSQUA n < 0 ;", {}, {}},
         {"a recursion too deep", decls, "ECRIRELN (Profond (1)) ;", {}, {"    APPEL;"}},
         {"a recursion as deep as allowed", decls, "ECRIRELN (Juste (4999)) ;\nECRIRELN (Juste (5000)) ;", {}, {}},
+        {"deep calls with large locals", "VAR n : ENTIER ;\nFONCTION Gros (n : ENTIER) : ENTIER ;\nVAR t : TABLEAU [1..1000] DE ENTIER ;\n"
+         "DEBUT\n  t[1] := n ;\n  SI n = 0 ALORS RETOURNER 0 ; FSI ;\n  RETOURNER Gros (n - 1) + t[1] ;\nFIN ;",
+         "ECRIRELN (Gros (4990)) ;\nECRIRELN (Gros (6000)) ;", {}, {"    APPEL;", "    q_pile("}},
+        {"the values of the calls under way", "VAR n : ENTIER ;\nFONCTION Tres (n : ENTIER) : ENTIER ;\nVAR t : TABLEAU [1..3000] DE REEL ;\n"
+         "DEBUT\n  t[3000] := n ;\n  SI n = 0 ALORS RETOURNER 0 ; FSI ;\n  RETOURNER Tres (n - 1) + 1 ;\nFIN ;",
+         "ECRIRELN (Tres (2000)) ;\nECRIRELN (Tres (4000)) ;", {}, {"    APPEL_GRAND(300", "    q_pile("}},
     });
     // The sample that never ends: the translation says so at the same line.
     qt::TempDir dir;

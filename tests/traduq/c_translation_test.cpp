@@ -174,6 +174,7 @@ TEST(TraduqCRuns, EachRunTimeErrorWithCalvexsMessageAtCalvexsLine) {
         {"VAR i : ENTIER ;", "LIRE (i) ;\nLIRE (i) ;", {"12x"}},
         {"VAR r : REEL ; b : BOOLEEN ;", "LIRE (r) ;\nLIRE (b) ;\nECRIRE (r, b) ;", {"3,5 peut-\xC3\xAAtre"}},
         {"VAR c : CARACTERE ; s : CHAINE ;", "s := 'xy' ;\nc := s ;", {}},
+        {"VAR c, d : CARACTERE ; s : CHAINE ;", "s := 'Zo\xC3\xA9' + c + 'x' ;\nd := s ;", {}},   // a NUL byte in the message
         {"VAR i, n : ENTIER ;", "n := 0 ;\nPOUR i := 1 A 3 PAS n FAIRE FPOUR ;", {}},
         {"VAR f : FICHIER DE ENTIER ; i : ENTIER ;", "OUVRIR (f, 'absent.dat', LECTURE) ;", {}},
         {"VAR f : FICHIER DE ENTIER ; i : ENTIER ;", "ECRIRE (FDF (f)) ;", {}},

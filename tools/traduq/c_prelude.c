@@ -12,6 +12,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -22,6 +23,8 @@
 /* Une recursion sans fin s'arrete comme sous calvex, sur la limite des appels imbriques. */
 #pragma GCC diagnostic ignored "-Wpragmas"
 #pragma GCC diagnostic ignored "-Winfinite-recursion"
+/* Des tailles que gcc croit possibles en suivant les valeurs d'une chaine, et qui ne le sont pas. */
+#pragma GCC diagnostic ignored "-Wstringop-overread"
 
 typedef int64_t entier;
 typedef double reel;
@@ -148,7 +151,7 @@ static inline const char *q_reel(reel r) {
 }
 
 static inline char *q_copie(const char *s, size_t n) {
-    char *c = malloc(n + 1);
+    char *c = n < PTRDIFF_MAX ? malloc(n + 1) : NULL;
     if (!c) { fputs("m\303\251moire insuffisante\n", stderr); exit(3); }
     memcpy(c, s, n);
     c[n] = 0;
@@ -156,7 +159,7 @@ static inline char *q_copie(const char *s, size_t n) {
 }
 static inline chaine q_nouvelle(const char *s, size_t n) { return (chaine){n, q_copie(s, n)}; }
 static inline chaine q_ch(const char *s) { return (chaine){strlen(s), s}; }
-static inline const char *q_s(chaine s) { return s.car ? s.car : ""; }
+static inline const char *q_s(chaine s) { return s.lon ? s.car : ""; }
 
 static inline chaine q_car_en_chaine(caractere c) {
     static char tous[256][2];
@@ -249,6 +252,34 @@ static inline void q_retour(int *ligne) {
     q_profondeur--;
 }
 #define APPEL int q_appel __attribute__((cleanup(q_retour), unused)) = q_entrer()
+/* APPEL_GRAND, quand un module a beaucoup de donnees locales : calvex limite aussi ce que
+   tiennent les appels en cours (8 000 000 de valeurs). */
+typedef struct { int ligne; entier valeurs; } q_appel_grand;
+static entier q_valeurs = 0;
+static inline q_appel_grand q_entrer_grand(entier valeurs, const char *module) {
+    q_valeurs += valeurs;
+    if (q_valeurs > 8000000)
+        q_erreur(q_ligne, q_texte("m\202moire insuffisante : trop de donn\202es dans les appels imbriqu\202s de %s", module));
+    return (q_appel_grand){q_entrer(), valeurs};
+}
+static inline void q_retour_grand(q_appel_grand *a) {
+    q_valeurs -= a->valeurs;
+    q_retour(&a->ligne);
+}
+#define APPEL_GRAND(valeurs, module) \
+    q_appel_grand q_appel __attribute__((cleanup(q_retour_grand), unused)) = q_entrer_grand(valeurs, module)
+/* Une pile assez grande pour autant d'appels imbriques que calvex en permet : le programme se
+   relance une fois avec elle (la pile d'un programme se fixe a son lancement). */
+static inline void q_pile(rlim_t octets) {
+    struct rlimit r;
+    if (getrlimit(RLIMIT_STACK, &r) != 0 || r.rlim_cur == RLIM_INFINITY || r.rlim_cur >= octets) return;
+    if (r.rlim_max != RLIM_INFINITY && r.rlim_max < octets) octets = r.rlim_max;
+    if (octets <= r.rlim_cur) return;
+    r.rlim_cur = octets;
+    if (setrlimit(RLIMIT_STACK, &r) != 0) return;
+    char *arguments[] = {"traduction", NULL};
+    execv("/proc/self/exe", arguments);
+}
 
 /* ---- les fonctions standard ---- */
 
@@ -289,8 +320,18 @@ static inline int comparer(chaine a, chaine b) {
     return c ? c : a.lon < b.lon ? -1 : a.lon > b.lon;
 }
 static inline caractere q_un_caractere(chaine s, int ligne) {
-    if (s.lon != 1)
-        q_erreur(ligne, q_texte("un CARACTERE ne peut pas recevoir la cha\214ne '%s' (%zu caract\212res)", q_s(s), s.lon));
+    if (s.lon != 1) {
+        /* La chaine entiere, un octet nul compris. */
+        const char *fin = q_texte("' (%zu caract\212res)", s.lon);
+        if (q_ligne_ouverte) q_afficher("\n", 1);
+        const char *tete = q_texte("*** Erreur d'ex\202cution (ligne %d) : un CARACTERE ne peut pas recevoir la cha\214ne '", ligne);
+        q_afficher(tete, strlen(tete));
+        q_afficher(q_s(s), s.lon);
+        q_afficher(fin, strlen(fin));
+        q_afficher("\n", 1);
+        fflush(stdout);
+        exit(3);
+    }
     return (caractere)s.car[0];
 }
 static inline entier valeur_absolue(entier v, int ligne) {
@@ -575,6 +616,13 @@ static inline chaine q_ligne_de(fichier *f, const char *variable, int ligne) {
     f->pos = fin;
     if (fin < f->taille) f->pos += f->texte[fin] == '\r' && fin + 1 < f->taille && f->texte[fin + 1] == '\n' ? 2 : 1;
     return q_nouvelle(f->texte + debut, fin - debut);
+}
+/* Le fichier d'un LIRE ou d'un ECRIRE est vu ouvert avant que rien ne soit calcule. */
+static inline void q_en_lecture(fichier *f, const char *variable, int ligne) {
+    if (f->mode != 1) q_erreur(ligne, q_texte("LIRE : le fichier %s n'est pas ouvert en LECTURE", variable));
+}
+static inline void q_en_ecriture(fichier *f, const char *variable, int ligne) {
+    if (f->mode != 2) q_erreur(ligne, q_texte("ECRIRE : le fichier %s n'est pas ouvert en ECRITURE ou en AJOUT", variable));
 }
 static inline const char *q_pour_fichier(fichier *f) { return q_texte("le fichier '%s'", f->nom); }
 static inline void flire_entier(fichier *f, entier *v, const char *var, int ligne) { *v = q_en_entier((char *)q_ligne_de(f, var, ligne).car, q_pour_fichier(f), ligne); }

@@ -5,6 +5,7 @@
 // French messages at the line of the algorithm.
 #include "traduq/to_c.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -161,6 +162,7 @@ private:
     int temps_ = 0;
     std::string tempDecls_;                          // the module's temporaries
     bool quiet_ = false;                             // inside a real computation checked at its root
+    bool countCells_ = false;                        // calvex counts the values of the calls under way
 };
 
 // ---- comments ------------------------------------------------------------------------------
@@ -975,6 +977,10 @@ void CWriter::write(const Stmt& s) {
         const Type* elem = s.target->type->elem;
         std::string f = address(*s.target);
         std::string var = stringLiteral(source(*s.target));
+        // The file is seen open before a value that could write or stop is computed.
+        bool first = false;
+        for (const auto& item : s.items) first = first || effect(*item) || fails(*item);
+        if (first) emit("q_en_ecriture(" + f + ", " + var + ", " + l + ");");
         for (const auto& item : s.items) {
             std::string h = fileHelper(false, elem);
             std::string v = as(*item, elem);
@@ -1031,6 +1037,9 @@ void CWriter::read(const Stmt& s) {
     if (s.target) {
         std::string f = address(*s.target);
         std::string var = stringLiteral(source(*s.target));
+        bool first = false;
+        for (const auto& item : s.items) first = first || effect(*item) || fails(*item);
+        if (first) emit("q_en_lecture(" + f + ", " + var + ", " + l + ");");
         for (const auto& item : s.items) {
             std::string at = address(*item);
             emit(fileHelper(true, item->type) + "(" + f + ", " + at + ", " + var + ", " + l + ");");
@@ -1401,7 +1410,8 @@ void CWriter::module(const Module& m) {
     into_ = &decls;
     ++indent_;
     // At most so many calls under way, as in calvex.
-    line("APPEL;");
+    if (countCells_) line("APPEL_GRAND(" + std::to_string(m.frameCells) + ", " + stringLiteral(m.name) + ");");
+    else line("APPEL;");
     declarations(m.decls, false);
     --indent_;
     into_ = &body;
@@ -1441,6 +1451,12 @@ std::string CWriter::run() {
     line("   calculer d'abord celui de droite. */");
     commentsOn(p_.line);
     findEffects();
+    // calvex counts the values held by the calls under way when the deepest chain of calls it
+    // allows could hold more than it takes; C needs a stack for them.
+    int64_t largest = 0;
+    for (const auto& m : p_.modules) largest = std::max(largest, m->frameCells);
+    countCells_ = largest * 5001 > 8'000'000;
+    int64_t stack = std::min<int64_t>(largest * 5001, 8'000'000) * 24 + 5001 * 256;
     // Global declarations, each kind in its section.
     into_ = &consts_;
     declarations(p_.decls, true);
@@ -1461,6 +1477,11 @@ std::string CWriter::run() {
     tempDecls_.clear();
     std::string mainBody;
     into_ = &mainBody;
+    if (stack > 6'000'000) {
+        ++indent_;
+        line("q_pile(" + std::to_string(stack) + ");   /* les appels imbriques tiennent beaucoup de donnees */");
+        --indent_;
+    }
     block(p_.body);
     into_ = &code;
     code += tempDecls_ + mainBody;
