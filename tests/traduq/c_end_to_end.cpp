@@ -4,8 +4,8 @@
 // their own; their output must be what calvex writes in "Resultats.Vlm" (compared in UTF-8 with
 // LF line ends, the run-time error line included) and their exit status 0, or 3 after an error.
 // ALEA draws the same numbers as calvex's with the seed CALVEX_ALEA. The programs that calvex
-// stops for its step budget or its depth of calls are stopped the same way, at the same step; those
-// it stops for the memory of the calls are left out (the translation has no such limit).
+// stops on its limits (the step budget, the depth of calls, the values they hold) stop the same
+// way, at the same step.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -66,7 +66,6 @@ std::optional<Case> expect(std::string name, std::string source, std::vector<std
         opt.maxSteps = q::RunOptions{}.maxSteps;
         r = q::run(c->program, c->source, opt, con, nullptr);
     }
-    if (!r.ok && r.error.find("moire insuffisante") != std::string::npos) return std::nullopt;
     std::string results = r.results;
     if (!r.ok) results += "*** Erreur d'exécution (ligne "_cp + std::to_string(r.errorLine) + ") : " + r.error + "\r\n";
     Case k;
