@@ -16,7 +16,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cctype>
 #include <filesystem>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -46,26 +48,28 @@ std::string screen(const std::string& results) {
     return r;
 }
 
-// What calvex makes of the program, or nothing when the case is left out.
+// What calvex makes of the program, or nothing when it does not compile.
 std::optional<Case> expect(std::string name, std::string source, std::vector<std::string> input) {
     auto c = q::compile(source);
     if (!c->diags.empty()) return std::nullopt;
-    qt::TempDir dir;
-    q::RunOptions opt;
-    opt.maxSteps = 20'000'000;
+    // A program that opens files runs in a directory of its own, the current one: one such run
+    // at a time.
+    std::string upper = source;
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    static std::mutex running;
+    std::unique_lock<std::mutex> lock(running, std::defer_lock);
+    std::unique_ptr<qt::TempDir> dir;
+    if (upper.find("OUVRIR") != std::string::npos) {
+        lock.lock();
+        dir = std::make_unique<qt::TempDir>();
+    }
+    q::RunOptions opt;   // calvex's own budgets, as the translation has them
     opt.seeded = true;   // the translations draw the same numbers with CALVEX_ALEA=42
     opt.seed = 42;
-    q::RunResult r;
-    {
-        qt::ScriptConsole con(input);
-        r = q::run(c->program, c->source, opt, con, nullptr);
-    }
-    if (!r.ok && r.error.find("trop de pas") != std::string::npos) {
-        // Stopped early to keep the test quick: the whole budget, as the translation has it.
-        qt::ScriptConsole con(input);
-        opt.maxSteps = q::RunOptions{}.maxSteps;
-        r = q::run(c->program, c->source, opt, con, nullptr);
-    }
+    qt::ScriptConsole con(input);
+    q::RunResult r = q::run(c->program, c->source, opt, con, nullptr);
+    dir.reset();
+    if (lock.owns_lock()) lock.unlock();
     std::string results = r.results;
     if (!r.ok) results += "*** Erreur d'exécution (ligne "_cp + std::to_string(r.errorLine) + ") : " + r.error + "\r\n";
     Case k;
@@ -80,35 +84,36 @@ std::optional<Case> expect(std::string name, std::string source, std::vector<std
 
 TEST(TraduqCEndToEnd, TranslationsRunAsCalvexRunsTheAlgorithm) {
     setenv("CALVEX_ALEA", "42", 1);
-    std::vector<Case> cases;
+    std::vector<Case> programs;
     for (const auto& e : std::filesystem::directory_iterator(ORACLE_DIR)) {
         if (e.path().extension() != ".case") continue;
         auto fx = qt::readFixture(qt::readFile(e.path().string()));
         ASSERT_TRUE(fx) << e.path();
-        if (auto k = expect(e.path().stem().string(), fx->first.source, fx->first.input)) cases.push_back(std::move(*k));
+        programs.push_back({e.path().stem().string(), fx->first.source, fx->first.input, {}, 0, {}});
     }
     for (uint64_t seed = 100001; seed <= 100300; ++seed) {
         qt::GeneratedCase g = qt::generateProgram(seed);
-        if (auto k = expect("seed_" + std::to_string(seed), g.source, g.input)) cases.push_back(std::move(*k));
+        programs.push_back({"seed_" + std::to_string(seed), g.source, g.input, {}, 0, {}});
     }
-    ASSERT_GT(cases.size(), 400u);
-#if defined(__SANITIZE_ADDRESS__)
-    // Under the sanitizers what is checked is the translator itself, which has translated every
-    // program above: a fifth of them are compiled and run, so that the test stays quick.
-    for (size_t i = 0, kept = 0; i < cases.size(); ++i)
-        if (i % 5 == 0) {
-            if (i != kept) cases[kept] = std::move(cases[i]);
-            ++kept;
-        }
-    cases.resize((cases.size() + 4) / 5);
-#endif
 
+    // Each worker runs calvex on a program, then compiles and runs its translation.
     qt::TempDir root;
-    std::atomic<size_t> next{0};
-    std::vector<std::string> failures(cases.size());
+    std::atomic<size_t> next{0}, compared{0};
+    std::vector<std::string> failures(programs.size());
     auto work = [&] {
-        for (size_t i; (i = next++) < cases.size();) {
-            Case& k = cases[i];
+        for (size_t i; (i = next++) < programs.size();) {
+#if defined(__SANITIZE_ADDRESS__)
+            // Under the sanitizers what is checked is the translator itself: every program is
+            // translated, a fifth of them are run, so that the test stays quick.
+            if (i % 5 != 0) {
+                if (auto c = q::compile(programs[i].source); c->diags.empty()) (void)traduq::toC(*c);
+                continue;
+            }
+#endif
+            auto expected = expect(programs[i].name, programs[i].source, programs[i].input);
+            if (!expected) continue;
+            ++compared;
+            Case& k = *expected;
             std::string dir = root.path() + "/" + k.name;
             mkdir(dir.c_str(), 0755);
             qt::writeFile(dir + "/prog.c", k.translation);
@@ -132,11 +137,14 @@ TEST(TraduqCEndToEnd, TranslationsRunAsCalvexRunsTheAlgorithm) {
     for (int t = 0; t < 6; ++t) pool.emplace_back(work);
     for (auto& t : pool) t.join();
     size_t failed = 0;
-    for (size_t i = 0; i < cases.size(); ++i) {
-        if (!failures[i].empty() && ++failed <= 10) ADD_FAILURE() << cases[i].name << ": " << failures[i];
+    for (size_t i = 0; i < programs.size(); ++i) {
+        if (!failures[i].empty() && ++failed <= 10) ADD_FAILURE() << programs[i].name << ": " << failures[i];
     }
-    EXPECT_EQ(failed, 0u) << "of " << cases.size() << " programs";
-    std::cout << cases.size() << " programs translated, compiled and run, " << failed << " differ\n";
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_GT(compared.load(), 600u);
+#endif
+    EXPECT_EQ(failed, 0u) << "of " << compared << " programs";
+    std::cout << compared << " programs translated, compiled and run, " << failed << " differ\n";
 }
 
 }  // namespace
