@@ -175,6 +175,10 @@ TEST(TraduqCRuns, EachRunTimeErrorWithCalvexsMessageAtCalvexsLine) {
         {"VAR r : REEL ; b : BOOLEEN ;", "LIRE (r) ;\nLIRE (b) ;\nECRIRE (r, b) ;", {"3,5 peut-\xC3\xAAtre"}},
         {"VAR c : CARACTERE ; s : CHAINE ;", "s := 'xy' ;\nc := s ;", {}},
         {"VAR c, d : CARACTERE ; s : CHAINE ;", "s := 'Zo\xC3\xA9' + c + 'x' ;\nd := s ;", {}},   // a NUL byte in the message
+        // Messages on one line of 120 columns: the value shown loses its middle.
+        {"VAR i : ENTIER ;", "LIRE (i) ;", {"1" + std::string(300, 'x') + "2"}},
+        {"VAR c : CARACTERE ; s : CHAINE ; i : ENTIER ;", "POUR i := 1 A 150 FAIRE s := s + 'ab' ; FPOUR ;\nc := s ;", {}},
+        {"VAR c : CARACTERE ; s : CHAINE ;", "s := 'une cha\xC3\xAEne de quatre-vingt-quinze caract\xC3\xA8res, et pas un de plus, pour que le message tienne juste, oui' ;\nc := s ;", {}},
         {"VAR i, n : ENTIER ;", "n := 0 ;\nPOUR i := 1 A 3 PAS n FAIRE FPOUR ;", {}},
         {"VAR f : FICHIER DE ENTIER ; i : ENTIER ;", "OUVRIR (f, 'absent.dat', LECTURE) ;", {}},
         {"VAR f : FICHIER DE ENTIER ; i : ENTIER ;", "ECRIRE (FDF (f)) ;", {}},

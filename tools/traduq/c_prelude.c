@@ -81,16 +81,39 @@ static inline void q_afficher(const char *s, size_t n) {
 }
 
 /* Une erreur d'execution : le message, a la ligne de l'algorithme, et l'arret. */
-_Noreturn static inline void q_erreur(int ligne, const char *message) {
+/* Le message tient sur une ligne de 120 colonnes, comme sous VELMORANT : trop long, ce qui est
+   entre ses premiere et derniere apostrophes (la valeur ou le nom qu'il montre) perd son milieu,
+   remplace par "...". */
+_Noreturn static inline void q_erreur_n(int ligne, const char *message, size_t n) {
     char tete[64];
     if (q_ligne_ouverte) q_afficher("\n", 1);
     snprintf(tete, sizeof tete, "*** Erreur d'ex\202cution (ligne %d) : ", ligne);
     q_afficher(tete, strlen(tete));
-    q_afficher(message, strlen(message));
+    size_t place = 120 > strlen(tete) ? 120 - strlen(tete) : 0, ouvre = n, ferme = n;
+    for (size_t i = 0; i < n; i++)
+        if (message[i] == '\'') {
+            if (ouvre == n) ouvre = i;
+            ferme = i;
+        }
+    size_t dedans = 0, coupe = 0;
+    if (n > place && ouvre < n && ferme > ouvre + 1) {
+        dedans = ferme - ouvre - 1;
+        coupe = n - place + 3;
+        if (coupe > (dedans > 12 ? dedans - 12 : 0)) coupe = dedans > 12 ? dedans - 12 : 0;
+    }
+    if (coupe > 3) {
+        size_t tete_gardee = (dedans - coupe) / 2, fin_gardee = dedans - coupe - tete_gardee;
+        q_afficher(message, ouvre + 1 + tete_gardee);
+        q_afficher("...", 3);
+        q_afficher(message + ferme - fin_gardee, n - (ferme - fin_gardee));
+    } else {
+        q_afficher(message, n);
+    }
     q_afficher("\n", 1);
     fflush(stdout);
     exit(3);
 }
+_Noreturn static inline void q_erreur(int ligne, const char *message) { q_erreur_n(ligne, message, strlen(message)); }
 
 /* Un message fait comme printf (texte en page de code 437). */
 static inline const char *q_texte(const char *format, ...) {
@@ -99,8 +122,18 @@ static inline const char *q_texte(const char *format, ...) {
     char *t = tampons[suivant++ % 4];
     va_list va;
     va_start(va, format);
-    vsnprintf(t, sizeof tampons[0], format, va);
+    int n = vsnprintf(t, sizeof tampons[0], format, va);
     va_end(va);
+    if (n >= (int)sizeof tampons[0]) {
+        /* Un message plus long (une valeur lue tres longue) : en entier. */
+        char *grand = malloc((size_t)n + 1);
+        if (grand) {
+            va_start(va, format);
+            vsnprintf(grand, (size_t)n + 1, format, va);
+            va_end(va);
+            t = grand;
+        }
+    }
     return t;
 }
 
@@ -322,15 +355,15 @@ static inline int comparer(chaine a, chaine b) {
 static inline caractere q_un_caractere(chaine s, int ligne) {
     if (s.lon != 1) {
         /* La chaine entiere, un octet nul compris. */
+        const char *debut = "un CARACTERE ne peut pas recevoir la cha\214ne '";
         const char *fin = q_texte("' (%zu caract\212res)", s.lon);
-        if (q_ligne_ouverte) q_afficher("\n", 1);
-        const char *tete = q_texte("*** Erreur d'ex\202cution (ligne %d) : un CARACTERE ne peut pas recevoir la cha\214ne '", ligne);
-        q_afficher(tete, strlen(tete));
-        q_afficher(q_s(s), s.lon);
-        q_afficher(fin, strlen(fin));
-        q_afficher("\n", 1);
-        fflush(stdout);
-        exit(3);
+        size_t a = strlen(debut), b = strlen(fin);
+        char *m = malloc(a + s.lon + b + 1);
+        if (!m) q_erreur(ligne, "m\202moire insuffisante pour continuer");
+        memcpy(m, debut, a);
+        memcpy(m + a, q_s(s), s.lon);
+        memcpy(m + a + s.lon, fin, b);
+        q_erreur_n(ligne, m, a + s.lon + b);
     }
     return (caractere)s.car[0];
 }
