@@ -581,6 +581,8 @@ TEST_F(PascalRun, EveryRunTimeErrorIsCalvexsAtCalvexsLine) {
         {"constants that overflow", "i := ABS (17) + 9223372036854775800 ;", {}},
         {"a selector computed once", "CAS Double (1) * 1.5 DE\n  1.5 : i := 1 ;\n  2.5, 3.0 : i := 2 ;\nFCAS ;\n"
          "TANTQUE VRAI FAIRE\n  i := i + 1 ;\nFTANTQUE ;", {}},
+        {"an index of LIRE computed once", "LIRE (t[Double (1)]) ;\nLIRE (t[1 + Double (1)]) ;\n"
+         "TANTQUE VRAI FAIRE\n  i := i + 1 ;\nFTANTQUE ;", {"4", "5"}},
         {"a call times zero", "i := 0 ;\nj := Double (-i) * 0 + 6 ;\nECRIRELN (j) ;\ni := 9223372036854775807 ;\ni := i * 0 + i + 1 ;", {}},
         {"items in their order", "w := 'abc' ;\nECRIRELN (Efface (0), SOUSCHAINE (w, 1, 1)) ;", {}},
         {"division", "i := 0 ;\ni := 5 DIV i ;", {}},

@@ -217,6 +217,10 @@ std::string Translator::folded(const q::Expr& raw, int priority) {
 }
 
 std::string Translator::expr(const q::Expr& e, int priority) {
+    if (!replaced_.empty()) {
+        auto it = replaced_.find(&e);
+        if (it != replaced_.end()) return it->second;
+    }
     switch (e.kind) {
     case q::ExprKind::Int:
     case q::ExprKind::Real: {

@@ -135,8 +135,11 @@ private:
     // while a statement is written, an operand that comes before a call of a module with
     // effects is computed ahead, into a variable of its own.
     bool ordering_ = false;
+    // Expressions written as the variable that already holds their value.
+    std::map<const q::Expr*, std::string> replaced_;
     std::string ahead(const std::string& text, const q::Type* t);
     static bool stateful(const q::Expr& e);
+    static bool calls(const q::Expr& e);   // whether it calls a module (or draws ALEA)
     int block(const q::Block& b, Writer& w);
     int assignment(const q::Stmt& s, Writer& w);
     int read(const q::Stmt& s, Writer& w);

@@ -28,6 +28,13 @@ void dropLastSemicolon(std::string& text) {
 
 }  // namespace
 
+bool Translator::calls(const q::Expr& e) {
+    if (e.kind == q::ExprKind::Call || (e.kind == q::ExprKind::Builtin && e.builtin == q::Builtin::Alea)) return true;
+    for (const auto& a : e.args)
+        if (calls(*a)) return true;
+    return false;
+}
+
 int Translator::block(const q::Block& b, Writer& w) {
     int n = 0;
     for (const auto& s : b) n += statement(*s, w);
@@ -151,7 +158,17 @@ int Translator::read(const q::Stmt& s, Writer& w) {
             needs_.input = true;
             needs_.conversions = true;
             if (item->type->kind == q::TypeKind::Real) needs_.reals = true;
+            // The variable is written twice (the place, and its name for the prompt): an index
+            // that calls a module is computed once, ahead.
+            std::function<void(const q::Expr&)> indices = [&](const q::Expr& x) {
+                if (x.kind != q::ExprKind::Index && x.kind != q::ExprKind::Field) return;
+                indices(*x.args[0]);
+                for (size_t i = 1; x.kind == q::ExprKind::Index && i < x.args.size(); ++i)
+                    if (calls(*x.args[i])) replaced_[x.args[i].get()] = ahead(expr(*x.args[i]), x.args[i]->type);
+            };
+            indices(*item);
             w.line("Lire(" + expr(*item) + ", " + path(*item) + ", " + lineArg() + ");", s.line);
+            replaced_.clear();
         }
         ++n;
     }
@@ -364,12 +381,6 @@ int Translator::caseStatement(const q::Stmt& s, Writer& w) {
     int n = 1;
     std::string sel = expr(*s.expr, 1);
     // A selector that calls a module is computed once: each call has its steps.
-    std::function<bool(const q::Expr&)> calls = [&](const q::Expr& x) {
-        if (x.kind == q::ExprKind::Call || (x.kind == q::ExprKind::Builtin && x.builtin == q::Builtin::Alea)) return true;
-        for (const auto& a : x.args)
-            if (calls(*a)) return true;
-        return false;
-    };
     if (calls(*s.expr)) {
         std::string t = extraVariable("cas", scalarType(s.expr->type->kind));
         w.line(t + " := " + expr(*s.expr) + ";", s.line);
