@@ -17,7 +17,7 @@ namespace q {
 namespace {
 
 // Copies n bytes to a buffer that has room for 16 past them: short texts without a call.
-inline void copy(char* to, const char* from, size_t n) {
+[[gnu::always_inline]] inline void copy(char* to, const char* from, size_t n) {
     if (n <= 16) {
         if (n >= 8) {
             std::memcpy(to, from, 8);
@@ -444,7 +444,7 @@ void Watch::syncBindings(Frame& f) {
 
 // The records of a line go straight to the block held, after the line's number, written before
 // the first of them.
-void Watch::begin() {
+[[gnu::always_inline]] inline void Watch::begin() {
     if (begun_) return;
     begun_ = true;
     size_t n = lineText_.size();
@@ -470,7 +470,7 @@ void Watch::head(const char* kind) {
     copy(p + 2, top.headText.data(), n);
 }
 
-void Watch::record(const char* kind, const std::string& path, std::string_view value) {
+[[gnu::always_inline]] inline void Watch::record(const char* kind, const std::string& path, std::string_view value) {
     begin();
     size_t a = path.size(), b = value.size();
     char* p = held_.room(2 + a + 3 + b + 2);
@@ -678,7 +678,13 @@ void Watch::lineWritten(std::string_view) {
     endLine();
 }
 
-void Watch::endLine() {
+[[gnu::always_inline]] inline void Watch::endLine() {
+    if (out_ && !failed_ && held_.size < kBlock && !check_ && !lists_) [[likely]]
+        return;
+    endLineSlow();
+}
+
+void Watch::endLineSlow() {
     if (!out_ || failed_) held_.size = 0;
     else if (held_.size >= kBlock) flush();
     if (check_) check();

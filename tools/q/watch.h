@@ -110,6 +110,7 @@ private:
     void syncBindings(Frame& f);
     bool quickStore(const Interp::Stored& s);
     void endLine();
+    void endLineSlow();
     void settle(Objects& o, const Frame* f, bool record, const char* kind);
     void begin();
     void head(const char* kind);
