@@ -673,7 +673,8 @@ TEST_F(PascalRun, TypesAndFilesOfModulesRunAsInCalvex) {
          "FONCTION S (a, b : ENTIER) : ENTIER ;\nDEBUT\n  RETOURNER a * 100 + b ;\nFIN ;\n"
          "DEBUT\n  i := 1 ;\n  x := i + F (1) ;\n  ECRIRELN (x) ;\n  x := S (i + 1, F (1) + i) ;\n"
          "  ECRIRELN (x, ' ', i * 2 + F (1) * 3) ;\n  i := 9 ;\n  SI (i < 4) ET (t[i] + F (1) > 0) ALORS\n"
-         "    ECRIRELN ('non') ;\n  FSI ;\n  REPETER\n    i := i - 4 ;\n  JUSQUA i + F (0) > 20 ;\n  ECRIRELN (i) ;\nFIN.\n"},
+         "    ECRIRELN ('non') ;\n  FSI ;\n  REPETER\n    i := i - 4 ;\n  JUSQUA i + F (0) > 20 ;\n  ECRIRELN (i) ;\n"
+         "  x := 0 ;\n  TANTQUE i + F (0) < 100 FAIRE\n    x := x + 1 ;\n  FTANTQUE ;\n  ECRIRELN (i, ' ', x) ;\nFIN.\n"},
         // Each call opens two files that only its return closes: 3000 in all, more than a
         // process may hold open at once.
         {"files inside local records and arrays",

@@ -79,13 +79,31 @@ int Translator::statement(const q::Stmt& s, Writer& w) {
     case q::StmtKind::For: n = forLoop(s, w); break;
     case q::StmtKind::While:
         // The first test of the condition is the statement's step; each other test has its own.
-        // (Its condition is computed at each test: nothing of it can go ahead of the loop.)
-        ordering_ = false;
-        w.line("while " + expr(*s.expr) + " do", s.line);
-        ordering_ = true;
-        nested(s.body, w, ";", false, "", stepAt(s.line));
+    {
+        std::string condition = expr(*s.expr);
+        if (comments_.pending.empty()) {
+            w.line("while " + condition + " do", s.line);
+            nested(s.body, w, ";", false, "", stepAt(s.line));
+            n = 1;
+            break;
+        }
+        // Operands of the condition computed ahead: at each test, inside the loop.
+        std::vector<std::string> first = std::move(comments_.pending);
+        comments_.pending.clear();
+        w.line("while True do", s.line);
+        w.line("begin");
+        w.indent++;
+        for (const auto& a : first) w.line(a);
+        w.line("if not (" + condition + ") then");
+        w.line("  Break;");
+        block(s.body, w);
+        w.commentsBefore(s.endLine);
+        w.line(stepAt(s.line));
+        w.indent--;
+        w.line("end;");
         n = 1;
         break;
+    }
     case q::StmtKind::Repeat: {
         w.line("repeat", s.line);
         w.indent++;
