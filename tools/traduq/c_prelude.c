@@ -183,7 +183,9 @@ static inline const char *q_reel(reel r) {
     return t;
 }
 
-static inline char *q_copie(const char *s, size_t n) {
+/* q_copie, concat et comparer ne sont pas developpees la ou elles servent : gcc y croirait
+   possibles des tailles qu'une chaine ne peut pas avoir, et en avertirait. */
+__attribute__((noinline, unused)) static char *q_copie(const char *s, size_t n) {
     char *c = n < PTRDIFF_MAX ? malloc(n + 1) : NULL;
     if (!c) { fputs("m\303\251moire insuffisante\n", stderr); exit(3); }
     memcpy(c, s, n);
@@ -338,8 +340,8 @@ static inline chaine souschaine(chaine s, entier debut, entier n, int ligne) {
                                 " dans une cha\214ne de %" PRId64 " caract\212res", debut, n, lon));
     return q_nouvelle(q_s(s) + debut - 1, (size_t)n);
 }
-static inline chaine concat(chaine a, chaine b, int ligne) {
-    if (a.lon + b.lon > 1000000) q_erreur(ligne, "cha\214ne trop longue (plus d'un million de caract\212res)");
+__attribute__((noinline, unused)) static chaine concat(chaine a, chaine b, int ligne) {
+    if (a.lon > 1000000 || b.lon > 1000000 - a.lon) q_erreur(ligne, "cha\214ne trop longue (plus d'un million de caract\212res)");
     char *r = malloc(a.lon + b.lon + 1);
     if (!r) q_erreur(ligne, "m\202moire insuffisante pour continuer");
     memcpy(r, q_s(a), a.lon);
@@ -348,7 +350,7 @@ static inline chaine concat(chaine a, chaine b, int ligne) {
     return (chaine){a.lon + b.lon, r};
 }
 /* Comme strcmp, octet par octet (sans signe), la plus courte d'abord a egalite. */
-static inline int comparer(chaine a, chaine b) {
+__attribute__((noinline, unused)) static int comparer(chaine a, chaine b) {
     int c = memcmp(q_s(a), q_s(b), a.lon < b.lon ? a.lon : b.lon);
     return c ? c : a.lon < b.lon ? -1 : a.lon > b.lon;
 }
