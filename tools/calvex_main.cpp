@@ -218,8 +218,9 @@ int main(int argc, char** argv) {
     auto path = q::findFile(file);
     std::optional<std::string> bytes;
     if (path) bytes = sys::readFile(*path);
+    if (!path) return failOnFile(con, simulate, q::missingFileReason(file) + " : " + q::shortName(shown));
     if (!bytes)
-        return failOnFile(con, simulate, (path ? "lecture impossible du fichier "_cp : "fichier introuvable : "_cp) + shown);
+        return failOnFile(con, simulate, "lecture impossible du fichier "_cp + q::shortName(shown) + " : " + q::fileErrorReason(errno, *path));
 
     auto compiled = q::compile(*bytes);
     if (compiled->diags.count() > 0) return failOnErrors(con, simulate, shown, *compiled);

@@ -262,6 +262,29 @@ TEST(Calvex, MissingFileOrArguments) {
     EXPECT_EQ(qt::readFile(empty.file("Donnees.Vlm")), "<absent>");
 }
 
+// An algorithm that cannot be read says why, as alignor does: the reason, then the name.
+TEST(Calvex, AnAlgorithmThatCannotBeReadSaysWhy) {
+    qt::TempDir dir;
+    std::filesystem::create_directory(dir.file("rep.alg"));
+    qt::writeFile(dir.file("plat"), "");
+    const struct {
+        const char* name;
+        const char* said;
+    } cases[] = {
+        {"absent.alg", "fichier introuvable : absent.alg"},
+        {"rep.alg", "c'est un r\x82pertoire : rep.alg"},
+        {"absent/x.alg", "r\x82pertoire introuvable : absent/x.alg"},
+        {"plat/x.alg", "r\x82pertoire introuvable : plat/x.alg"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        EXPECT_EQ(qt::runProgram(kCalvex, {c.name, "N", "NON", "3"}, dir.path(), "", &out), 2) << c.name;
+        EXPECT_NE(qt::readFile(dir.file("Fcompil.Vlm")).find(std::string("*** Erreur : ") + c.said + "\r\n"),
+                  std::string::npos)
+            << c.name << ": " << qt::readFile(dir.file("Fcompil.Vlm"));
+    }
+}
+
 TEST(Calvex, TypedUtf8IsReadAsCodePage437AndEndOfInputDoesNotHang) {
     qt::TempDir dir;
     qt::writeFile(dir.file("n.alg"), "ALGORITHME N ;\r\nVAR s : CHAINE ;\r\nDEBUT\r\n  LIRE (s) ;\r\n"
