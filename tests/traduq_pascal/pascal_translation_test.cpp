@@ -555,6 +555,7 @@ TEST_F(PascalRun, EveryRunTimeErrorIsCalvexsAtCalvexsLine) {
         "    i, j, k : ENTIER ; x, y : REEL ; f : FICHIER DE ENTIER ; b : BOOLEEN ; w : CHAINE ;\n"
         "FONCTION Double (n : ENTIER) : ENTIER ;\nDEBUT\n  RETOURNER 2 * n ;\nFIN ;\n"
         "FONCTION Efface (n : ENTIER) : ENTIER ;\nDEBUT\n  w := '' ;\n  RETOURNER n ;\nFIN ;\n"
+        "FONCTION Dit (n : ENTIER) : ENTIER ;\nDEBUT\n  ECRIRE ('dit') ;\n  RETOURNER n ;\nFIN ;\n"
         "FONCTION Un (n : ENTIER) : ENTIER ;\nDEBUT\n  SI n > 3 ALORS\n    RETOURNER t[n] ;\n  FSI ;\n  RETOURNER 1 ;\nFIN ;\n"
         "FONCTION Plonge (n : ENTIER) : ENTIER ;\nDEBUT\n  RETOURNER Plonge (n + 1) + 1 ;\nFIN ;\n"
         "PROCEDURE Descend (n : ENTIER) ;\nDEBUT\n  SI n >= 0 ALORS\n    Descend (n + 1) ;\n  FSI ;\nFIN ;\n"
@@ -583,6 +584,8 @@ TEST_F(PascalRun, EveryRunTimeErrorIsCalvexsAtCalvexsLine) {
          "TANTQUE VRAI FAIRE\n  i := i + 1 ;\nFTANTQUE ;", {}},
         {"an index of LIRE computed once", "LIRE (t[Double (1)]) ;\nLIRE (t[1 + Double (1)]) ;\n"
          "TANTQUE VRAI FAIRE\n  i := i + 1 ;\nFTANTQUE ;", {"4", "5"}},
+        {"DIV in calvex's order", "i := 4 ;\nj := t[i] DIV Dit (1) ;", {}},
+        {"SOUSCHAINE in calvex's order", "i := 4 ;\nw := SOUSCHAINE ('abc', t[i], Dit (1)) ;", {}},
         {"a call times zero", "i := 0 ;\nj := Double (-i) * 0 + 6 ;\nECRIRELN (j) ;\ni := 9223372036854775807 ;\ni := i * 0 + i + 1 ;", {}},
         {"items in their order", "w := 'abc' ;\nECRIRELN (Efface (0), SOUSCHAINE (w, 1, 1)) ;", {}},
         {"division", "i := 0 ;\ni := 5 DIV i ;", {}},

@@ -297,7 +297,9 @@ std::string Translator::binary(const q::Expr& e, int priority) {
                                                   a.kind == q::ExprKind::Name);
         if (!plain) {
             needs_.checks = true;
-            return std::string(e.op == q::TokenKind::Div ? "Quotient(" : "Reste(") + expr(a) + ", " + expr(b) + ")";
+            std::string x = expr(a);
+            if (ordering_ && stateful(a) && !pure(b)) x = ahead(x, a.type);
+            return std::string(e.op == q::TokenKind::Div ? "Quotient(" : "Reste(") + x + ", " + expr(b) + ")";
         }
     }
     auto ka = constantValue(a), kb = constantValue(b);
@@ -378,9 +380,18 @@ std::string Translator::builtin(const q::Expr& e) {
     case q::Builtin::Longueur:
         if (e.args[0]->type->kind == q::TypeKind::Char) return "Length(string(" + arg(0) + "))";
         return "Length(" + arg(0) + ")";
-    case q::Builtin::Souschaine:
+    case q::Builtin::Souschaine: {
         needs_.strings = true;
-        return "Souschaine(" + arg(0) + ", " + arg(1) + ", " + arg(2) + ", " + lineArg() + ")";
+        // The arguments in calvex's order when a later one calls a module with effects.
+        std::string parts[3];
+        for (size_t i = 0; i < 3; ++i) {
+            parts[i] = arg(i);
+            bool callAfter = false;
+            for (size_t j = i + 1; j < 3; ++j) callAfter = callAfter || !pure(*e.args[j]);
+            if (ordering_ && callAfter && stateful(*e.args[i])) parts[i] = ahead(parts[i], e.args[i]->type);
+        }
+        return "Souschaine(" + parts[0] + ", " + parts[1] + ", " + parts[2] + ", " + lineArg() + ")";
+    }
     case q::Builtin::Majuscule: needs_.strings = true; return "Majuscule(" + arg(0) + ")";
     case q::Builtin::Abs:
         if (e.type->kind == q::TypeKind::Int && !constantValue(e)) {
