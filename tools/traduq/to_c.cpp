@@ -1446,9 +1446,9 @@ std::string CWriter::run() {
     commentsBefore(p_.line);
     line("/* Algorithme " + p_.name + " */");
     line("/* Traduit en C par traduq : gcc -std=c11 -Wall -x c FICHIER -lm. Il fait ce que fait calvex,");
-    line("   avec ses messages a ses lignes et ses limites (pas, appels imbriques), sauf la limite de la");
-    line("   memoire des appels ; de deux operandes qui peuvent chacun s'arreter sur une erreur, C peut");
-    line("   calculer d'abord celui de droite. */");
+    line("   avec ses messages a ses lignes et ses limites (pas, appels imbriques, donnees des appels) ;");
+    line("   seules deux erreurs possibles d'une meme operation sans appel de module (un depassement et");
+    line("   un indice, par exemple) peuvent y etre signalees dans l'autre ordre. */");
     commentsOn(p_.line);
     findEffects();
     // calvex counts the values held by the calls under way when the deepest chain of calls it
