@@ -1,5 +1,7 @@
 #include "tests/tools/oracle.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <sstream>
 
 #include "q/front.h"
@@ -102,6 +104,14 @@ std::optional<std::pair<OracleCase, std::string>> readFixture(const std::string&
     std::string runs;
     for (size_t i = 3; i < parts.size(); ++i) runs += section(parts[i].first, parts[i].second);
     return std::make_pair(std::move(c), std::move(runs));
+}
+
+std::vector<std::string> fixtureNames(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path().extension() == ".case") names.push_back(e.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace qt

@@ -26,5 +26,7 @@ std::string renderRuns(const OracleCase& c);
 std::string writeFixture(const OracleCase& c, const std::string& runs);
 // Reads a fixture back: the case and the recorded runs; nothing when it is malformed.
 std::optional<std::pair<OracleCase, std::string>> readFixture(const std::string& bytes);
+// The names of the fixtures in dir (its ".case" files, without the extension), sorted.
+std::vector<std::string> fixtureNames(const std::string& dir);
 
 }  // namespace qt

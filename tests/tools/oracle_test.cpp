@@ -13,13 +13,7 @@
 
 namespace {
 
-std::vector<std::string> fixtures() {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(ORACLE_DIR))
-        if (e.path().extension() == ".case") names.push_back(e.path().stem().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+std::vector<std::string> fixtures() { return qt::fixtureNames(ORACLE_DIR); }
 
 // The first line where two texts part, for a readable failure.
 std::string firstDifference(const std::string& want, const std::string& got) {

@@ -68,13 +68,7 @@ void expectWatched(const Watched& w, const std::string& what) {
     EXPECT_FALSE(w.failed) << what;
 }
 
-std::vector<std::string> fixtures() {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(ORACLE_DIR))
-        if (e.path().extension() == ".case") names.push_back(e.path().stem().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+std::vector<std::string> fixtures() { return qt::fixtureNames(ORACLE_DIR); }
 
 TEST(WatchedRuns, TheOracleProgramsKeepTheirObjectsUpToDate) {
     int ran = 0;
