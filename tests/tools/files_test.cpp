@@ -238,6 +238,14 @@ TEST(LongValues, AValueThatFitsIsShownWhole) {
     EXPECT_NE(o.error().find("..."), std::string::npos);
 }
 
+TEST(LongValues, ASubstringOutsideItsStringIsSaidOnOneLine) {
+    auto o = runQ(prog("VAR s : CHAINE ;", "s := 'abc' ; s := SOUSCHAINE (s, 1000, 1000) ;"), {});
+    ASSERT_FALSE(o.run.ok);
+    EXPECT_EQ(o.error(), "SOUSCHAINE hors de la chaîne : position 1000, longueur 1000, chaîne de 3 caractères");
+    // With numbers of four digits at line 999 of an algorithm, it still fits a window's line.
+    EXPECT_LE(("*** Erreur d'exécution (ligne 999) : "_cp + o.run.error).size(), q::kWindowWidth);
+}
+
 TEST(ExchangeLines, AreBrokenAtBlanks) {
     std::string words;
     for (int i = 0; i < 40; ++i) words += (i ? " mot" : "mot") + std::to_string(i % 10);

@@ -1,6 +1,9 @@
 // Records the engine's oracle: generated programs (seeds 1 to COUNT) and the samples, each with
 // what today's engine makes of it, as fixtures for oracle_test.
 //   tools_oracle_record OUTDIR COUNT ALGOS_DIR
+// or records the given fixtures again from the programs they hold (after a deliberate change of
+// output, when the generator has changed since they were made):
+//   tools_oracle_record --again FIXTURE...
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -48,8 +51,19 @@ bool save(const std::string& dir, const std::string& name, const qt::OracleCase&
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "--again") {
+        for (int i = 2; i < argc; ++i) {
+            auto fixture = qt::readFixture(qt::readFile(argv[i]));
+            if (!fixture) {
+                fprintf(stderr, "tools_oracle_record: %s is not a fixture\n", argv[i]);
+                return 1;
+            }
+            qt::writeFile(argv[i], qt::writeFixture(fixture->first, qt::renderRuns(fixture->first)));
+        }
+        return 0;
+    }
     if (argc != 4) {
-        fprintf(stderr, "usage: tools_oracle_record OUTDIR COUNT ALGOS_DIR\n");
+        fprintf(stderr, "usage: tools_oracle_record OUTDIR COUNT ALGOS_DIR | --again FIXTURE...\n");
         return 2;
     }
     std::string dir = std::filesystem::absolute(argv[1]);

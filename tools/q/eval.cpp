@@ -174,7 +174,7 @@ std::string Interp::builtinS(const Node& n) {
     int64_t len = static_cast<int64_t>(s.size());
     if (from < 1 || count < 0 || from - 1 > len || count > len - (from - 1))
         fail("SOUSCHAINE hors de la chaîne : position "_cp + std::to_string(from) + ", longueur " +
-             std::to_string(count) + " dans une chaîne de "_cp + std::to_string(len) + " caractères"_cp);
+             std::to_string(count) + ", chaîne de "_cp + std::to_string(len) + " caractères"_cp);
     return s.substr(from - 1, count);
 }
 

@@ -337,7 +337,7 @@ static inline chaine souschaine(chaine s, entier debut, entier n, int ligne) {
     entier lon = (entier)s.lon;
     if (debut < 1 || n < 0 || debut - 1 > lon || n > lon - (debut - 1))
         q_erreur(ligne, q_texte("SOUSCHAINE hors de la cha\214ne : position %" PRId64 ", longueur %" PRId64
-                                " dans une cha\214ne de %" PRId64 " caract\212res", debut, n, lon));
+                                ", cha\214ne de %" PRId64 " caract\212res", debut, n, lon));
     return q_nouvelle(q_s(s) + debut - 1, (size_t)n);
 }
 __attribute__((noinline, unused)) static chaine concat(chaine a, chaine b, int ligne) {

@@ -451,7 +451,7 @@ begin
   n := Length(s);
   if (position < 1) or (longueur < 0) or (position - 1 > n) or (longueur > n - (position - 1)) then
     Erreur(ligne, 'SOUSCHAINE hors de la chaîne : position ' + Chaine(position) + ', longueur ' +
-      Chaine(longueur) + ' dans une chaîne de ' + Chaine(n) + ' caractères');
+      Chaine(longueur) + ', chaîne de ' + Chaine(n) + ' caractères');
   Result := Copy(s, position, longueur);
 end;
 
