@@ -85,11 +85,10 @@ std::optional<Case> expect(std::string name, std::string source, std::vector<std
 TEST(TraduqCEndToEnd, TranslationsRunAsCalvexRunsTheAlgorithm) {
     setenv("CALVEX_ALEA", "42", 1);
     std::vector<Case> programs;
-    for (const auto& e : std::filesystem::directory_iterator(ORACLE_DIR)) {
-        if (e.path().extension() != ".case") continue;
-        auto fx = qt::readFixture(qt::readFile(e.path().string()));
-        ASSERT_TRUE(fx) << e.path();
-        programs.push_back({e.path().stem().string(), fx->first.source, fx->first.input, {}, 0, {}});
+    for (const auto& name : qt::fixtureNames(ORACLE_DIR)) {
+        auto fx = qt::readFixture(qt::readFile(std::string(ORACLE_DIR) + "/" + name + ".case"));
+        ASSERT_TRUE(fx) << name;
+        programs.push_back({name, fx->first.source, fx->first.input, {}, 0, {}});
     }
     for (uint64_t seed = 100001; seed <= 100300; ++seed) {
         qt::GeneratedCase g = qt::generateProgram(seed);

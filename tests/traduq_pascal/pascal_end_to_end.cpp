@@ -46,18 +46,9 @@ struct Case {
 
 std::vector<Case> cases() {
     std::vector<Case> out;
-    std::vector<std::string> names;
-    if (DIR* d = opendir(ORACLE_DIR)) {
-        while (dirent* e = readdir(d)) {
-            std::string n = e->d_name;
-            if (n.size() > 5 && n.substr(n.size() - 5) == ".case") names.push_back(n);
-        }
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    for (const auto& n : names) {
-        auto fx = qt::readFixture(qt::readFile(std::string(ORACLE_DIR) + "/" + n));
-        if (fx) out.push_back({n.substr(0, n.size() - 5), fx->first.source, fx->first.input});
+    for (const auto& n : qt::fixtureNames(ORACLE_DIR)) {
+        auto fx = qt::readFixture(qt::readFile(std::string(ORACLE_DIR) + "/" + n + ".case"));
+        if (fx) out.push_back({n, fx->first.source, fx->first.input});
     }
     // TRADUQ_SEEDS=first,count runs other generated programs (7001,300 by default).
     uint64_t first = 7001, count = 300;
