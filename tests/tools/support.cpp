@@ -78,6 +78,14 @@ Outcome runQ(std::string_view utf8Source, std::vector<std::string> input, Option
     return out;
 }
 
+Outcome runQIn(const std::string& dir, std::string_view utf8Source, std::vector<std::string> input, Options o) {
+    std::filesystem::path back = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    Outcome out = runQ(utf8Source, std::move(input), o);
+    std::filesystem::current_path(back);
+    return out;
+}
+
 std::string prog(std::string_view decls, std::string_view body) {
     return "ALGORITHME Essai ;\n" + std::string(decls) + "\nDEBUT\n" + std::string(body) + "\nFIN.\n";
 }

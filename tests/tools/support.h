@@ -46,6 +46,8 @@ struct Options {
 
 // Compiles the UTF-8 source and, when it has no error, runs it with the input lines (UTF-8).
 Outcome runQ(std::string_view utf8Source, std::vector<std::string> input = {}, Options o = {});
+// The same, run in the directory dir (where the files the program opens are made).
+Outcome runQIn(const std::string& dir, std::string_view utf8Source, std::vector<std::string> input = {}, Options o = {});
 // "ALGORITHME Essai ;" + decls + DEBUT + body + "FIN."
 std::string prog(std::string_view decls, std::string_view body);
 

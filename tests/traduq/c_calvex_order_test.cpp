@@ -38,13 +38,7 @@ void runCases(const std::vector<Case>& cases) {
         std::string dir = root.path() + "/q" + std::to_string(++n), cdir = dir + "c";
         ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
         ASSERT_EQ(mkdir(cdir.c_str(), 0755), 0);
-        qt::Outcome calvex;
-        {
-            std::string back = std::filesystem::current_path();
-            std::filesystem::current_path(dir);
-            calvex = qt::runQ(src, c.input);
-            std::filesystem::current_path(back);
-        }
+        qt::Outcome calvex = qt::runQIn(dir, src, c.input);   // the files the program makes stay there
         ASSERT_TRUE(calvex.ran) << src;
         auto compiled = q::compile(src);
         std::string text = traduq::toC(*compiled);

@@ -196,14 +196,7 @@ TEST(TraduqCRuns, EachRunTimeErrorWithCalvexsMessageAtCalvexsLine) {
         std::string cdir = dir + "c";
         ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
         ASSERT_EQ(mkdir(cdir.c_str(), 0755), 0);
-        qt::Outcome calvex;
-        {
-            // calvex in a directory of its own (the files the program makes)
-            std::string back = std::filesystem::current_path();
-            std::filesystem::current_path(dir);
-            calvex = qt::runQ(src, c.input);
-            std::filesystem::current_path(back);
-        }
+        qt::Outcome calvex = qt::runQIn(dir, src, c.input);   // the files the program makes stay there
         ASSERT_TRUE(calvex.ran) << src;
         std::string expected;
         for (const auto& l : calvex.results()) expected += l + "\n";
