@@ -17,30 +17,6 @@ using shell::g;
 
 namespace {
 
-// The algorithm as shipped: code page 437, CR LF.
-std::string shipped(const std::string& utf8) {
-    std::string out;
-    for (char c : cp437::fromUtf8(utf8)) {
-        if (c == '\n') out += "\r\n";
-        else out += c;
-    }
-    return out;
-}
-
-// The "Entrée : " lines of a sample's header.
-std::vector<std::string> inputOf(const std::string& utf8) {
-    std::vector<std::string> input;
-    std::string head = utf8.substr(0, utf8.find('}'));
-    for (size_t pos = 0; pos < head.size();) {
-        size_t nl = std::min(head.find('\n', pos), head.size());
-        std::string line = head.substr(pos, nl - pos);
-        pos = nl + 1;
-        size_t a = line.find("Entrée : ");
-        if (a != std::string::npos) input.push_back(line.substr(a + std::string("Entrée : ").size()));
-    }
-    return input;
-}
-
 struct Simulated {
     bool ran = false;
     std::string trace;
@@ -72,13 +48,7 @@ Simulated simulate(const std::string& source, std::vector<std::string> input, bo
     return s;
 }
 
-std::vector<std::string> samples() {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(ALGOS_DIR))
-        if (e.path().extension() == ".alg") names.push_back(e.path().stem().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+std::vector<std::string> samples() { return qt::namesIn(ALGOS_DIR, ".alg"); }
 
 }  // namespace
 
@@ -138,8 +108,8 @@ TEST_F(Watch, EveryStepOfTheSamplesShowsTheObjectsOfTheRun) {
         std::string utf8 = qt::readFile(std::string(ALGOS_DIR) + "/" + name + ".alg");
         for (bool full : {true, false}) {
             SCOPED_TRACE(name + (full ? " OUI" : " NON"));
-            std::string source = shipped(utf8);
-            Simulated s = simulate(source, inputOf(utf8), full);
+            std::string source = qt::shipped(utf8);
+            Simulated s = simulate(source, qt::sampleInput(utf8), full);
             if (!s.ran) continue;
             start(source);
             session->toggleObjects();
@@ -194,7 +164,7 @@ TEST_F(Watch, EveryStepOfTheSamplesShowsTheObjectsOfTheRun) {
 TEST_F(Watch, TheTraceIsTheSameWithTheObjectsWatched) {
     for (const std::string& name : samples()) {
         std::string utf8 = qt::readFile(std::string(ALGOS_DIR) + "/" + name + ".alg");
-        auto compiled = q::compile(shipped(utf8));
+        auto compiled = q::compile(qt::shipped(utf8));
         if (!compiled->diags.empty()) continue;
         std::string traces[2];
         for (int watched : {0, 1}) {
@@ -203,7 +173,7 @@ TEST_F(Watch, TheTraceIsTheSameWithTheObjectsWatched) {
             opt.seeded = true;
             std::vector<std::string> lists;
             if (watched) opt.objectLists = &lists;
-            qt::ScriptConsole con(inputOf(utf8));
+            qt::ScriptConsole con(qt::sampleInput(utf8));
             q::Trace trace(true);
             q::run(compiled->program, compiled->source, opt, con, &trace);
             traces[watched] = trace.text();
@@ -228,7 +198,7 @@ TEST_F(Watch, TheTraceIsTheSameWithTheObjectsWatched) {
 // and strings quoted, "?" before a value is given, the changes of the last step marked; an
 // array element by element.
 TEST_F(Watch, TheWindowListsTheObjectsAndMarksTheChanges) {
-    const std::string source = shipped(
+    const std::string source = qt::shipped(
         "ALGORITHME Essai ;\n"
         "VAR t : TABLEAU [1..3] DE ENTIER ;\n"
         "    c : CARACTERE ;\n"
@@ -286,7 +256,7 @@ TEST_F(Watch, TheWindowListsTheObjectsAndMarksTheChanges) {
 // a value, its value once it has, whether the store goes through the parameter or straight to
 // the variable; an element of an array counts on its own.
 TEST_F(Watch, AVarParameterIsGivenWhenItsVariableIs) {
-    const std::string source = shipped(
+    const std::string source = qt::shipped(
         "ALGORITHME V ;\n"
         "VAR a, b : ENTIER ;\n"
         "    t : TABLEAU [1..3] DE ENTIER ;\n"
@@ -353,7 +323,7 @@ protected:
         for (int y = 0; y < 25; ++y) s += dev.rowAttrs(y);
         return s;
     }
-    const std::string source = shipped(
+    const std::string source = qt::shipped(
         "ALGORITHME Essai ;\n"
         "VAR i, n : ENTIER ;\n"
         "DEBUT\n"
@@ -509,8 +479,8 @@ TEST_F(WatchScreen, AStepBackShowsTheWindowAsTheStepsShowedIt) {
         std::string utf8 = qt::readFile(std::string(ALGOS_DIR) + "/" + name + ".alg");
         for (int pattern : {0, 1, 2}) {
             SCOPED_TRACE(name + " " + std::to_string(pattern));
-            std::string source = shipped(utf8);
-            Simulated s = simulate(source, inputOf(utf8));
+            std::string source = qt::shipped(utf8);
+            Simulated s = simulate(source, qt::sampleInput(utf8));
             if (!s.ran) continue;
             start(source);
             session->toggleObjects();
@@ -536,7 +506,7 @@ TEST_F(WatchScreen, AStepBackShowsTheWindowAsTheStepsShowedIt) {
 
 // More objects than the window's 100 lines: the last line says how many are not shown.
 TEST_F(Watch, ObjectsBeyondTheWindowsLinesAreCounted) {
-    const std::string source = shipped(
+    const std::string source = qt::shipped(
         "ALGORITHME Grand ;\n"
         "VAR a, b, c, d, e, f, h, k : TABLEAU [1..16] DE ENTIER ;\n"
         "    i : ENTIER ;\n"
@@ -555,7 +525,7 @@ TEST_F(Watch, ObjectsBeyondTheWindowsLinesAreCounted) {
     EXPECT_EQ(w.line(100), "... et 31 de plus");
     // the next replay, of fewer objects: the window holds them only
     session->finish();
-    const std::string small = shipped("ALGORITHME Petit ;\nVAR i : ENTIER ;\nDEBUT\n  i := 1 ;\nFIN.\n");
+    const std::string small = qt::shipped("ALGORITHME Petit ;\nVAR i : ENTIER ;\nDEBUT\n  i := 1 ;\nFIN.\n");
     ASSERT_TRUE(simulate(small, {}).ran);
     start(small);
     session->toggleObjects();

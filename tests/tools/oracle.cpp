@@ -1,7 +1,5 @@
 #include "tests/tools/oracle.h"
 
-#include <algorithm>
-#include <filesystem>
 #include <sstream>
 
 #include "q/front.h"
@@ -106,12 +104,6 @@ std::optional<std::pair<OracleCase, std::string>> readFixture(const std::string&
     return std::make_pair(std::move(c), std::move(runs));
 }
 
-std::vector<std::string> fixtureNames(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir))
-        if (e.path().extension() == ".case") names.push_back(e.path().stem().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+std::vector<std::string> fixtureNames(const std::string& dir) { return namesIn(dir, ".case"); }
 
 }  // namespace qt

@@ -16,31 +16,6 @@
 
 namespace {
 
-// The typed lines a sample's header gives ("Entrée : 4").
-std::vector<std::string> sampleInput(const std::string& utf8) {
-    std::vector<std::string> input;
-    std::string head = utf8.substr(0, utf8.find('}'));
-    const std::string key = "Entrée : ";
-    for (size_t pos = 0; pos < head.size();) {
-        size_t nl = head.find('\n', pos);
-        std::string line = head.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
-        pos = nl == std::string::npos ? head.size() : nl + 1;
-        size_t a = line.find_first_not_of(' ');
-        if (a != std::string::npos && line.compare(a, key.size(), key) == 0) input.push_back(line.substr(a + key.size()));
-    }
-    return input;
-}
-
-// The sample as the environment ships it: code page 437 with CR LF.
-std::string shipped(const std::string& utf8) {
-    std::string out;
-    for (char c : cp437::fromUtf8(utf8)) {
-        if (c == '\n') out += "\r\n";
-        else out += c;
-    }
-    return out;
-}
-
 bool save(const std::string& dir, const std::string& name, const qt::OracleCase& c) {
     std::string runs = qt::renderRuns(c);
     if (runs.rfind("@@@ not compiled", 0) == 0) return false;
@@ -79,7 +54,7 @@ int main(int argc, char** argv) {
     for (const auto& e : std::filesystem::directory_iterator(argv[3])) {
         if (e.path().extension() != ".alg") continue;
         std::string utf8 = qt::readFile(e.path().string());
-        qt::OracleCase c{shipped(utf8), sampleInput(utf8), 5'000, 5000, 3};
+        qt::OracleCase c{qt::shipped(utf8), qt::sampleInput(utf8), 5'000, 5000, 3};
         save(dir, "sample_" + e.path().stem().string(), c);
     }
     printf("%d generated programs did not compile\n", skipped);

@@ -15,14 +15,7 @@ namespace {
 const std::string kCalvex = TEST_BINARY_DIR "/bin/calvex";
 const std::string kAlignor = TEST_BINARY_DIR "/bin/alignor";
 
-std::string sample(const std::string& name) {
-    std::string cp = cp437::fromUtf8(qt::readFile(std::string(ALGOS_DIR) + "/" + name + ".alg")), out;
-    for (char c : cp) {
-        if (c == '\n') out += "\r\n";
-        else out += c;
-    }
-    return out;
-}
+std::string sample(const std::string& name) { return qt::shipped(qt::readFile(std::string(ALGOS_DIR) + "/" + name + ".alg")); }
 
 bool allCrlf(const std::string& text) {
     for (size_t i = 0; i < text.size(); ++i) {

@@ -39,23 +39,7 @@ Header readHeader(const std::string& utf8) {
     return h;
 }
 
-// The sample as the environment ships it: code page 437 with CR LF.
-std::string shipped(const std::string& utf8) {
-    std::string cp = cp437::fromUtf8(utf8), out;
-    for (char c : cp) {
-        if (c == '\n') out += "\r\n";
-        else out += c;
-    }
-    return out;
-}
-
-std::vector<std::string> samples() {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(ALGOS_DIR))
-        if (e.path().extension() == ".alg") names.push_back(e.path().stem().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+std::vector<std::string> samples() { return qt::namesIn(ALGOS_DIR, ".alg"); }
 
 TEST(Samples, ThereAreAboutADozenCoveringTheCourse) {
     auto names = samples();
@@ -75,7 +59,7 @@ TEST_P(Sample, RunsAsItsHeaderSays) {
     qt::TempDir dir;
     qt::Options opt;
     if (!h.runError.empty()) opt.maxSteps = 2'000'000;   // the endless loop: same end, sooner
-    auto o = qt::runQ(shipped(utf8), h.input, opt);
+    auto o = qt::runQ(qt::shipped(utf8), h.input, opt);
     if (h.errorCount >= 0) {
         ASSERT_FALSE(o.ran);
         EXPECT_EQ(o.compiled->diags.count(), static_cast<size_t>(h.errorCount)) << ::testing::PrintToString(o.errors());
@@ -122,7 +106,7 @@ TEST_P(Sample, TraceReplaysStepByStep) {
         opt.simulate = true;
         opt.fullTrace = full;
         if (!h.runError.empty()) opt.maxSteps = 200'000;
-        auto o = qt::runQ(shipped(utf8), h.input, opt);
+        auto o = qt::runQ(qt::shipped(utf8), h.input, opt);
         auto lines = o.traceLines();
         ASSERT_GE(lines.size(), 3u);
         EXPECT_EQ(lines.back().find("=== Fin de la simulation"), 3u) << lines.back();

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -99,6 +100,37 @@ std::string readFile(const std::string& path) {
     while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
     fclose(f);
     return out;
+}
+
+std::vector<std::string> namesIn(const std::string& dir, const std::string& extension) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path().extension() == extension) names.push_back(e.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string shipped(const std::string& utf8) {
+    std::string out;
+    for (char c : cp437::fromUtf8(utf8)) {
+        if (c == '\n') out += "\r\n";
+        else out += c;
+    }
+    return out;
+}
+
+std::vector<std::string> sampleInput(const std::string& utf8) {
+    std::vector<std::string> input;
+    std::string head = utf8.substr(0, utf8.find('}'));
+    const std::string key = "Entrée : ";
+    for (size_t pos = 0; pos < head.size();) {
+        size_t nl = head.find('\n', pos);
+        std::string line = head.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+        pos = nl == std::string::npos ? head.size() : nl + 1;
+        size_t a = line.find_first_not_of(' ');
+        if (a != std::string::npos && line.compare(a, key.size(), key) == 0) input.push_back(line.substr(a + key.size()));
+    }
+    return input;
 }
 
 void writeFile(const std::string& path, std::string_view bytes) {

@@ -54,6 +54,12 @@ std::string prog(std::string_view decls, std::string_view body);
 std::string utf8(std::string_view cp437Text);
 std::vector<std::string> splitCrlf(std::string_view text);
 std::string readFile(const std::string& path);
+// The names of dir's files with the extension (".alg"), without it, sorted.
+std::vector<std::string> namesIn(const std::string& dir, const std::string& extension);
+// A sample algorithm (UTF-8, LF) as the environment ships it: code page 437 with CR LF.
+std::string shipped(const std::string& utf8);
+// The typed lines that a sample's header gives ("Entrée : 4").
+std::vector<std::string> sampleInput(const std::string& utf8);
 
 // A table case's name as a test name: every character but letters and digits becomes "_".
 inline std::string caseName(std::string name) {
