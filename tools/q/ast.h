@@ -5,6 +5,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "q/lexer.h"
@@ -167,5 +168,22 @@ struct Program {
     std::vector<const Type*> globalTypes;
     std::deque<Type> types;   // every type made by the checker
 };
+
+// Calls f on every statement of the block, those of the blocks inside them included (a
+// statement before the statements inside it).
+template <class F>
+void forEachStmt(const Block& b, F&& f) {
+    for (const auto& st : b) {
+        f(*st);
+        forEachStmt(st->body, f);
+        forEachStmt(st->elseBody, f);
+        for (const auto& br : st->branches) forEachStmt(br.body, f);
+    }
+}
+
+// An expression as the algorithm wrote it (source: the algorithm's text), for a trace line, a
+// message or a comment: its blanks and line ends folded into single blanks, cut after 80
+// characters.
+std::string writtenText(std::string_view source, const Expr& e);
 
 }  // namespace q

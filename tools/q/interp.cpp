@@ -147,11 +147,11 @@ void Interp::putShow(const Value& v, const Type* t) const {
     }
 }
 
-std::string Interp::source(const Expr& e) const {
+std::string writtenText(std::string_view source, const Expr& e) {
     std::string out;
-    if (e.end <= src_.size() && e.begin < e.end) {
+    if (e.end <= source.size() && e.begin < e.end) {
         bool blank = false;
-        for (char c : src_.substr(e.begin, e.end - e.begin)) {
+        for (char c : source.substr(e.begin, e.end - e.begin)) {
             if (c == '\r' || c == '\n' || c == '\t' || c == ' ') {
                 blank = true;
                 continue;
@@ -164,6 +164,8 @@ std::string Interp::source(const Expr& e) const {
     if (out.size() > 80) out = out.substr(0, 80) + "...";
     return out;
 }
+
+std::string Interp::source(const Expr& e) const { return writtenText(src_, e); }
 
 // ---- statements ---------------------------------------------------------------------------
 // Each compiled statement has already set the current line and counted its step.

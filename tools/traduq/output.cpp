@@ -39,22 +39,4 @@ std::string derivedName(const std::string& path, std::string_view extension) {
     return stem + "." + std::string(extension);
 }
 
-std::string writtenText(std::string_view source, const q::Expr& e) {
-    std::string out;
-    if (e.end <= source.size() && e.begin < e.end) {
-        bool blank = false;
-        for (char ch : source.substr(e.begin, e.end - e.begin)) {
-            if (ch == '\r' || ch == '\n' || ch == '\t' || ch == ' ') {
-                blank = true;
-                continue;
-            }
-            if (blank && !out.empty()) out += ' ';
-            blank = false;
-            out += ch;
-        }
-    }
-    if (out.size() > 80) out = out.substr(0, 80) + "...";
-    return out;
-}
-
 }  // namespace traduq

@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "q/ast.h"
 #include "q/lexer.h"
 
 namespace traduq {
@@ -25,9 +24,5 @@ std::string inForm(std::string_view text, const FileForm& form);
 // "DIR/PROG.ALG" -> "DIR/PROG.C" (the extension replaced, or added): the extension in capitals,
 // as the tree's other derived names.
 std::string derivedName(const std::string& path, std::string_view extension);
-
-// An expression as the algorithm wrote it, for a comment or a message: its blanks and line ends
-// folded into single blanks, cut after 80 characters.
-std::string writtenText(std::string_view source, const q::Expr& e);
 
 }  // namespace traduq

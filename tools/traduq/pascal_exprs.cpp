@@ -158,7 +158,7 @@ bool Translator::effects(const q::Module& m) const {
 }
 
 std::string Translator::source(const q::Expr& e) const {
-    return writtenText(c_.source, e);
+    return q::writtenText(c_.source, e);
 }
 
 bool Translator::stateful(const q::Expr& e) {

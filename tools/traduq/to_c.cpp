@@ -362,7 +362,7 @@ std::string CWriter::fileHelper(bool reading, const Type* t) {
 // ---- expressions ---------------------------------------------------------------------------
 
 std::string CWriter::source(const Expr& e) const {
-    return writtenText(c_.source, e);
+    return q::writtenText(c_.source, e);
 }
 
 // ---- order of evaluation -------------------------------------------------------------------
@@ -533,32 +533,20 @@ void CWriter::findEffects() {
                 }
                 for (const auto& a : e.args) calls(*a);
             };
-            std::function<void(const q::Block&)> walk = [&](const q::Block& b) {
-                for (const auto& st : b) {
-                    const Stmt& x = *st;
-                    if (x.kind == StmtKind::Assign || x.kind == StmtKind::For) {
-                        const Expr& r = rootOf(*x.target);
+            q::forEachStmt(m->body, [&](const Stmt& x) {
+                if (x.kind == StmtKind::Assign || x.kind == StmtKind::For) {
+                    const Expr& r = rootOf(*x.target);
+                    if (r.kind == ExprKind::Name && r.loc.store == q::Store::Global) mine.insert(r.loc.slot);
+                }
+                if (x.kind == StmtKind::Read)   // from the keyboard or from a file: the items are stored into
+                    for (const auto& item : x.items) {
+                        const Expr& r = rootOf(*item);
                         if (r.kind == ExprKind::Name && r.loc.store == q::Store::Global) mine.insert(r.loc.slot);
                     }
-                    if (x.kind == StmtKind::Read && !x.target)
-                        for (const auto& item : x.items) {
-                            const Expr& r = rootOf(*item);
-                            if (r.kind == ExprKind::Name && r.loc.store == q::Store::Global) mine.insert(r.loc.slot);
-                        }
-                    if (x.kind == StmtKind::Read && x.target)
-                        for (const auto& item : x.items) {
-                            const Expr& r = rootOf(*item);
-                            if (r.kind == ExprKind::Name && r.loc.store == q::Store::Global) mine.insert(r.loc.slot);
-                        }
-                    for (const Expr* e : {x.target.get(), x.expr.get(), x.limit.get(), x.step.get()})
-                        if (e) calls(*e);
-                    for (const auto& item : x.items) calls(*item);
-                    walk(x.body);
-                    walk(x.elseBody);
-                    for (const auto& br : x.branches) walk(br.body);
-                }
-            };
-            walk(m->body);
+                for (const Expr* e : {x.target.get(), x.expr.get(), x.limit.get(), x.step.get()})
+                    if (e) calls(*e);
+                for (const auto& item : x.items) calls(*item);
+            });
             if (mine.size() != before) changed = true;
         }
     }
@@ -567,30 +555,23 @@ void CWriter::findEffects() {
         for (const auto& m : p_.modules) {
             if (effectful_.count(m.get())) continue;
             bool has = false;
-            std::function<void(const q::Block&)> walk = [&](const q::Block& b) {
-                for (const auto& st : b) {
-                    const Stmt& x = *st;
-                    switch (x.kind) {
-                    case StmtKind::Read:
-                    case StmtKind::Write:
-                    case StmtKind::Open:
-                    case StmtKind::Close: has = true; break;
-                    case StmtKind::Assign:
-                    case StmtKind::For:
-                        if (outside(*x.target)) has = true;
-                        break;
-                    default: break;
-                    }
-                    for (const Expr* e : {x.target.get(), x.expr.get(), x.limit.get(), x.step.get()})
-                        if (e && effect(*e)) has = true;
-                    for (const auto& item : x.items)
-                        if (effect(*item)) has = true;
-                    walk(x.body);
-                    walk(x.elseBody);
-                    for (const auto& br : x.branches) walk(br.body);
+            q::forEachStmt(m->body, [&](const Stmt& x) {
+                switch (x.kind) {
+                case StmtKind::Read:
+                case StmtKind::Write:
+                case StmtKind::Open:
+                case StmtKind::Close: has = true; break;
+                case StmtKind::Assign:
+                case StmtKind::For:
+                    if (outside(*x.target)) has = true;
+                    break;
+                default: break;
                 }
-            };
-            walk(m->body);
+                for (const Expr* e : {x.target.get(), x.expr.get(), x.limit.get(), x.step.get()})
+                    if (e && effect(*e)) has = true;
+                for (const auto& item : x.items)
+                    if (effect(*item)) has = true;
+            });
             if (has) {
                 effectful_.insert(m.get());
                 changed = true;
@@ -604,24 +585,17 @@ void CWriter::findEffects() {
         for (const auto& m : p_.modules) {
             if (failing_.count(m.get())) continue;
             bool has = m->isFunction && (m->body.empty() || m->body.back()->kind != StmtKind::Return);
-            std::function<void(const q::Block&)> walk = [&](const q::Block& b) {
-                for (const auto& st : b) {
-                    const Stmt& x = *st;
-                    if (x.kind == StmtKind::Read || x.kind == StmtKind::Open || x.kind == StmtKind::Close ||
-                        (x.kind == StmtKind::Write && x.target) || (x.kind == StmtKind::For && x.step && !nonZeroLiteral(*x.step)))
-                        has = true;
-                    if (x.kind == StmtKind::Assign && x.target->type->kind == TypeKind::Char && x.expr->type->kind == TypeKind::Str)
-                        has = true;
-                    for (const Expr* e : {x.target.get(), x.expr.get(), x.limit.get(), x.step.get()})
-                        if (e && fails(*e)) has = true;
-                    for (const auto& item : x.items)
-                        if (fails(*item)) has = true;
-                    walk(x.body);
-                    walk(x.elseBody);
-                    for (const auto& br : x.branches) walk(br.body);
-                }
-            };
-            walk(m->body);
+            q::forEachStmt(m->body, [&](const Stmt& x) {
+                if (x.kind == StmtKind::Read || x.kind == StmtKind::Open || x.kind == StmtKind::Close ||
+                    (x.kind == StmtKind::Write && x.target) || (x.kind == StmtKind::For && x.step && !nonZeroLiteral(*x.step)))
+                    has = true;
+                if (x.kind == StmtKind::Assign && x.target->type->kind == TypeKind::Char && x.expr->type->kind == TypeKind::Str)
+                    has = true;
+                for (const Expr* e : {x.target.get(), x.expr.get(), x.limit.get(), x.step.get()})
+                    if (e && fails(*e)) has = true;
+                for (const auto& item : x.items)
+                    if (fails(*item)) has = true;
+            });
             if (has) {
                 failing_.insert(m.get());
                 changed = true;
