@@ -54,6 +54,23 @@ const CheckCase kChecks[] = {
      "DEBUT\n  POUR i := 1 A 3 FAIRE\n    Inc (i) ;\n    ECRIRELN (Lu (i, i)) ;\n  FPOUR ;\n  Inc (i) ;\nFIN.",
      {"13:10 i est la variable de la boucle POUR de la ligne 12 : elle ne peut pas changer dans la boucle",
       "14:22 i est la variable de la boucle POUR de la ligne 12 : elle ne peut pas changer dans la boucle"}},
+    {"a global control variable changed by a module called inside its POUR",
+     "ALGORITHME A ;\nVAR i, n : ENTIER ;\nPROCEDURE Met ;\nDEBUT\n  i := 10 ;\nFIN ;\n"
+     "PROCEDURE Lit ;\nDEBUT\n  LIRE (i) ;\nFIN ;\nPROCEDURE Inc (VAR k : ENTIER) ;\nDEBUT\n  k := k + 1 ;\nFIN ;\n"
+     "PROCEDURE Passe ;\nDEBUT\n  Inc (i) ;\nFIN ;\nPROCEDURE Relais ;\nDEBUT\n  Met ;\nFIN ;\n"
+     "FONCTION F : ENTIER ;\nDEBUT\n  POUR i := 1 A 2 FAIRE FPOUR ;\n  RETOURNER 1 ;\nFIN ;\n"
+     "DEBUT\n  POUR i := 1 A 3 FAIRE\n    Met ;\n    Lit ;\n    Passe ;\n    SI i > 0 ALORS Relais ; FSI ;\n    n := n + F ;\n  FPOUR ;\n"
+     "  Met ;\nFIN.",
+     {"30:5 i est la variable de la boucle POUR de la ligne 29 : elle ne peut pas changer dans la boucle (Met la change)",
+      "31:5 i est la variable de la boucle POUR de la ligne 29 : elle ne peut pas changer dans la boucle (Lit la change)",
+      "32:5 i est la variable de la boucle POUR de la ligne 29 : elle ne peut pas changer dans la boucle (Passe la change)",
+      "33:20 i est la variable de la boucle POUR de la ligne 29 : elle ne peut pas changer dans la boucle (Relais la change)",
+      "34:14 i est la variable de la boucle POUR de la ligne 29 : elle ne peut pas changer dans la boucle (F la change)"}},
+    {"modules called inside a POUR that change other variables, or their own of the same name",
+     "ALGORITHME A ;\nVAR i, n : ENTIER ;\nPROCEDURE Autre ;\nVAR i : ENTIER ;\nDEBUT\n  i := 3 ; n := i ;\nFIN ;\n"
+     "PROCEDURE Boucle ;\nVAR j : ENTIER ;\nDEBUT\n  POUR j := 1 A 2 FAIRE\n    Autre ;\n    n := i ;\n  FPOUR ;\nFIN ;\n"
+     "PROCEDURE Rec (k : ENTIER) ;\nDEBUT\n  SI k > 0 ALORS Rec (k - 1) ; FSI ;\nFIN ;\n"
+     "DEBUT\n  POUR i := 1 A 3 FAIRE\n    Autre ;\n    Boucle ;\n    Rec (i) ;\n  FPOUR ;\nFIN.", {}},
     {"assigning records that hold a file",
      "ALGORITHME A ;\nTYPE F = ENREGISTREMENT n : ENTIER ; f : FICHIER DE ENTIER ; FIN ;\n"
      "VAR a, b : F ; t, u : TABLEAU [1..2] DE FICHIER DE ENTIER ;\nDEBUT\n  a := b ;\n  t := u ;\n  a.n := b.n ;\nFIN.", {"5:3 affectation impossible : le type F contient un fichier",

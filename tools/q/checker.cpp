@@ -40,6 +40,7 @@ void Checker::run() {
     module_ = nullptr;
     local_ = nullptr;
     block(prog_.body);
+    loopGlobalsInCalls();
 }
 
 // ---- declarations -------------------------------------------------------------------
@@ -515,6 +516,73 @@ void Checker::arguments(Expr& e, Module& m) {
             charFromLiteral(p.type, a);
         }
     }
+}
+
+namespace {
+
+// Calls f on every call of a module in the expression, nested ones included.
+template <class F>
+void forEachCall(const Expr& e, F&& f) {
+    if (e.kind == ExprKind::Call && e.callee) f(e);
+    for (const auto& a : e.args) forEachCall(*a, f);
+}
+
+// ... and in the statements of a block.
+template <class F>
+void forEachCall(const Block& b, F&& f) {
+    forEachStmt(b, [&](const Stmt& s) {
+        for (const Expr* e : {s.target.get(), s.expr.get(), s.limit.get(), s.step.get()})
+            if (e) forEachCall(*e, f);
+        for (const auto& e : s.items) forEachCall(*e, f);
+    });
+}
+
+bool isGlobalName(const Expr& e) { return e.kind == ExprKind::Name && e.loc.store == Store::Global; }
+
+}  // namespace
+
+// The globals each module may change, by itself or through the modules it calls: an assignment,
+// LIRE, a POUR, or a VAR argument. A POUR over a global may not call in its loop a module that
+// changes that global: the loop's passes would no longer be those its bounds say.
+void Checker::loopGlobalsInCalls() {
+    std::unordered_map<const Module*, std::set<int>> changes;
+    std::unordered_map<const Module*, std::set<const Module*>> callees;
+    for (const auto& m : prog_.modules) {
+        std::set<int>& own = changes[m.get()];
+        forEachStmt(m->body, [&](const Stmt& s) {
+            if ((s.kind == StmtKind::Assign || s.kind == StmtKind::For) && s.target && isGlobalName(*s.target))
+                own.insert(s.target->loc.slot);
+            if (s.kind == StmtKind::Read)
+                for (const auto& e : s.items)
+                    if (isGlobalName(*e)) own.insert(e->loc.slot);
+        });
+        forEachCall(m->body, [&](const Expr& call) {
+            callees[m.get()].insert(call.callee);
+            for (size_t i = 0; i < call.args.size() && i < call.callee->params.size(); ++i)
+                if (call.callee->params[i].byRef && isGlobalName(*call.args[i])) own.insert(call.args[i]->loc.slot);
+        });
+    }
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (auto& [m, own] : changes)
+            for (const Module* c : callees[m])
+                for (int g : changes[c]) grew |= own.insert(g).second;
+    }
+    auto loops = [&](const Block& body) {
+        forEachStmt(body, [&](const Stmt& s) {
+            if (s.kind != StmtKind::For || !s.target || !isGlobalName(*s.target)) return;
+            int slot = s.target->loc.slot;
+            forEachCall(s.body, [&](const Expr& call) {
+                if (changes[call.callee].count(slot))
+                    err(call,
+                        "{} est la variable de la boucle POUR de la ligne {} : elle ne peut pas changer dans la "
+                        "boucle ({} la change)",
+                        {s.target->name, std::to_string(s.line), call.callee->name});
+            });
+        });
+    };
+    for (const auto& m : prog_.modules) loops(m->body);
+    loops(prog_.body);
 }
 
 }  // namespace checking

@@ -87,6 +87,8 @@ private:
     void write(Stmt& s);
     void callStatement(Stmt& s);
     void arguments(Expr& e, Module& m);
+    // A global POUR variable changed by a module called inside its loop (after every body).
+    void loopGlobalsInCalls();
 
     // ---- expressions --------------------------------------------------------------------
     static bool isPlace(const Expr& e);
