@@ -272,19 +272,34 @@ class Term:
 
     # ---- waiting ------------------------------------------------------------------------------
 
-    def wait_settled(self, quiet=0.15, timeout=10.0, first=1.0):
+    def wait_settled(self, quiet=0.15, timeout=10.0, first=1.0, idle_wait=3.0):
         """Waits until the program's answer to the last input is complete: output began (or
-        `first` seconds passed without any) and then stopped for `quiet` seconds."""
+        `first` seconds passed without any) and then stopped for `quiet` seconds, and the program
+        has read its input and waits (none of its processes running or waiting for the
+        processor). On a loaded machine a program can be silent for a while because it has not
+        had the processor yet; a program that stays busy longer than `idle_wait` seconds past the
+        quiet (a long run) is taken as settled all the same."""
         deadline = time.monotonic() + timeout
+        quiet_since = None
         while True:
             now = time.monotonic()
             if self._eof:
                 return self
             if self._output_since_input:
-                if now - self._last_output >= quiet:
-                    return self
-            elif now - self._last_input >= first:
-                return self
+                ready = now - self._last_output >= quiet
+            else:
+                ready = now - self._last_input >= first
+            if not ready:
+                quiet_since = None
+            else:
+                if quiet_since is None:
+                    quiet_since = now
+                if now - quiet_since >= idle_wait or (not self._input_pending() and not self._busy()):
+                    seen = len(self.output)
+                    self._pump(0)
+                    if len(self.output) == seen:
+                        return self
+                    quiet_since = None
             if now > deadline:
                 raise TimeoutError("the screen did not settle:\n" + self.text())
             self._pump(0.02)
@@ -396,21 +411,55 @@ class Term:
 
     # ---- plumbing ------------------------------------------------------------------------------
 
+    def _input_pending(self):
+        """Whether bytes sent to the program are still unread."""
+        try:
+            fd = os.open(self._slave_name, os.O_RDWR | os.O_NOCTTY)
+        except OSError:
+            return False
+        try:
+            return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0] > 0
+        finally:
+            os.close(fd)
+
     def _wait_input_read(self, timeout):
         """Until the program has read everything sent to it (or it ended, or timeout)."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline and not self._eof and self.proc.poll() is None:
-            try:
-                fd = os.open(self._slave_name, os.O_RDWR | os.O_NOCTTY)
-            except OSError:
-                return
-            try:
-                waiting = struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0]
-            finally:
-                os.close(fd)
-            if waiting == 0:
+            if not self._input_pending():
                 return
             self._pump(0.01)
+
+    def _busy(self):
+        """Whether the program or a process it started is running or waiting for the processor
+        (or for the disk), rather than sleeping until its next input."""
+        states, parents = {}, {}
+        try:
+            names = os.listdir("/proc")
+        except OSError:
+            return False
+        for name in names:
+            if not name.isdigit():
+                continue
+            try:
+                with open("/proc/%s/stat" % name, "rb") as f:
+                    stat = f.read()
+            except OSError:
+                continue
+            fields = stat[stat.rfind(b")") + 2:].split()
+            if len(fields) > 1:
+                states[int(name)] = fields[0]
+                parents.setdefault(int(fields[1]), []).append(int(name))
+        todo, seen = [self.proc.pid], set()
+        while todo:
+            pid = todo.pop()
+            if pid in seen:
+                continue
+            seen.add(pid)
+            if states.get(pid, b"S") in (b"R", b"D"):
+                return True
+            todo.extend(parents.get(pid, []))
+        return False
 
     def _sleep_pumping(self, seconds):
         end = time.monotonic() + seconds
