@@ -58,6 +58,11 @@ void syncDirectoryOf(const std::string& path) {
 
 }  // namespace
 
+void startWriteBack(FILE* f) {
+    // Only a hint: where it cannot be done, the flush at the end does all of it.
+    if (f) sync_file_range(fileno(f), 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 int replaceFile(const std::string& path, std::string_view bytes) {
     if (!replaceable(path)) return writeInPlace(path, bytes);
     std::string temp;

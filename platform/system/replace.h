@@ -16,6 +16,10 @@ namespace sys {
 // the errno of the failed step.
 int replaceFile(const std::string& path, std::string_view bytes);
 
+// Starts writing to disk what has been flushed to f so far, without waiting for it: a file
+// written in large blocks then has little left to write when it is flushed to disk at the end.
+void startWriteBack(FILE* f);
+
 // A file being written in full under a temporary name beside its final one, as replaceFile
 // does, for text that is written as it comes (the trace, an editor's save). Dropped unless
 // committed.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "console/cp437.h"
+#include "system/replace.h"
 
 namespace q {
 
@@ -103,6 +104,7 @@ void Trace::forced(int lineNo, std::string_view text) {
 void Trace::flush() {
     if (!file_ || size_ == 0) return;
     if (!failed_) failed_ = fwrite(buf_.get(), 1, size_, file_) != size_ || fflush(file_) != 0;
+    if (!failed_) sys::startWriteBack(file_);
     size_ = 0;
 }
 

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "q/runtime.h"
+#include "system/replace.h"
 
 namespace q {
 
@@ -484,7 +485,8 @@ void Watch::head(const char* kind) {
 
 void Watch::flush() {
     if (!out_ || held_.size == 0) return;
-    if (!failed_ && fwrite(held_.data.get(), 1, held_.size, out_) != held_.size) failed_ = true;
+    if (!failed_ && (fwrite(held_.data.get(), 1, held_.size, out_) != held_.size || fflush(out_) != 0)) failed_ = true;
+    if (!failed_) sys::startWriteBack(out_);
     held_.size = 0;
 }
 
