@@ -16,7 +16,7 @@ void Trace::makeRoom(size_t n) {
     size_t lineAt = at_ ? static_cast<size_t>(at_ - buf_.get()) : 0;
     size_t used = std::max(size_, lineAt);
     size_t want = std::max<size_t>({cap * 2, used + n + 2, file_ ? kBlock + 4 * kRoom : 4 * kRoom});
-    auto bigger = std::make_unique<char[]>(want);
+    auto bigger = std::make_unique_for_overwrite<char[]>(want);
     if (used) std::memcpy(bigger.get(), buf_.get(), used);
     buf_ = std::move(bigger);
     limit_ = buf_.get() + want - 2;

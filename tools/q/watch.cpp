@@ -188,7 +188,7 @@ bool Watch::refresh(Objects& o, uint32_t i, const Value* root) {
 // Room for n more bytes, and 16 past them for the short copies.
 void Watch::Held::grow(size_t n) {
     size_t bigger = std::max({cap * 2, size + n + 16, kBlock + 4096});
-    auto more = std::make_unique<char[]>(bigger);
+    auto more = std::make_unique_for_overwrite<char[]>(bigger);
     if (size) std::memcpy(more.get(), data.get(), size);
     data = std::move(more);
     cap = bigger;
