@@ -79,6 +79,10 @@ void Watch::addEntries(Layout& l, uint32_t var, const std::string& path, const T
 }
 
 void Watch::finishLayout(Layout& l, size_t locals, size_t refs) {
+    l.plain = true;
+    for (const Var& var : l.vars)
+        l.plain = l.plain && !var.byRef && var.count == 1 && var.type->kind == TypeKind::Int && var.slot >= 0 &&
+                  static_cast<size_t>(var.slot) < locals && l.entries[var.first].routeLen == 0;
     l.quick.assign(locals, -1);
     for (size_t v = 0; v < l.vars.size(); ++v) {
         const Var& var = l.vars[v];
@@ -394,16 +398,8 @@ bool Watch::quickStore(const Interp::Stored& s) {
     // "#k", then "g path = value" (or "l"), made in place in one piece; the number is written
     // straight there, and copied to the entry's text when it changed.
     const std::string& path = l.entries[i].path;
-    size_t head = begun_ ? 0 : lineText_.size() + 3, a = path.size();
-    char* p = held_.room(head + 2 + a + 3 + 20 + 2);
-    if (!begun_) {
-        begun_ = true;
-        *p = '#';
-        copy(p + 1, lineText_.data(), lineText_.size());
-        p[head - 2] = '\r';
-        p[head - 1] = '\n';
-        p += head;
-    }
+    size_t a = path.size();
+    char* p = room(2 + a + 3 + 20 + 2);
     p[0] = global ? 'g' : 'l';
     p[1] = ' ';
     copy(p + 2, path.data(), a);
@@ -426,6 +422,31 @@ bool Watch::quickStore(const Interp::Stored& s) {
     return true;
 }
 
+// A call entered whose variables are integers (the commonest recursion), in a place that last
+// held a call of the same module: what reset, renderAll, bind and the list would do, in one pass.
+void Watch::enterPlain(Frame& f) {
+    Objects& o = f.objects;
+    const Layout& l = *o.layout;
+    o.touched.clear();
+    f.bindings.clear();
+    head("> ");
+    for (uint32_t i = 0; i < l.entries.size(); ++i) {
+        const Entry& e = l.entries[i];
+        const Var& v = l.vars[e.var];
+        o.given[i] = v.given;
+        int64_t x = in_.locals_[v.slot].i;
+        std::string& text = o.text[i];
+        if (!o.haveNumber[i] || o.number[i] != x) {
+            o.haveNumber[i] = 1;
+            o.number[i] = x;
+            char digits[24];
+            size_t n = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, x).ptr - digits);
+            text.assign(digits, n);
+        }
+        record("L ", e.path, v.given ? std::string_view(text) : "?");
+    }
+}
+
 // The given state of the VAR parameters follows the caller's variables.
 void Watch::syncBindings(Frame& f) {
     Objects& o = f.objects;
@@ -444,21 +465,21 @@ void Watch::syncBindings(Frame& f) {
 }
 
 // The records of a line go straight to the block held, after the line's number, written before
-// the first of them.
-[[gnu::always_inline]] inline void Watch::begin() {
-    if (begun_) return;
+// the first of them: room for n bytes of records, after that number when it is still to write.
+[[gnu::always_inline]] inline char* Watch::room(size_t n) {
+    if (begun_) return held_.room(n);
     begun_ = true;
-    size_t n = lineText_.size();
-    char* p = held_.room(n + 3);
+    size_t k = lineText_.size();
+    char* p = held_.room(k + 3 + n);
     *p = '#';
-    copy(p + 1, lineText_.data(), n);
-    p[n + 1] = '\r';
-    p[n + 2] = '\n';
+    copy(p + 1, lineText_.data(), k);
+    p[k + 1] = '\r';
+    p[k + 2] = '\n';
+    return p + k + 3;
 }
 
 // "K d NAME": the depth and the name made once for a frame's place and module.
 void Watch::head(const char* kind) {
-    begin();
     Frame& top = frames_[depth_ - 1];
     if (top.headFor != top.name.data() || top.headText.empty()) {
         top.headFor = top.name.data();
@@ -466,15 +487,14 @@ void Watch::head(const char* kind) {
         top.headText.append(" ").append(top.name).append("\r\n");
     }
     size_t n = top.headText.size();
-    char* p = held_.room(2 + n);
+    char* p = room(2 + n);
     std::memcpy(p, kind, 2);
     copy(p + 2, top.headText.data(), n);
 }
 
 [[gnu::always_inline]] inline void Watch::record(const char* kind, const std::string& path, std::string_view value) {
-    begin();
     size_t a = path.size(), b = value.size();
-    char* p = held_.room(2 + a + 3 + b + 2);
+    char* p = room(2 + a + 3 + b + 2);
     std::memcpy(p, kind, 2);
     copy(p + 2, path.data(), a);
     std::memcpy(p + 2 + a, " = ", 3);
@@ -581,20 +601,25 @@ void Watch::lineWritten(std::string_view) {
             top.id = in_.frame_;
             top.name = in_.module_ ? std::string_view(in_.module_->name) : std::string_view(in_.prog_.name);
             top.locals = in_.locals_;
-            reset(top.objects, layoutOf(in_.module_));
-            renderAll(top.objects, &top);
-            bind(top);
-            for (const Binding& b : top.bindings) {
-                if (!b.used) continue;
-                const Var& v = top.objects.layout->vars[b.var];
-                for (uint32_t k2 = 0; k2 < v.count; ++k2) top.objects.given[v.first + k2] = ownerIsGiven(b, k2);
-            }
             moved = '>';
-            // Its list as the call made it, then what this line changed in it.
-            head("> ");
-            const Layout& l = *top.objects.layout;
-            for (size_t i = 0; i < l.entries.size(); ++i)
-                record("L ", l.entries[i].path, top.objects.given[i] ? std::string_view(top.objects.text[i]) : "?");
+            const Layout& entered = layoutOf(in_.module_);
+            if (entered.plain && top.objects.layout == &entered) {
+                enterPlain(top);
+            } else {
+                reset(top.objects, entered);
+                renderAll(top.objects, &top);
+                bind(top);
+                for (const Binding& b : top.bindings) {
+                    if (!b.used) continue;
+                    const Var& v = top.objects.layout->vars[b.var];
+                    for (uint32_t k2 = 0; k2 < v.count; ++k2) top.objects.given[v.first + k2] = ownerIsGiven(b, k2);
+                }
+                // Its list as the call made it, then what this line changed in it.
+                head("> ");
+                const Layout& l = *top.objects.layout;
+                for (size_t i = 0; i < l.entries.size(); ++i)
+                    record("L ", l.entries[i].path, top.objects.given[i] ? std::string_view(top.objects.text[i]) : "?");
+            }
         }
     }
     Frame& top = frames_[depth_ - 1];

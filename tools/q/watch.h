@@ -57,6 +57,7 @@ private:
         std::vector<uint32_t> routes;
         std::vector<int> varOfLocal, varOfRef;   // slot -> variable (-1: none)
         std::vector<int32_t> quick;   // local slot -> entry of an integer variable shown whole (-1: none)
+        bool plain = false;   // integers only, each shown whole, none a VAR parameter
     };
     // A VAR parameter's variable, in the caller that owns it: the globals (frame -1) or a frame
     // under way, and the entries of that variable its own entries stand for, one for one or all
@@ -104,6 +105,7 @@ private:
     template <class F>
     void covered(const Layout& l, const Var& v, const Value* root, const Value* at, F mark) const;
     void bind(Frame& f);
+    void enterPlain(Frame& f);
     void stored(const void* at, int store, int slot);
     void ownerGiven(const Frame& f, const Binding& b, uint32_t k);
     bool ownerIsGiven(const Binding& b, uint32_t k) const;
@@ -112,7 +114,7 @@ private:
     void endLine();
     void endLineSlow();
     void settle(Objects& o, const Frame* f, bool record, const char* kind);
-    void begin();
+    char* room(size_t n);
     void head(const char* kind);
     void record(const char* kind, const std::string& path, std::string_view value);
     void check();
