@@ -163,6 +163,19 @@ void Watch::render(std::string& out, const Layout& l, const Entry& e, const Valu
     oneLine(out);
 }
 
+// Integer entry i shows x; true when its text changed.
+bool Watch::showNumber(Objects& o, uint32_t i, int64_t x) {
+    if (o.haveNumber[i] && o.number[i] == x) return false;
+    o.haveNumber[i] = 1;
+    o.number[i] = x;
+    char digits[24];
+    size_t n = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, x).ptr - digits);
+    std::string& text = o.text[i];
+    if (text.size() == n && std::memcmp(text.data(), digits, n) == 0) return false;
+    text.assign(digits, n);
+    return true;
+}
+
 // Shows entry i anew; true when its text changed. Integers, the commonest, are compared as
 // numbers and written only when they changed.
 bool Watch::refresh(Objects& o, uint32_t i, const Value* root) {
@@ -170,17 +183,7 @@ bool Watch::refresh(Objects& o, uint32_t i, const Value* root) {
     const Entry& e = l.entries[i];
     std::string& text = o.text[i];
     if (e.type->kind == TypeKind::Int) {
-        if (const Value* v = entryValue(l, e, root)) {
-            if (o.haveNumber[i] && o.number[i] == v->i) return false;
-            o.haveNumber[i] = 1;
-            o.number[i] = v->i;
-            char digits[24];
-            size_t n = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, v->i).ptr - digits);
-            if (text.size() == n && std::memcmp(text.data(), digits, n) == 0) return false;
-            text.resize(n);
-            std::memcpy(text.data(), digits, n);
-            return true;
-        }
+        if (const Value* v = entryValue(l, e, root)) return showNumber(o, i, v->i);
         o.haveNumber[i] = 0;
     }
     render(scratch_, l, e, root);
@@ -434,17 +437,17 @@ void Watch::enterPlain(Frame& f) {
         const Entry& e = l.entries[i];
         const Var& v = l.vars[e.var];
         o.given[i] = v.given;
-        int64_t x = in_.locals_[v.slot].i;
-        std::string& text = o.text[i];
-        if (!o.haveNumber[i] || o.number[i] != x) {
-            o.haveNumber[i] = 1;
-            o.number[i] = x;
-            char digits[24];
-            size_t n = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, x).ptr - digits);
-            text.assign(digits, n);
-        }
-        record("L ", e.path, v.given ? std::string_view(text) : "?");
+        showNumber(o, i, in_.locals_[v.slot].i);
+        record("L ", e.path, v.given ? std::string_view(o.text[i]) : "?");
     }
+}
+
+// Back in a caller whose variables are integers, with nothing stored by the line and nothing
+// run untraced: its entries shown anew, as touching them all would show them.
+void Watch::returnPlain(Objects& o) {
+    const Layout& l = *o.layout;
+    for (uint32_t i = 0; i < l.entries.size(); ++i)
+        if (showNumber(o, i, in_.locals_[l.vars[l.entries[i].var].slot].i)) o.given[i] = 1;
 }
 
 // The given state of the VAR parameters follows the caller's variables.
@@ -594,7 +597,8 @@ void Watch::lineWritten(std::string_view) {
             moved = '<';
             Frame& top = frames_[depth_ - 1];
             top.objects.touched.clear();
-            touchAll(top.objects);
+            if (top.objects.layout->plain && in_.stored_.empty() && trace.epoch() == epoch_) returnPlain(top.objects);
+            else touchAll(top.objects);
         } else {
             if (depth_ == frames_.size()) frames_.emplace_back();
             Frame& top = frames_[depth_++];

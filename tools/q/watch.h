@@ -106,6 +106,8 @@ private:
     void covered(const Layout& l, const Var& v, const Value* root, const Value* at, F mark) const;
     void bind(Frame& f);
     void enterPlain(Frame& f);
+    void returnPlain(Objects& o);
+    bool showNumber(Objects& o, uint32_t i, int64_t x);
     void stored(const void* at, int store, int slot);
     void ownerGiven(const Frame& f, const Binding& b, uint32_t k);
     bool ownerIsGiven(const Binding& b, uint32_t k) const;
