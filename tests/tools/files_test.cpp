@@ -42,15 +42,20 @@ TEST(LocalFiles, AreClosedWhenTheirModuleReturns) {
     EXPECT_EQ(o.results(), (Lines{"5", "6", "7", "8"}));
 }
 
-// A file passed to a procedure stays the caller's: open after the call.
+// A file passed to a procedure stays the caller's: open after the call. So does the file of a
+// record passed by value (a file is never copied).
 TEST(LocalFiles, AFileParameterStaysOpen) {
     qt::TempDir dir;
-    auto o = runQ(prog("VAR g : FICHIER DE ENTIER ; x : ENTIER ;\n"
-                       "PROCEDURE Ajoute (VAR f : FICHIER DE ENTIER ; v : ENTIER) ;\nDEBUT ECRIRE (f, v) ; FIN ;",
+    auto o = runQ(prog("TYPE Paire = ENREGISTREMENT n : ENTIER ; f : FICHIER DE ENTIER ; FIN ;\n"
+                       "VAR g : FICHIER DE ENTIER ; p : Paire ; x : ENTIER ;\n"
+                       "PROCEDURE Ajoute (VAR f : FICHIER DE ENTIER ; v : ENTIER) ;\nDEBUT ECRIRE (f, v) ; FIN ;\n"
+                       "PROCEDURE Met (q : Paire) ;\nDEBUT ECRIRE (q.f, q.n) ; FIN ;",
                        "OUVRIR (g, 'a.txt', ECRITURE) ; Ajoute (g, 1) ; Ajoute (g, 2) ; FERMER (g) ;\n"
-                       "OUVRIR (g, 'a.txt', LECTURE) ;\nTANTQUE NON FDF (g) FAIRE LIRE (g, x) ; ECRIRE (x) ; FTANTQUE ;"));
+                       "OUVRIR (g, 'a.txt', LECTURE) ;\nTANTQUE NON FDF (g) FAIRE LIRE (g, x) ; ECRIRE (x) ; FTANTQUE ;\n"
+                       "p.n := 3 ; OUVRIR (p.f, 'b.txt', ECRITURE) ; Met (p) ; ECRIRE (p.f, 4) ; FERMER (p.f) ;\n"
+                       "OUVRIR (p.f, 'b.txt', LECTURE) ;\nTANTQUE NON FDF (p.f) FAIRE LIRE (p.f, x) ; ECRIRE (x) ; FTANTQUE ;"));
     EXPECT_TRUE(o.run.ok) << o.error();
-    EXPECT_EQ(o.results(), (Lines{"12"}));
+    EXPECT_EQ(o.results(), (Lines{"1234"}));
 }
 
 const std::string kCalvex = TEST_BINARY_DIR "/bin/calvex";
