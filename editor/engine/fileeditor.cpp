@@ -188,6 +188,8 @@ bool FileEditor::LoadFromFile() {
 
 bool FileEditor::valid(uint16_t command) {
     if (command == views::cmValid) return isValid;
+    // Leaving for another window closes nothing: asking then, a "Non" would drop the changes.
+    if (command == views::cmReleasedFocus) return true;
     if (!modified) return true;
     std::string shown = fileName.empty() ? std::string() : displayName();
     switch (ask(fileName.empty() ? dlgSaveUntitled : dlgSaveModified, &shown)) {

@@ -111,6 +111,36 @@ TEST_F(EditWindows, QuittingAsksForEveryModifiedText) {
     EXPECT_EQ(r, cmQuit);
 }
 
+// Going to another window is not closing this one: nothing is asked, the text stays modified,
+// and quitting still asks for it.
+TEST_F(EditWindows, GoingToAnotherWindowAsksNothing) {
+    struct Case { const char* name; const char* keys; bool click; };
+    for (const Case& c : {Case{"F6", "<F6>", false}, Case{"Shift+F6", "<Shift+F6>", false},
+                          Case{"menu", "<Alt+N>s", false}, Case{"click", "", true}}) {
+        std::ofstream("a.alg", std::ios::binary) << "a";
+        std::ofstream("b.alg", std::ios::binary) << "b";
+        et::Editor e(false, {"a.alg"});
+        e.steps({"<F3>b.alg<Enter><Alt+N>t"}, [&](size_t) {});   // b in front, both tiled
+        EditWindow* b = front(e);
+        ASSERT_NE(b, nullptr);
+        e.steps({"X"}, [&](size_t) {});
+        if (c.click) {   // on the text of the window of a.alg, on the right half
+            e.dev.pushEvent(console::InputEvent::ofMouse({console::MouseEvent::Press, 50, 5, 1, 1, 0}));
+            e.dev.pushEvent(console::InputEvent::ofMouse({console::MouseEvent::Release, 50, 5, 0, 1, 0}));
+        }
+        std::string screen;   // as the keys leave it, a question still open
+        e.steps({c.keys}, [&](size_t) { screen = e.dev.screenText(); });
+        EXPECT_EQ(screen.find("Sauver?"), std::string::npos) << c.name << "\n" << screen;
+        ASSERT_NE(front(e), nullptr) << c.name;
+        EXPECT_NE(front(e), b) << c.name;
+        EXPECT_TRUE(b->editor->modified) << c.name;
+        std::string question;
+        uint16_t r = e.steps({"<Alt+Q>", "<Esc>"}, [&](size_t i) { if (i == 0) question = e.dev.screenText(); });
+        EXPECT_NE(question.find("b.alg a été modifié. Sauver?"), std::string::npos) << c.name << "\n" << question;
+        EXPECT_NE(r, cmQuit) << c.name;
+    }
+}
+
 TEST_F(EditWindows, APasteIsOneChangeInTheTextsOwnLineEnds) {
     std::ofstream("p.alg", std::ios::binary) << "fin\n";
     et::Editor e(false, {"p.alg"});
