@@ -1,4 +1,5 @@
 // scrivel: the editor of the system.
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -58,6 +59,8 @@ int main(int argc, char** argv) {
         terminal->enableMouse(true);
         terminal->enablePaste(true);
         console::setExitHook(keepModifiedTexts);
+        // A limit on file sizes makes a save fail with its message, not end the editor.
+        std::signal(SIGXFSZ, SIG_IGN);
         {
             editor::EditorApplication app(*terminal, args);
             app.run();

@@ -3,6 +3,7 @@
 Usage: /usr/bin/python3 e2e_scrivel.py PATH/TO/scrivel
 """
 import os
+import resource
 import shutil
 import sys
 import tempfile
@@ -103,6 +104,32 @@ class Editor(unittest.TestCase):
             t.keys("Alt+Q")
             self.assertEqual(t.wait_exit(), 0)
 
+
+    def test_a_limit_on_file_sizes_makes_the_save_fail_and_be_said(self):
+        # A full disk as a file-size limit: the write fails, the editor says so and goes on;
+        # the file, its text on screen and the directory stay as they were.
+        old = b"ALGORITHME P ;\r\nDEBUT\r\nFIN.\r\n"
+        with open(os.path.join(self.dir, "p.alg"), "wb") as f:
+            f.write(old)
+        saved = resource.getrlimit(resource.RLIMIT_FSIZE)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (60, saved[1]))
+        try:
+            t = Term([SCRIVEL, "p.alg"], cwd=self.dir)
+        finally:
+            resource.setrlimit(resource.RLIMIT_FSIZE, saved)
+        with t:
+            t.wait_for("ALGORITHME P")
+            t.type("{ " + "x" * 40 + " }").keys("F2")
+            t.wait_for("Erreur d'écriture de fichier")
+            self.assertIsNone(t.proc.poll())
+            t.keys("Enter").wait_settled()
+            self.assertIn("{ xxxx", t.row(2))
+            with open(os.path.join(self.dir, "p.alg"), "rb") as f:
+                self.assertEqual(f.read(), old)
+            self.assertEqual(sorted(n for n in os.listdir(self.dir) if not n.endswith(".BAK")), ["p.alg"])
+            t.keys("Alt+Q").wait_for("Sauver?")
+            t.keys("n")
+            self.assertEqual(t.wait_exit(), 0)
 
     def test_alt_q_quits_with_a_menu_open(self):
         with Term([SCRIVEL], cwd=self.dir) as t:
