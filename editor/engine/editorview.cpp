@@ -19,7 +19,9 @@ struct KeyEntry {
 
 constexpr uint16_t prefix(uint16_t n) { return static_cast<uint16_t>(0xFF00 + n); }
 
-constexpr std::array<KeyEntry, 37> kPlainKeys = {{
+// The classic table, then Ctrl+Home and Ctrl+End, which every editor's user expects to reach the
+// ends of the text.
+constexpr std::array<KeyEntry, 39> kPlainKeys = {{
     {0x0001, cmPrevWord},      {0x0003, cmPageDown},     {0x0004, cmCursorRight},
     {0x0005, cmCursorUp},      {0x0006, cmNextWord},     {0x0007, cmDeleteRight},
     {0x0008, cmDeleteLeft},    {0x000B, prefix(2)},      {0x000C, cmSearchAgain},
@@ -32,7 +34,7 @@ constexpr std::array<KeyEntry, 37> kPlainKeys = {{
     {0x4900, cmPageUp},        {0x5100, cmPageDown},     {0x8400, cmToTextStart},
     {0x7600, cmToTextEnd},     {0x5200, cmToggleInsert}, {0x5300, cmDeleteRight},
     {0x0500, views::cmPaste},  {0x0700, views::cmCut},   {0x0400, views::cmCopy},
-    {0x0600, views::cmClear},
+    {0x0600, views::cmClear},  {0x7700, cmToTextStart},  {0x7500, cmToTextEnd},
 }};
 
 constexpr std::array<KeyEntry, 8> kQuickKeys = {{

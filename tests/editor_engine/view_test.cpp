@@ -247,6 +247,23 @@ TEST(EditorView, CursorMovesScrollTheViewAndItsBars) {
     EXPECT_EQ(t.row(0, 8), "line 20 ");
 }
 
+// Ctrl+Home and Ctrl+End go to the ends of the text as Ctrl+PgUp and Ctrl+PgDn do; with Shift
+// they select up to there.
+TEST(EditorView, CtrlHomeAndCtrlEndGoToTheEndsOfTheText) {
+    Fixture t("un\r\ndeux\r\ntrois");
+    t.ed->select();
+    t.run("<Down><Right><Ctrl+End>");
+    EXPECT_EQ(t.ed->cursorPos, t.ed->textLength);
+    t.run("<Ctrl+Home>");
+    EXPECT_EQ(t.ed->cursorPos, 0);
+    t.run("<Down><Ctrl+Shift+End>");
+    EXPECT_EQ(t.ed->selectionStart, 4);
+    EXPECT_EQ(t.ed->selectionEnd, t.ed->textLength);
+    t.run("<Ctrl+Shift+Home>");
+    EXPECT_EQ(t.ed->selectionStart, 0);
+    EXPECT_EQ(t.ed->selectionEnd, 4);
+}
+
 TEST(EditorView, LongLinesScrollOnlyToTheirFirst256Columns) {
     Fixture t(std::string(300, 'a') + "b");
     t.run("<End>");
