@@ -14,7 +14,7 @@ constexpr int kHorizontalLimit = 78;
 
 HelpTextView::HelpTextView(const Rect& bounds, views::ScrollBar* h, views::ScrollBar* v,
                            std::unique_ptr<HelpFileReader> reader, uint16_t context)
-    : Scroller(bounds, h, v), reader_(std::move(reader)) {
+    : Scroller(bounds, h, v), reader_(std::move(reader)), context_(context) {
     options |= views::ofSelectable;
     eventMask |= views::evMouseDown;
     topic_ = reader_->TopicFor(context);
@@ -83,13 +83,29 @@ void HelpTextView::makeSelectVisible() {
     if (d != delta) scrollTo(d.x, d.y);
 }
 
-void HelpTextView::FollowCrossRef(uint16_t context) {
+void HelpTextView::show(uint16_t context) {
     topic_ = reader_->TopicFor(context);
+    context_ = context;
     placesWidth_ = -1;
     topic_->setWidth(size.x);
     scrollTo(0, 0);
     setLimit(kHorizontalLimit, topic_->CountLines());
     selected = 1;
+}
+
+void HelpTextView::FollowCrossRef(uint16_t context) {
+    visited_.push_back({context_, delta, selected});
+    show(context);
+    drawView();
+}
+
+void HelpTextView::GoBack() {
+    if (visited_.empty()) return;
+    Visit v = visited_.back();
+    visited_.pop_back();
+    show(v.context);
+    selected = v.selected;
+    scrollTo(v.delta.x, v.delta.y);
     drawView();
 }
 
@@ -116,6 +132,10 @@ void HelpTextView::handleEvent(Event& event) {
                     break;
                 case k::kEnter:
                     if (selected >= 1 && selected <= count) FollowCrossRef(places()[static_cast<size_t>(selected - 1)].target);
+                    break;
+                case k::altF(1):
+                case k::kBackspace:
+                    GoBack();
                     break;
                 case k::kEsc:
                     putEvent(Event::command(views::cmClose, nullptr));

@@ -1,5 +1,6 @@
 // The help viewer: a scrolling view of one topic with highlighted cross references (Tab and
-// Shift+Tab move between them, Enter or a double click follows one, Esc closes), and its window.
+// Shift+Tab move between them, Enter or a double click follows one, Alt+F1 or Backspace goes
+// back, Esc closes), and its window.
 #pragma once
 #include <memory>
 #include <string>
@@ -21,6 +22,8 @@ public:
     void handleEvent(views::Event& event) override;
 
     void FollowCrossRef(uint16_t context);
+    // Back to the topic that the last followed cross reference left, as it was shown.
+    void GoBack();
     TopicRecord& topic() { return *topic_; }
     int selected = 1;   // 1-based number of the selected cross reference
 
@@ -28,8 +31,17 @@ private:
     const std::vector<CrossRefPlace>& places();
     void makeSelectVisible();
 
+    void show(uint16_t context);
+
+    struct Visit {
+        uint16_t context;
+        views::Point delta;
+        int selected;
+    };
     std::unique_ptr<HelpFileReader> reader_;
     std::unique_ptr<TopicRecord> topic_;
+    uint16_t context_ = 0;
+    std::vector<Visit> visited_;   // the topics left by cross references, the last one at the back
     std::vector<CrossRefPlace> places_;   // for placesWidth_
     int placesWidth_ = -1;
 };

@@ -126,6 +126,34 @@ TEST_F(Viewer, EnterFollowsTheSelectedReference) {
     });
 }
 
+// Alt+F1 or Backspace goes back to the topic a cross reference left, where it was scrolled and
+// with its reference selected; on the first topic they do nothing.
+TEST_F(Viewer, BackGoesToThePreviousTopicAsItWasLeft) {
+    for (const char* back : {"<Alt+F1>", "<Backspace>"}) {
+        et::Editor e;
+        e.steps({"<Alt+A>c<Tab><Enter>", "<Tab><Enter>", back, back, back, "<Esc>"}, [&](size_t i) {
+            HelpTextView* v = window(e) ? window(e)->view : nullptr;
+            if (i < 5) { ASSERT_NE(v, nullptr) << back << " " << i; }
+            switch (i) {
+                case 0: EXPECT_EQ(e.cells(kY, kX, 4), "Voir"); break;       // 101 -> 1
+                case 1: EXPECT_EQ(e.cells(kY, kX, 8), "Sujet 78"); break;   // 1 -> 78
+                case 2:   // back to 1, its second reference still selected
+                    EXPECT_EQ(e.cells(kY, kX, 4), "Voir") << back;
+                    EXPECT_EQ(v->selected, 2);
+                    EXPECT_EQ(attr(e, kX, kY), kNormal);
+                    break;
+                case 3: case 4:   // back to 101, scrolled to its reference; then nothing more
+                    EXPECT_EQ(v->delta.y, 30 - kH) << back << " " << i;
+                    EXPECT_EQ(e.cells(kY + kH - 1, kX, 15), "ligne 30 Retour");
+                    EXPECT_EQ(attr(e, kX + 9, kY + kH - 1), kSelected);
+                    break;
+                case 5: EXPECT_EQ(window(e), nullptr); break;
+                default: break;
+            }
+        });
+    }
+}
+
 TEST_F(Viewer, ClickSelectsAndDoubleClickFollows) {
     et::Editor e;
     e.steps({"<Alt+A>e", "", "", "<Esc>"}, [&](size_t i) {
