@@ -46,6 +46,14 @@ int makeTemp(const std::string& path, std::string& temp) {
     return fd;
 }
 
+// Why writes to fd fail, once a stream's error flag says that one did: errno has moved on since,
+// so one more byte is tried at the end of the file (a temporary file, dropped afterwards).
+int writeFailure(int fd) {
+    char byte = 0;
+    if (lseek(fd, 0, SEEK_END) < 0) return errno;
+    return write(fd, &byte, 1) < 0 ? errno : EIO;
+}
+
 // The directory entry of a rename made durable too.
 void syncDirectoryOf(const std::string& path) {
     size_t slash = path.rfind('/');
@@ -112,7 +120,9 @@ FILE* ReplacingFile::open() {
 int ReplacingFile::commit(const std::function<void()>& beforeReplacing) {
     if (!file_) return error_ ? error_ : EBADF;
     int err = 0;
-    if (fflush(file_) != 0 || ferror(file_)) err = errno ? errno : EIO;
+    errno = 0;
+    if (fflush(file_) != 0) err = errno ? errno : EIO;
+    else if (ferror(file_)) err = temp_.empty() ? EIO : writeFailure(fileno(file_));   // never probe a file in place
     if (temp_.empty()) {   // written in place
         if (fclose(file_) != 0 && !err) err = errno;
         file_ = nullptr;

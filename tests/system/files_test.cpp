@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
 
 #include "system/files.h"
+#include "system/replace.h"
 
 namespace fs = std::filesystem;
 
@@ -94,4 +98,34 @@ TEST_F(FilesTest, SeekBackToALineAndTruncate) {
     ASSERT_TRUE(sys::truncateFile(path("t"), starts[2]));
     EXPECT_EQ(sys::readFile(path("t")), "ligne 0\r\nligne 1\r\n");
     EXPECT_FALSE(sys::truncateFile(path("absent"), 0));
+}
+
+// A write that failed some time before the commit (errno has changed since) is reported with its
+// own reason, and the old file stays whole.
+TEST_F(FilesTest, AReplacingFileSaysWhyAnEarlierWriteFailed) {
+    ASSERT_TRUE(sys::writeFile(path("Simulation.Vlm"), "ancienne trace"));
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &small);
+    sys::ReplacingFile out(path("Simulation.Vlm"));
+    FILE* f = out.open();
+    int err = -1;
+    if (f) {
+        std::string line(100, 'x');
+        for (int i = 0; i < 100; ++i) fwrite(line.data(), 1, line.size(), f);
+        fflush(f);
+        errno = ENOENT;   // what some later call left behind
+        err = out.commit();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(err, EFBIG);
+    EXPECT_EQ(sys::readFile(path("Simulation.Vlm")), std::optional<std::string>("ancienne trace"));
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_)) ++entries;
+    EXPECT_EQ(entries, 1) << "the temporary file is removed";
 }

@@ -135,6 +135,20 @@ TEST(Alignor, AFailedWriteLosesNothing) {
         EXPECT_NE(e.path().filename().string()[0], '.') << "temporary file left: " << e.path();
 }
 
+// A simulation whose trace outgrows a limit on file sizes: every file that could not be written
+// is named with the reason of its own failed write, not with whatever the run did last.
+TEST(Calvex, AFullDiskIsSaidForTheTraceAndItsObjects) {
+    qt::TempDir dir;
+    qt::writeFile(dir.file("p.alg"), "ALGORITHME P ;\nVAR i, s : ENTIER ;\nDEBUT\n  s := 0 ;\n"
+                                     "  POUR i := 1 A 30000 FAIRE\n    s := s + i ;\n  FPOUR ;\n  ECRIRELN (s) ;\nFIN.\n");
+    std::string output;
+    qt::runProgram("/usr/bin/prlimit", {"--fsize=20000", "--", kCalvex, "p.alg", "S", "OUI", "3"}, dir.path(), "", &output);
+    for (const char* name : {"Simulation.Vlm", "Objets.Vlm"})
+        EXPECT_NE(output.find(std::string("écriture impossible de ") + name + " : disque plein"), std::string::npos)
+            << name << "\n" << output;
+    EXPECT_EQ(output.find("code "), std::string::npos) << output;
+}
+
 struct ReasonCase {
     const char* name;
     const char* setup;   // what the test makes in the directory
