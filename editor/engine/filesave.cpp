@@ -83,7 +83,10 @@ bool FileEditor::SaveToFile() {
     }
     bool exists = ::stat(target.c_str(), &st) == 0;
     bool device = exists && (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode));
-    if (exists && !S_ISREG(st.st_mode) && !device) {   // a directory, a pipe, a socket
+    // A directory, a pipe, a socket; or a file its owner made read-only, which the rename would
+    // replace all the same where the directory may be written.
+    bool readOnly = exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0;
+    if ((exists && !S_ISREG(st.st_mode) && !device) || readOnly) {
         ask(dlgCreateError, &shown);
         return false;
     }

@@ -249,6 +249,36 @@ TEST_F(FileEditorTest, ADirectoryThatCannotBeWrittenGivesTheCreateError) {
     EXPECT_EQ(readAll("ro/p.BAK"), "sauvegarde");
 }
 
+// A file that its owner made read-only is not replaced behind its back, even in a directory that
+// may be written: the create error, the text stays modified, the file and its backup as they were.
+TEST_F(FileEditorTest, AReadOnlyFileGivesTheCreateError) {
+    writeBytes("p.alg", "avant");
+    writeBytes("p.BAK", "sauvegarde");
+    auto e = open("p.alg");
+    e->insertText("X", 1, false);
+    fs::permissions("p.alg", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    if (geteuid() == 0) {   // the directory and the file belong to the user who saves
+        ASSERT_EQ(::chown(dir.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chown("p.alg", 65534, 65534), 0);
+    }
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && setresuid(65534, 65534, 65534) != 0) _exit(3);
+        bool saved = e->SaveToFile();
+        bool asked = calls.size() == 1 && calls[0].first == dlgCreateError && calls[0].second == "p.alg";
+        _exit(!saved && asked && e->modified ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(readAll("p.alg"), "avant");
+    EXPECT_EQ(readAll("p.BAK"), "sauvegarde");
+    int files = 0;
+    for (auto& entry : fs::directory_iterator(dir)) files += entry.is_regular_file();
+    EXPECT_EQ(files, 2);
+}
+
 // A write that fails half way (a full disk, a file size limit): the write error, the text stays
 // modified, the file and an earlier backup are as they were, no temporary file is left.
 TEST_F(FileEditorTest, AWriteErrorLeavesTheFileAndItsBackup) {
