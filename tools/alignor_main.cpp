@@ -1,6 +1,8 @@
 // alignor FILE WIDTH UPPER: re-indents a Q algorithm in place (the previous text kept as
 // NAME.BAK) and writes "Erreur.Vlm": 1 when the file was indented, 0 when it was not, the
 // listing "Fcompil.Vlm" then saying why.
+#include <unistd.h>
+
 #include <cctype>
 #include <cerrno>
 #include <csignal>
@@ -42,6 +44,11 @@ int refuse(const std::string& msg) {
     sayNotIndented();
     printf("%s\n", cp437::toUtf8("alignor : " + msg).c_str());
     return 1;
+}
+
+std::string directoryOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // NAME.BAK beside NAME.ALG; for a file that is itself NAME.BAK, NAME.BAK.BAK, so that the copy
@@ -116,13 +123,20 @@ int main(int argc, char** argv) {
         printf("%s\n", cp437::toUtf8("alignor : "_cp + shown + " non arrangé, "_cp + q::errorCount(r.diags.count())).c_str());
         return 1;
     }
+    // A file that its owner made read-only is not replaced behind their back (a rename in a
+    // writable directory would do it), nor is its copy made. In a directory that may not be
+    // written the copy is refused first, and says so.
+    const bool changes = r.text != *bytes;
+    if (changes && access(path->c_str(), W_OK) != 0 && access(directoryOf(*path).c_str(), W_OK) == 0)
+        return refuse("écriture impossible du fichier "_cp + q::shortName(shown) + " : " + q::fileErrorReason(errno, *path) +
+                      " (il reste tel qu'il était)"_cp);
     // The copy holds the text as it was before this run, even when nothing changes, so that an
     // older copy never stands for it.
     std::string bak = backupFor(*path);
     if (int err = q::replaceFile(bak, *bytes))
         return refuse("écriture impossible de la copie "_cp + q::shortName(q::nameText(bak)) + " : " + q::fileErrorReason(err, bak) +
                       " (l'algorithme n'est pas modifié)"_cp);
-    if (r.text != *bytes) {
+    if (changes) {
         if (int err = q::replaceFile(*path, r.text))
             return refuse("écriture impossible du fichier "_cp + q::shortName(shown) + " : " + q::fileErrorReason(err, *path) +
                           " (il reste tel qu'il était)"_cp);

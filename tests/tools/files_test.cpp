@@ -135,6 +135,26 @@ TEST(Alignor, AFailedWriteLosesNothing) {
         EXPECT_NE(e.path().filename().string()[0], '.') << "temporary file left: " << e.path();
 }
 
+// A read-only algorithm in a directory that anyone may write to (as another user: root passes
+// permissions by) is left as it is, with no copy beside it; the listing says why.
+TEST(Alignor, AReadOnlyAlgorithmIsNotReplaced) {
+    qt::TempDir dir;
+    chmod(dir.path().c_str(), 0777);
+    std::string text = "algorithme A ;\ndebut\nfin.\n";
+    qt::writeFile(dir.file("a.alg"), text);
+    chmod(dir.file("a.alg").c_str(), 0444);
+    std::vector<std::string> args = {"--reuid=65534", "--regid=65534", "--clear-groups", "--", kAlignor, "a.alg", "2", "OUI"};
+    EXPECT_EQ(qt::runProgram("/usr/bin/setpriv", args, dir.path(), ""), 1);
+    EXPECT_EQ(qt::readFile(dir.file("a.alg")), text);
+    struct stat st {};
+    ASSERT_EQ(stat(dir.file("a.alg").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u) << "the file is still its owner's";
+    EXPECT_FALSE(std::filesystem::exists(dir.file("a.BAK")));
+    std::string listing = qt::utf8(qt::readFile(dir.file("Fcompil.Vlm")));
+    EXPECT_NE(listing.find("écriture impossible du fichier a.alg : accès refusé"), std::string::npos) << listing;
+    EXPECT_EQ(qt::readFile(dir.file("Erreur.Vlm")), "0\r\n");
+}
+
 // A simulation whose trace outgrows a limit on file sizes: every file that could not be written
 // is named with the reason of its own failed write, not with whatever the run did last.
 TEST(Calvex, AFullDiskIsSaidForTheTraceAndItsObjects) {
