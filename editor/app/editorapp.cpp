@@ -1,6 +1,7 @@
 #include "app/editorapp.h"
 
 #include <algorithm>
+#include <sys/stat.h>
 
 #include "dialogs/asciichart.h"
 #include "views/button.h"
@@ -15,6 +16,7 @@
 #include "views/desktop.h"
 #include "views/dialog.h"
 #include "system/files.h"
+#include "system/names.h"
 #include "app/editordialog.h"
 #include "app/menus.h"
 #include "engine/print.h"
@@ -167,8 +169,38 @@ void EditorApplication::idle() {
     if (tileable) enableCommands(arrange); else disableCommands(arrange);
 }
 
+namespace {
+
+// The edit window that already holds the named file (the same file, whatever the spelling of
+// its name), or nullptr. The clipboard window holds no file.
+views::Window* windowOnFile(views::Group& desktop, const std::string& fileName) {
+    if (fileName.empty()) return nullptr;
+    auto path = sys::findExisting(sys::expandPath(sys::slashes(fileName)));
+    struct stat wanted {};
+    if (!path || ::stat(path->c_str(), &wanted) != 0) return nullptr;
+    for (views::View* v : desktop.children()) {
+        auto* w = dynamic_cast<EditWindow*>(v);
+        if (!w || !w->editor || w->editor->fileName.empty() || w->editor == ClipboardEditor) continue;
+        struct stat st {};
+        if (::stat(w->editor->fileName.c_str(), &st) == 0 && st.st_dev == wanted.st_dev && st.st_ino == wanted.st_ino)
+            return w;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 views::Window* EditorApplication::OpenEditWindow(const std::string& fileName, bool visible) {
     if (!desktop) return nullptr;
+    // A file has one window: a second one would hold a copy that a later save puts back over
+    // the changes made in the first.
+    if (visible) {
+        if (views::Window* w = windowOnFile(*desktop, fileName)) {
+            w->show();
+            w->select();
+            return w;
+        }
+    }
     // The name is not cut: one too long for the system is refused when the file is read.
     views::Window* w = windowMaker_ ? windowMaker_->makeEditWindow(desktop->getExtent(), fileName)
                                     : new EditWindow(desktop->getExtent(), fileName, views::wnNoNumber);

@@ -141,6 +141,38 @@ TEST_F(EditWindows, GoingToAnotherWindowAsksNothing) {
     }
 }
 
+// A file has one window: the file of the command line that the desktop already shows, or a file
+// opened again with F3 (under another spelling of its name too), brings its window to the front,
+// with the changes it holds.
+TEST_F(EditWindows, AFileAlreadyOpenIsShownInItsWindow) {
+    std::ofstream("a.alg", std::ios::binary) << "a";
+    std::ofstream("b.alg", std::ios::binary) << "b";
+    auto windowsOn = [](et::Editor& e, const std::string& name) {
+        int n = 0;
+        for (views::View* v : e.app->desktop->children())
+            if (auto* w = dynamic_cast<EditWindow*>(v))
+                if (w->editor && fs::path(w->editor->fileName).filename() == name) ++n;
+        return n;
+    };
+    {
+        et::Editor e(false, {"a.alg"});
+        e.steps({"<Alt+O>v"}, [&](size_t) {});   // the desktop saved with a.alg open
+    }
+    et::Editor e(false, {"a.alg"});
+    e.steps({""}, [&](size_t) {});
+    EXPECT_EQ(windowsOn(e, "a.alg"), 1);
+    ASSERT_NE(front(e), nullptr);
+    EXPECT_EQ(fs::path(front(e)->editor->fileName).filename(), "a.alg");
+    EditWindow* a = front(e);
+    e.steps({"X<F3>b.alg<Enter>", "<F3>./a.alg<Enter>"}, [&](size_t i) {
+        if (i == 0) { EXPECT_EQ(fs::path(front(e)->editor->fileName).filename(), "b.alg"); }
+    });
+    EXPECT_EQ(front(e), a);
+    EXPECT_EQ(windowsOn(e, "a.alg"), 1);
+    EXPECT_EQ(a->editor->text(), "Xa");
+    EXPECT_TRUE(a->editor->modified);
+}
+
 TEST_F(EditWindows, APasteIsOneChangeInTheTextsOwnLineEnds) {
     std::ofstream("p.alg", std::ios::binary) << "fin\n";
     et::Editor e(false, {"p.alg"});
