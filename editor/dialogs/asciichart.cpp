@@ -1,5 +1,6 @@
 #include "dialogs/asciichart.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/commands.h"
@@ -26,6 +27,14 @@ void CharTable::draw() {
         for (int x = 0; x < size.x; ++x) b.putChar(x, static_cast<uint8_t>(32 * y + x));
         writeLine(0, y, size.x, 1, b);
     }
+}
+
+// The table is 32 by 8 whatever a desktop file says (its 256 characters, 32 a line), with its
+// cursor on one of them.
+void CharTable::load(views::ObjectStream& s) {
+    View::load(s);
+    size = {32, 8};
+    cursor = {std::clamp(cursor.x, 0, 31), std::clamp(cursor.y, 0, 7)};
 }
 
 void CharTable::charFocused() {
@@ -102,6 +111,7 @@ void CharReport::store(views::ObjectStream& s) const {
 
 void CharReport::load(views::ObjectStream& s) {
     View::load(s);
+    size = {32, 1};   // one line of the window, whatever a desktop file says
     asciiChar = s.readU32() & 0xFF;
 }
 

@@ -12,6 +12,7 @@ public:
     explicit CharTable(const views::Rect& r);
     void draw() override;
     void handleEvent(views::Event& event) override;
+    void load(views::ObjectStream& s) override;
     uint16_t streamType() const override { return kTypeCharTable; }
     void charFocused();
 };

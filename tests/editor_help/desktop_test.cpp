@@ -275,4 +275,44 @@ TEST_F(Desktop, AListViewerStoredWithNoHeightIsRefused) {
     e.steps({"<Down><Down><Right>"}, [](size_t) {});
 }
 
+// A chart's table is 32 by 8 whatever the file says (a damaged file once made it 4096 by 4096:
+// every redraw then took seconds), with its cursor on one of its characters.
+TEST_F(Desktop, AChartsTableKeepsItsSizeWhateverTheFileSays) {
+    et::Editor e(true);
+    e.app->AsciiTable();
+    // The chart's table, on the desktop as it is now.
+    auto tableOf = [&]() -> CharTable* {
+        for (views::View* w : e.app->desktop->children())
+            if (auto* chart = dynamic_cast<AsciiChartWindow*>(w))
+                for (views::View* v : chart->children())
+                    if (auto* t = dynamic_cast<CharTable*>(v)) return t;
+        return nullptr;
+    };
+    CharTable* table = tableOf();
+    ASSERT_NE(table, nullptr);
+    std::string bytes = DesktopFileBytes(*e.app);
+    views::ObjectStream probe;
+    probe.writeObject(table);
+    size_t at = bytes.find(probe.data().substr(0, 14));
+    ASSERT_NE(at, std::string::npos);
+    // After the type number: origin, size, cursor, two bytes each.
+    for (size_t k : {6, 8}) {   // size.x, size.y: 4096
+        bytes[at + k] = 0x00;
+        bytes[at + k + 1] = 0x10;
+    }
+    for (size_t k : {10, 12}) {   // cursor: 4000
+        bytes[at + k] = static_cast<char>(0xA0);
+        bytes[at + k + 1] = 0x0F;
+    }
+    EXPECT_EQ(LoadDesktopBytes(*e.app, bytes), DesktopRead::ok);
+    table = tableOf();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->size.x, 32);
+    EXPECT_EQ(table->size.y, 8);
+    EXPECT_LT(table->cursor.x, 32);
+    EXPECT_LT(table->cursor.y, 8);
+    e.steps({"<End><Home>"}, [](size_t) {});
+    EXPECT_NE(screen(e).find("ASCII"), std::string::npos);
+}
+
 }  // namespace
