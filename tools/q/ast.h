@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -169,16 +170,96 @@ struct Program {
     std::deque<Type> types;   // every type made by the checker
 };
 
-// Calls f on every statement of the block, those of the blocks inside them included (a
-// statement before the statements inside it).
+// ---- walks over the tree --------------------------------------------------------------------
+// Each any... asks a predicate of the parts in a fixed order and stops where it holds; each
+// forEach... calls a function on all of them, in the same order.
+
+namespace detail {
+// f as a predicate that never holds, so that a search visits everything.
+template <class F>
+auto visitAll(F& f) {
+    return [&f](const auto& x) {
+        f(x);
+        return false;
+    };
+}
+}  // namespace detail
+
+// Whether pred holds for the expression or for one inside it, asked of an expression before
+// its operands, left to right, until it holds.
+template <class P>
+bool anyExpr(const Expr& e, P&& pred) {
+    if (pred(e)) return true;
+    for (const auto& a : e.args)
+        if (anyExpr(*a, pred)) return true;
+    return false;
+}
+
+// Calls f on the expression and on every expression inside it, in anyExpr's order.
+template <class F>
+void forEachExpr(const Expr& e, F&& f) {
+    anyExpr(e, detail::visitAll(f));
+}
+
+// Whether pred holds for an expression that the statement holds itself, asked of its target,
+// its value (condition, start or selector), its limit and step, then its items, until it holds.
+// Neither the labels of its CAS branches nor the statements inside it are asked.
+template <class P>
+bool anyStmtExpr(const Stmt& s, P&& pred) {
+    for (const Expr* e : {s.target.get(), s.expr.get(), s.limit.get(), s.step.get()})
+        if (e && pred(*e)) return true;
+    for (const auto& i : s.items)
+        if (pred(*i)) return true;
+    return false;
+}
+
+// Calls f on each expression that the statement holds itself, in anyStmtExpr's order.
+template <class F>
+void forEachStmtExpr(const Stmt& s, F&& f) {
+    anyStmtExpr(s, detail::visitAll(f));
+}
+
+// Whether pred holds for a statement of the block or of the blocks inside them, asked of a
+// statement before the statements inside it (its body, its SINON, then its CAS branches) until
+// it holds. onBranch is asked the same of each CAS branch, just before the statements of its
+// body (for its labels).
+template <class P, class B>
+bool anyStmt(const Block& b, P&& pred, B&& onBranch) {
+    for (const auto& st : b) {
+        if (pred(*st) || anyStmt(st->body, pred, onBranch) || anyStmt(st->elseBody, pred, onBranch)) return true;
+        for (const auto& br : st->branches)
+            if (onBranch(br) || anyStmt(br.body, pred, onBranch)) return true;
+    }
+    return false;
+}
+
+template <class P>
+bool anyStmt(const Block& b, P&& pred) {
+    return anyStmt(b, pred, [](const CaseBranch&) { return false; });
+}
+
+// Calls f on every statement of the block, those of the blocks inside them included, and
+// onBranch on each CAS branch, in anyStmt's order.
+template <class F, class B>
+void forEachStmt(const Block& b, F&& f, B&& onBranch) {
+    anyStmt(b, detail::visitAll(f), detail::visitAll(onBranch));
+}
+
 template <class F>
 void forEachStmt(const Block& b, F&& f) {
-    for (const auto& st : b) {
-        f(*st);
-        forEachStmt(st->body, f);
-        forEachStmt(st->elseBody, f);
-        for (const auto& br : st->branches) forEachStmt(br.body, f);
-    }
+    forEachStmt(b, f, [](const CaseBranch&) {});
+}
+
+// Calls f on each expression that the statements of the block hold themselves (see
+// forEachStmtExpr), those of the blocks inside them and the labels of the CAS branches
+// included, in anyStmt's order.
+template <class F>
+void forEachBlockExpr(const Block& b, F&& f) {
+    forEachStmt(
+        b, [&](const Stmt& s) { forEachStmtExpr(s, f); },
+        [&](const CaseBranch& br) {
+            for (const auto& l : br.labels) f(*l);
+        });
 }
 
 // An expression as the algorithm wrote it (source: the algorithm's text), for a trace line, a

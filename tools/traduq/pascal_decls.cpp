@@ -38,8 +38,7 @@ Translator::Translator(const q::Compiled& c) : c_(c), comments_{c.source, c.lexe
 }
 
 void Translator::indexRaw(const q::Expr& e) {
-    rawAt_.emplace(spanKey(e), &e);
-    for (const auto& a : e.args) indexRaw(*a);
+    q::forEachExpr(e, [&](const q::Expr& x) { rawAt_.emplace(spanKey(x), &x); });
 }
 
 void Translator::indexRaw(const q::TypeExpr& te) {
@@ -59,17 +58,7 @@ void Translator::indexRaw(const std::vector<q::Decl>& decls) {
 }
 
 void Translator::indexRaw(const q::Block& b) {
-    for (const auto& s : b) {
-        for (const q::Expr* e : {s->target.get(), s->expr.get(), s->limit.get(), s->step.get()})
-            if (e) indexRaw(*e);
-        for (const auto& i : s->items) indexRaw(*i);
-        indexRaw(s->body);
-        indexRaw(s->elseBody);
-        for (const auto& br : s->branches) {
-            for (const auto& l : br.labels) indexRaw(*l);
-            indexRaw(br.body);
-        }
-    }
+    q::forEachBlockExpr(b, [&](const q::Expr& e) { indexRaw(e); });
 }
 
 // ---- types ---------------------------------------------------------------------------------
@@ -281,25 +270,21 @@ void Translator::recastTo(const q::Type* from, const q::Type* to) {
 }
 
 void Translator::collectRecasts(const q::Expr& e) {
-    if (e.kind == q::ExprKind::Call && e.callee)
-        for (size_t i = 0; i < e.args.size() && i < e.callee->params.size(); ++i)
-            recastTo(e.args[i]->type, e.callee->params[i].type);
-    for (const auto& a : e.args) collectRecasts(*a);
+    q::forEachExpr(e, [&](const q::Expr& x) {
+        if (x.kind == q::ExprKind::Call && x.callee)
+            for (size_t i = 0; i < x.args.size() && i < x.callee->params.size(); ++i)
+                recastTo(x.args[i]->type, x.callee->params[i].type);
+    });
 }
 
 void Translator::collectRecasts(const q::Block& b, const q::Module* m) {
-    for (const auto& s : b) {
-        for (const q::Expr* e : {s->target.get(), s->expr.get(), s->limit.get(), s->step.get()})
-            if (e) collectRecasts(*e);
-        for (const auto& i : s->items) collectRecasts(*i);
-        if (s->kind == q::StmtKind::Assign) recastTo(s->expr->type, s->target->type);
-        if (s->kind == q::StmtKind::Return && m) recastTo(s->expr->type, m->resultType);
-        if (s->kind == q::StmtKind::Write && s->target && s->target->type)
-            for (const auto& i : s->items) recastTo(i->type, s->target->type->elem);
-        collectRecasts(s->body, m);
-        collectRecasts(s->elseBody, m);
-        for (const auto& br : s->branches) collectRecasts(br.body, m);
-    }
+    q::forEachStmt(b, [&](const q::Stmt& s) {
+        q::forEachStmtExpr(s, [&](const q::Expr& e) { collectRecasts(e); });
+        if (s.kind == q::StmtKind::Assign) recastTo(s.expr->type, s.target->type);
+        if (s.kind == q::StmtKind::Return && m) recastTo(s.expr->type, m->resultType);
+        if (s.kind == q::StmtKind::Write && s.target && s.target->type)
+            for (const auto& i : s.items) recastTo(i->type, s.target->type->elem);
+    });
 }
 
 void Translator::addFileType(const q::Type* t) {
@@ -311,16 +296,12 @@ void Translator::addFileType(const q::Type* t) {
 }
 
 void Translator::collectFileTypes(const q::Block& b) {
-    for (const auto& s : b) {
-        if ((s->kind == q::StmtKind::Read || s->kind == q::StmtKind::Write) && s->target) {
-            if (s->kind == q::StmtKind::Write && s->target->type && s->target->type->elem) addFileType(s->target->type->elem);
-            for (const auto& i : s->items)
-                if (i->type) addFileType(i->type);
-        }
-        collectFileTypes(s->body);
-        collectFileTypes(s->elseBody);
-        for (const auto& br : s->branches) collectFileTypes(br.body);
-    }
+    q::forEachStmt(b, [&](const q::Stmt& s) {
+        if ((s.kind != q::StmtKind::Read && s.kind != q::StmtKind::Write) || !s.target) return;
+        if (s.kind == q::StmtKind::Write && s.target->type && s.target->type->elem) addFileType(s.target->type->elem);
+        for (const auto& i : s.items)
+            if (i->type) addFileType(i->type);
+    });
 }
 
 // A module's own compound type declared at the program's level, under a name of its own (and
@@ -482,22 +463,13 @@ std::string Translator::extraVariable(const std::string& base, const std::string
 // ---- modules -------------------------------------------------------------------------------
 
 void Translator::collectCalls(const q::Expr& e, std::set<const q::Module*>& out) const {
-    if (e.kind == q::ExprKind::Call && e.callee) out.insert(e.callee);
-    for (const auto& a : e.args) collectCalls(*a, out);
+    q::forEachExpr(e, [&](const q::Expr& x) {
+        if (x.kind == q::ExprKind::Call && x.callee) out.insert(x.callee);
+    });
 }
 
 void Translator::collectCalls(const q::Block& b, std::set<const q::Module*>& out) const {
-    for (const auto& s : b) {
-        for (const q::Expr* e : {s->target.get(), s->expr.get(), s->limit.get(), s->step.get()})
-            if (e) collectCalls(*e, out);
-        for (const auto& i : s->items) collectCalls(*i, out);
-        collectCalls(s->body, out);
-        collectCalls(s->elseBody, out);
-        for (const auto& br : s->branches) {
-            for (const auto& l : br.labels) collectCalls(*l, out);
-            collectCalls(br.body, out);
-        }
-    }
+    q::forEachBlockExpr(b, [&](const q::Expr& e) { collectCalls(e, out); });
 }
 
 }  // namespace traduq::pascal

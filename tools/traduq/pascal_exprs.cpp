@@ -111,48 +111,40 @@ std::string Translator::name(const std::string& qname) const {
 // a call of a module that writes, reads, uses a file, draws ALEA, changes a global variable or
 // a VAR parameter (itself or by the modules it calls).
 bool Translator::pure(const q::Expr& e) const {
-    if (e.kind == q::ExprKind::Call && (!e.callee || effects(*e.callee))) return false;
-    if (e.kind == q::ExprKind::Builtin && e.builtin == q::Builtin::Alea) return false;
-    for (const auto& a : e.args)
-        if (!pure(*a)) return false;
-    return true;
+    return !q::anyExpr(e, [&](const q::Expr& x) {
+        return (x.kind == q::ExprKind::Call && (!x.callee || effects(*x.callee))) ||
+               (x.kind == q::ExprKind::Builtin && x.builtin == q::Builtin::Alea);
+    });
 }
 
 bool Translator::effects(const q::Module& m) const {
     auto it = effects_.find(&m);
     if (it != effects_.end()) return it->second;
     effects_[&m] = false;   // a recursive call adds nothing
-    bool any = m.refCount > 0;
-    std::function<bool(const q::Block&)> block = [&](const q::Block& b) {
-        for (const auto& s : b) {
-            switch (s->kind) {
-            case q::StmtKind::Read:
-            case q::StmtKind::Write:
-            case q::StmtKind::Open:
-            case q::StmtKind::Close: return true;
-            case q::StmtKind::Assign:
-            case q::StmtKind::For: {
-                const q::Expr* t = s->target.get();
-                while (t->kind == q::ExprKind::Index || t->kind == q::ExprKind::Field) t = t->args[0].get();
-                if (t->loc.store == q::Store::Global) return true;
-                break;
-            }
-            default: break;
-            }
-            for (const q::Expr* x : {s->target.get(), s->expr.get(), s->limit.get(), s->step.get()})
-                if (x && !pure(*x)) return true;
-            for (const auto& i : s->items)
-                if (!pure(*i)) return true;
-            if (block(s->body) || block(s->elseBody)) return true;
-            for (const auto& br : s->branches) {
-                for (const auto& l : br.labels)
-                    if (!pure(*l)) return true;
-                if (block(br.body)) return true;
-            }
+    auto impure = [&](const q::Expr& x) { return !pure(x); };
+    auto acts = [&](const q::Stmt& s) {
+        switch (s.kind) {
+        case q::StmtKind::Read:
+        case q::StmtKind::Write:
+        case q::StmtKind::Open:
+        case q::StmtKind::Close: return true;
+        case q::StmtKind::Assign:
+        case q::StmtKind::For: {
+            const q::Expr* t = s.target.get();
+            while (t->kind == q::ExprKind::Index || t->kind == q::ExprKind::Field) t = t->args[0].get();
+            if (t->loc.store == q::Store::Global) return true;
+            break;
         }
+        default: break;
+        }
+        return q::anyStmtExpr(s, impure);
+    };
+    auto impureLabel = [&](const q::CaseBranch& br) {
+        for (const auto& l : br.labels)
+            if (impure(*l)) return true;
         return false;
     };
-    any = any || block(m.body);
+    bool any = m.refCount > 0 || q::anyStmt(m.body, acts, impureLabel);
     effects_[&m] = any;
     return any;
 }
@@ -186,19 +178,16 @@ bool Translator::inBounds(const q::Expr& ix, const q::Dim& d) const {
 }
 
 bool Translator::canFail(const q::Expr& e) const {
-    switch (e.kind) {
-    case q::ExprKind::Call: return true;
-    case q::ExprKind::Builtin:
-        if (e.builtin != q::Builtin::Longueur && e.builtin != q::Builtin::Majuscule && e.builtin != q::Builtin::Abs) return true;
-        break;
-    case q::ExprKind::Binary:
-        if (e.op == q::TokenKind::Div || e.op == q::TokenKind::Mod || e.op == q::TokenKind::Slash) return true;
-        break;
-    default: break;
-    }
-    for (const auto& a : e.args)
-        if (canFail(*a)) return true;
-    return false;
+    return q::anyExpr(e, [](const q::Expr& x) {
+        switch (x.kind) {
+        case q::ExprKind::Call: return true;
+        case q::ExprKind::Builtin:
+            return x.builtin != q::Builtin::Longueur && x.builtin != q::Builtin::Majuscule && x.builtin != q::Builtin::Abs;
+        case q::ExprKind::Binary:
+            return x.op == q::TokenKind::Div || x.op == q::TokenKind::Mod || x.op == q::TokenKind::Slash;
+        default: return false;
+        }
+    });
 }
 
 // A constant expression the checker computed, as the algorithm wrote it.

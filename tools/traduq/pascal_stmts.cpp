@@ -26,13 +26,17 @@ void dropLastSemicolon(std::string& text) {
     if (semi != std::string::npos && semi < end) text.erase(semi, 1);
 }
 
+// Whether x names the variable var.
+bool sameVariable(const q::Expr& x, const q::Expr& var) {
+    return x.kind == q::ExprKind::Name && x.loc.store == var.loc.store && x.loc.slot == var.loc.slot;
+}
+
 }  // namespace
 
 bool Translator::calls(const q::Expr& e) {
-    if (e.kind == q::ExprKind::Call || (e.kind == q::ExprKind::Builtin && e.builtin == q::Builtin::Alea)) return true;
-    for (const auto& a : e.args)
-        if (calls(*a)) return true;
-    return false;
+    return q::anyExpr(e, [](const q::Expr& x) {
+        return x.kind == q::ExprKind::Call || (x.kind == q::ExprKind::Builtin && x.builtin == q::Builtin::Alea);
+    });
 }
 
 int Translator::block(const q::Block& b, Writer& w) {
@@ -262,33 +266,19 @@ int Translator::ifStatement(const q::Stmt& s, Writer& w) {
 
 // Whether the block passes the loop's variable as a VAR argument (Pascal's for forbids it).
 bool Translator::changesByReference(const q::Expr& e, const q::Expr& var) const {
-    if (e.kind == q::ExprKind::Call && e.callee) {
-        for (size_t i = 0; i < e.args.size() && i < e.callee->params.size(); ++i) {
-            const q::Expr& a = *e.args[i];
-            if (e.callee->params[i].byRef && a.kind == q::ExprKind::Name && a.loc.store == var.loc.store &&
-                a.loc.slot == var.loc.slot)
-                return true;
-        }
-    }
-    for (const auto& a : e.args)
-        if (changesByReference(*a, var)) return true;
-    return false;
+    return q::anyExpr(e, [&](const q::Expr& x) {
+        if (x.kind != q::ExprKind::Call || !x.callee) return false;
+        for (size_t i = 0; i < x.args.size() && i < x.callee->params.size(); ++i)
+            if (x.callee->params[i].byRef && sameVariable(*x.args[i], var)) return true;
+        return false;
+    });
 }
 
 bool Translator::changesByReference(const q::Block& b, const q::Expr& var) const {
-    for (const auto& s : b) {
-        for (const q::Expr* e : {s->target.get(), s->expr.get(), s->limit.get(), s->step.get()})
-            if (e && changesByReference(*e, var)) return true;
-        for (const auto& i : s->items)
-            if (changesByReference(*i, var)) return true;
-        if (s->kind == q::StmtKind::For && s->target->kind == q::ExprKind::Name && s->target->loc.store == var.loc.store &&
-            s->target->loc.slot == var.loc.slot)
-            return true;
-        if (changesByReference(s->body, var) || changesByReference(s->elseBody, var)) return true;
-        for (const auto& br : s->branches)
-            if (changesByReference(br.body, var)) return true;
-    }
-    return false;
+    return q::anyStmt(b, [&](const q::Stmt& s) {
+        return q::anyStmtExpr(s, [&](const q::Expr& e) { return changesByReference(e, var); }) ||
+               (s.kind == q::StmtKind::For && sameVariable(*s.target, var));
+    });
 }
 
 int Translator::forLoop(const q::Stmt& s, Writer& w) {

@@ -543,9 +543,7 @@ void CWriter::findEffects() {
                         const Expr& r = rootOf(*item);
                         if (r.kind == ExprKind::Name && r.loc.store == q::Store::Global) mine.insert(r.loc.slot);
                     }
-                for (const Expr* e : {x.target.get(), x.expr.get(), x.limit.get(), x.step.get()})
-                    if (e) calls(*e);
-                for (const auto& item : x.items) calls(*item);
+                q::forEachStmtExpr(x, calls);
             });
             if (mine.size() != before) changed = true;
         }
@@ -567,10 +565,9 @@ void CWriter::findEffects() {
                     break;
                 default: break;
                 }
-                for (const Expr* e : {x.target.get(), x.expr.get(), x.limit.get(), x.step.get()})
-                    if (e && effect(*e)) has = true;
-                for (const auto& item : x.items)
-                    if (effect(*item)) has = true;
+                q::forEachStmtExpr(x, [&](const Expr& e) {
+                    if (effect(e)) has = true;
+                });
             });
             if (has) {
                 effectful_.insert(m.get());
@@ -591,10 +588,9 @@ void CWriter::findEffects() {
                     has = true;
                 if (x.kind == StmtKind::Assign && x.target->type->kind == TypeKind::Char && x.expr->type->kind == TypeKind::Str)
                     has = true;
-                for (const Expr* e : {x.target.get(), x.expr.get(), x.limit.get(), x.step.get()})
-                    if (e && fails(*e)) has = true;
-                for (const auto& item : x.items)
-                    if (fails(*item)) has = true;
+                q::forEachStmtExpr(x, [&](const Expr& e) {
+                    if (fails(e)) has = true;
+                });
             });
             if (has) {
                 failing_.insert(m.get());
