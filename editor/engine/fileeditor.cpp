@@ -217,7 +217,13 @@ void FileEditor::handleEvent(views::Event& event) {
     clearEvent(event);
 }
 
-void FileEditor::PrintText() { editor::PrintText(*this, displayName()); }
+// The text goes out as it is saved, so that a UTF-8 file prints its letters; its mark is no
+// text to print.
+void FileEditor::PrintText() {
+    FileForm printed = form;
+    printed.byteOrderMark = false;
+    editor::PrintText(fileBytesOf(text(), printed), displayName(), form.utf8);
+}
 
 // ---- Stream form ---------------------------------------------------------------------------------
 

@@ -45,18 +45,22 @@ public:
 };
 
 // Reads the copy as lines: a line ends at CR (a LF after it skipped) or at a lone LF; the text
-// ends at its physical end or at the first byte 26. Lines are cut at 255 characters.
+// ends at its physical end or at the first byte 26. Lines are cut at 255 characters (in UTF-8,
+// a character is a lead byte and the continuation bytes after it).
 class LineSource {
 public:
-    explicit LineSource(std::string data) : data_(std::move(data)) {
+    LineSource(std::string data, bool utf8) : data_(std::move(data)), utf8_(utf8) {
         size_t stop = data_.find('\x1A');
         if (stop != std::string::npos) data_.resize(stop);
     }
     bool atEnd() const { return pos_ >= data_.size(); }
     std::string next() {
-        size_t end = pos_;
-        while (end < data_.size() && data_[end] != '\r' && data_[end] != '\n') ++end;
-        std::string line = data_.substr(pos_, std::min<size_t>(end - pos_, 255));
+        size_t end = pos_, cut = std::string::npos;
+        for (int chars = 0; end < data_.size() && data_[end] != '\r' && data_[end] != '\n'; ++end) {
+            bool continuation = utf8_ && (static_cast<uint8_t>(data_[end]) & 0xC0) == 0x80;
+            if (!continuation && ++chars == 256) cut = end;
+        }
+        std::string line = data_.substr(pos_, std::min(end, cut) - pos_);
         pos_ = end;
         if (pos_ < data_.size() && data_[pos_] == '\r') ++pos_;
         if (pos_ < data_.size() && data_[pos_] == '\n') ++pos_;
@@ -65,6 +69,7 @@ public:
 
 private:
     std::string data_;
+    bool utf8_;
     size_t pos_ = 0;
 };
 
@@ -101,7 +106,7 @@ PrintWindow::PrintWindow() : Window(Rect(20, 6, 60, 15), "Impression", views::wn
     insert(new PrintView(r));
 }
 
-void PrintText(std::string_view text, const std::string& fileName) {
+void PrintText(std::string_view text, const std::string& fileName, bool utf8) {
     if (text.empty()) {
         errorBox("\x03" + "LA FEN"_cp + "\xD2" + "TRE D'EDITION EST VIDE !"_cp + "\r\x03" +
                  "Insérez votre texte à imprimer"_cp);
@@ -132,7 +137,7 @@ void PrintText(std::string_view text, const std::string& fileName) {
         }
         PrintMessage = "Le fichier " + title;
         showWindow();
-        LineSource lines(std::move(copy));
+        LineSource lines(std::move(copy), utf8);
         bool sent = true;
         while (!lines.atEnd() && sent) sent = printer.write(lines.next() + "\r\n");
         hideWindow();

@@ -26,8 +26,9 @@ public:
 // The printing window while it is shown, or nullptr.
 extern PrintWindow* ThePrintWindow;
 
-// Prints a text (code page 437 bytes) whose file is fileName (empty: untitled).
-void PrintText(std::string_view text, const std::string& fileName);
+// Prints a text whose file is fileName (empty: untitled): its bytes in the file's form, code
+// page 437 or UTF-8.
+void PrintText(std::string_view text, const std::string& fileName, bool utf8 = false);
 void PrintText(const TextEditor& editor, const std::string& fileName);
 
 }  // namespace editor

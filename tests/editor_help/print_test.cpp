@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "engine/fileeditor.h"
 #include "engine/print.h"
 #include "engine/texteditor.h"
 
@@ -135,6 +136,20 @@ TEST_F(Printing, AnEditorsWholeTextIsPrinted) {
     ed.MoveCursor(5, 0);   // the gap inside the text
     PrintText(ed, "x.alg");
     EXPECT_EQ(printed(), "\r\nSI x ALORS\r\n  y := 1 ;\r\nFSI ;\r\n\r\n\r\n\r\n");
+}
+
+// A file in UTF-8 prints as it is saved, in UTF-8 (without its byte-order mark), so that a
+// printer of this system prints its letters; a line is cut at 255 characters, never inside one.
+TEST_F(Printing, AFileInUtf8PrintsInUtf8) {
+    const std::string e300 = [] { std::string s; for (int i = 0; i < 300; ++i) s += "\xC3\xA9"; return s; }();
+    std::ofstream(dir / "u.alg", std::ios::binary) << "\xEF\xBB\xBF" "Donn\xC3\xA9" "es \xC2\xBD\n" + e300 + "\nFIN\n";
+    FileEditor ed(views::Rect(0, 0, 78, 21), nullptr, nullptr, nullptr, "u.alg");
+    ASSERT_TRUE(ed.valid(views::cmValid));
+    ed.PrintText();
+    EXPECT_EQ(printed(), "\r\nDonn\xC3\xA9" "es \xC2\xBD\r\n" + e300.substr(0, 510) + "\r\nFIN\r\n\r\n\r\n\r\n");
+    std::ifstream in(dir / "fimp.tmp", std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+              "Donn\xC3\xA9" "es \xC2\xBD\n" + e300 + "\nFIN\n");
 }
 
 }  // namespace
