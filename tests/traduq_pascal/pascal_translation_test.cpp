@@ -678,6 +678,14 @@ TEST_F(PascalRun, TypesAndFilesOfModulesRunAsInCalvex) {
          "  ECRIRELN (x, ' ', i * 2 + F (1) * 3) ;\n  i := 9 ;\n  SI (i < 4) ET (t[i] + F (1) > 0) ALORS\n"
          "    ECRIRELN ('non') ;\n  FSI ;\n  REPETER\n    i := i - 4 ;\n  JUSQUA i + F (0) > 20 ;\n  ECRIRELN (i) ;\n"
          "  x := 0 ;\n  TANTQUE i + F (0) < 100 FAIRE\n    x := x + 1 ;\n  FTANTQUE ;\n  ECRIRELN (i, ' ', x) ;\nFIN.\n"},
+        {"operands in calvex's order when calls go round or stand in a CAS label",
+         "ALGORITHME Rond ;\nVAR x : ENTIER ;\n"
+         "FONCTION B (n : ENTIER) : ENTIER ;\nDEBUT\n  SI n > 0 ALORS\n    RETOURNER x + A (n - 1) ;\n  FSI ;\n"
+         "  RETOURNER 0 ;\nFIN ;\n"
+         "FONCTION A (n : ENTIER) : ENTIER ;\nVAR r : ENTIER ;\nDEBUT\n  r := B (n) ;\n  x := x + 1 ;\n  RETOURNER r ;\nFIN ;\n"
+         "FONCTION L (k : ENTIER) : ENTIER ;\nDEBUT\n  CAS k DE\n    0, 0 + A (0) : RETOURNER 5 ;\n  FCAS ;\n"
+         "  RETOURNER 0 ;\nFIN ;\n"
+         "DEBUT\n  x := 0 ;\n  ECRIRELN (x + B (1)) ;\n  ECRIRELN (x + L (1), ' ', x) ;\nFIN.\n"},
         // Each call opens two files that only its return closes: 3000 in all, more than a
         // process may hold open at once.
         {"files inside local records and arrays",

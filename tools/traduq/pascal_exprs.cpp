@@ -118,9 +118,15 @@ bool Translator::pure(const q::Expr& e) const {
 }
 
 bool Translator::effects(const q::Module& m) const {
+    if (!effectsFound_) findEffects();
     auto it = effects_.find(&m);
-    if (it != effects_.end()) return it->second;
-    effects_[&m] = false;   // a recursive call adds nothing
+    return it != effects_.end() && it->second;
+}
+
+// Calls may go round (A calls B, B calls A): each module is asked again, with what is known of
+// the others, until none changes.
+void Translator::findEffects() const {
+    effectsFound_ = true;
     auto impure = [&](const q::Expr& x) { return !pure(x); };
     auto acts = [&](const q::Stmt& s) {
         switch (s.kind) {
@@ -144,9 +150,16 @@ bool Translator::effects(const q::Module& m) const {
             if (impure(*l)) return true;
         return false;
     };
-    bool any = m.refCount > 0 || q::anyStmt(m.body, acts, impureLabel);
-    effects_[&m] = any;
-    return any;
+    const auto& modules = c_.program.modules;
+    for (const auto& m : modules) effects_[m.get()] = m->refCount > 0;
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (const auto& m : modules)
+            if (!effects_[m.get()] && q::anyStmt(m->body, acts, impureLabel)) {
+                effects_[m.get()] = true;
+                changed = true;
+            }
+    }
 }
 
 std::string Translator::source(const q::Expr& e) const {

@@ -168,7 +168,9 @@ private:
     std::string lineArg() const { return std::to_string(line_); }
     bool pure(const q::Expr& e) const;
     bool effects(const q::Module& m) const;
+    void findEffects() const;   // of every module, at the first question
     mutable std::map<const q::Module*, bool> effects_;
+    mutable bool effectsFound_ = false;
 
     const q::Compiled& c_;
     std::unique_ptr<q::Compiled> raw_;   // the tree before the checker folded constants
