@@ -99,6 +99,10 @@ TEST(TraduqCOrder, OperandsAndArgumentsFromLeftToRight) {
          "LIRE (fg, t[K (5)]) ;", {}, {"q_en_lecture(&fg, \"fg\", "}},
         {"plain expressions stay as written", kModules, "i := 2 ;\nx := i * F (i) + i ;\nECRIRELN (x) ;", {},
          {"x = q_plus(q_fois(i, F(i), 28), i, 28);"}},
+        {"a call that changes a variable in a CAS label",
+         std::string(kModules) + "\nFONCTION L (k : ENTIER) : ENTIER ;\nDEBUT\n  CAS k DE\n    0, 0 + G : RETOURNER 5 ;\n"
+                                 "  FCAS ;\n  RETOURNER 0 ;\nFIN ;",
+         "x := 1 ;\nECRIRELN (x + L (1), ' ', x) ;", {}, {"q_t1 = x;", "q_plus(q_t1, L(1), "}},
     });
 }
 

@@ -514,7 +514,8 @@ bool CWriter::effect(const Expr& e) const {
 }
 
 // A module has an effect when it reads, writes, opens or closes, draws a number, changes a
-// variable of the algorithm or of its caller (a VAR parameter), or calls a module that does.
+// variable of the algorithm or of its caller (a VAR parameter), or calls a module that does
+// (anywhere, a CAS label included).
 void CWriter::findEffects() {
     // The global variables each module changes, itself or by the modules it calls.
     for (bool changed = true; changed;) {
@@ -543,8 +544,8 @@ void CWriter::findEffects() {
                         const Expr& r = rootOf(*item);
                         if (r.kind == ExprKind::Name && r.loc.store == q::Store::Global) mine.insert(r.loc.slot);
                     }
-                q::forEachStmtExpr(x, calls);
             });
+            q::forEachBlockExpr(m->body, calls);
             if (mine.size() != before) changed = true;
         }
     }
@@ -565,9 +566,9 @@ void CWriter::findEffects() {
                     break;
                 default: break;
                 }
-                q::forEachStmtExpr(x, [&](const Expr& e) {
-                    if (effect(e)) has = true;
-                });
+            });
+            q::forEachBlockExpr(m->body, [&](const Expr& e) {
+                if (effect(e)) has = true;
             });
             if (has) {
                 effectful_.insert(m.get());
@@ -588,9 +589,9 @@ void CWriter::findEffects() {
                     has = true;
                 if (x.kind == StmtKind::Assign && x.target->type->kind == TypeKind::Char && x.expr->type->kind == TypeKind::Str)
                     has = true;
-                q::forEachStmtExpr(x, [&](const Expr& e) {
-                    if (fails(e)) has = true;
-                });
+            });
+            q::forEachBlockExpr(m->body, [&](const Expr& e) {
+                if (fails(e)) has = true;
             });
             if (has) {
                 failing_.insert(m.get());
