@@ -81,6 +81,9 @@ struct ShellState {
     std::string currentFile;
     bool noFile = false;
     char lastCommand = ' ';
+    // The algorithm of the last simulation, as currentFile gave it: the trace replay shows this
+    // one, whatever has become the current file since (a printed window).
+    std::string simulatedFile;
     bool quitRequested = false;
     std::string searchText;        // at most 25 characters
     ToolOptions options;

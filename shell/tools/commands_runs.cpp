@@ -43,8 +43,8 @@ int ReadErrorValue() {
     return negative ? -value : value;
 }
 
-void reloadAfterCalvex(bool withTrace) {
-    LoadWindow(1, exchange::kListingFile, g.currentFile, false);
+void reloadAfterCalvex(bool withTrace, const std::string& algorithm = g.currentFile) {
+    LoadWindow(1, exchange::kListingFile, algorithm, false);
     LoadWindow(2, exchange::kDataFile, "Données"_cp, false);
     LoadWindow(3, exchange::kResultsFile, "Résultats"_cp, false);
     if (withTrace) LoadWindow(4, exchange::kTraceFile, "Simulation", false);
@@ -81,9 +81,9 @@ std::string traceOptions() { return g.options.fullTrace + " " + g.options.loopLi
 
 // Window 1 shows the algorithm file itself, read from where the prompt found it (which may be a
 // directory of PATH); the title is the name as given.
-void LoadAlgorithmFile() {
-    auto found = FindFileName(g.currentFile);
-    LoadWindow(1, found ? *found : g.currentFile, g.currentFile, false);
+void LoadAlgorithmFile(const std::string& name = g.currentFile) {
+    auto found = FindFileName(name);
+    LoadWindow(1, found ? *found : name, name, false);
 }
 }  // namespace
 
@@ -122,6 +122,7 @@ void SimulateCommand(bool fromMenu) {
     reloadAfterCalvex(true);
     ActivateWindow(1);   // drawn by the redraw that follows every command
     g.lastCommand = 'S';
+    g.simulatedFile = g.currentFile;
 }
 
 void ExecuteCommand(bool fromMenu) {
@@ -169,14 +170,17 @@ void TraceCommand(bool fromMenu) {
         return;
     }
     if (g.noFile || g.currentFile.empty()) return;
+    // The trace is that of the simulated algorithm, which window 1 shows whatever has become the
+    // current file since (a printed window).
+    const std::string algorithm = g.simulatedFile.empty() ? g.currentFile : g.simulatedFile;
     for (int n : {2, 3, 5, 6}) {
         g.win(n).isOpen = false;
         g.win(n).frameStyle = 0;
     }
-    LoadAlgorithmFile();
+    LoadAlgorithmFile(algorithm);
     TraceReplay();
     for (int n : {2, 3, 5, 6}) g.win(n).isOpen = true;
-    reloadAfterCalvex(true);
+    reloadAfterCalvex(true, algorithm);
     ActivateWindow(1);   // drawn by the redraw that follows every command
 }
 

@@ -260,6 +260,37 @@ TEST_F(ReplayKeys, WholeShellReturnsToTheNormalLayout) {
     EXPECT_EQ(row(25).substr(0, 7), "F1:Aide");
 }
 
+// The trace belongs to the algorithm that was simulated: printing a window's file in between
+// (which makes it the current file, from the menu or when there was none) does not make the
+// replay follow another file.
+TEST_F(ReplayKeys, TheReplayShowsTheAlgorithmThatWasSimulated) {
+    writeFile("prog.alg", "ligne 1\r\nligne 2\r\nligne 3\r\n");
+    writeFile("autre.alg", "autre\r\n");
+    const std::string t = trace({{"  2", "a"}, {"  3", "b"}, {"  3", "c"}});
+    struct Case {
+        const char* name;
+        const char* between;   // keys between the simulation and the replay
+        const char* current;   // the current file afterwards
+    } cases[] = {
+        {"a window printed from the menu", "<F10>i3<Enter>", "Resultats.Vlm"},
+        {"the window of the trace printed from the menu", "<F10>i4<Enter>", "Simulation.Vlm"},
+    };
+    for (const Case& c : cases) {
+        toolWrites(calvexFiles(t));
+        ::setenv("VELMORANT_PRINTER", (dir_ / "imprimante.txt").c_str(), 1);
+        shell::ResetShell(dev);
+        runShell(std::string("<Alt+S>prog<Enter>") + c.between + "<Alt+T><F9>");
+        ::unsetenv("VELMORANT_PRINTER");
+        EXPECT_EQ(g.currentFile, c.current) << c.name;
+        EXPECT_EQ(at(1, 2, 11), "┌1 prog.ALG") << c.name;
+        EXPECT_EQ(at(1, 11, 8), "└─═════2") << c.name;
+        EXPECT_EQ(at(2, 4, 7), "ligne 2") << c.name;
+        EXPECT_EQ(attrAt(2, 4), 0x2F) << c.name << ": the bar on line 2";
+        EXPECT_EQ(readFile("Sim.Vlm"), "a\r\n") << c.name;
+        EXPECT_EQ(g.win(1).title, "prog.ALG") << c.name << ": the listing after the replay";
+    }
+}
+
 TEST_F(ReplayKeys, ScreensOfAReplay) {
     toolWrites(calvexFiles(trace({{"  3", "x := 1"}, {"  3", "y := 2"}, {"  5", "+++ Sortie boucle \"POUR\""},
                                   {"  7", "<<< Fin module"}, {"  8", "fin"}})));
