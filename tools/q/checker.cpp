@@ -520,20 +520,13 @@ void Checker::arguments(Expr& e, Module& m) {
 
 namespace {
 
-// Calls f on every call of a module in the expression, nested ones included.
-template <class F>
-void forEachCall(const Expr& e, F&& f) {
-    if (e.kind == ExprKind::Call && e.callee) f(e);
-    for (const auto& a : e.args) forEachCall(*a, f);
-}
-
-// ... and in the statements of a block.
+// Calls f on every call of a module in the statements of a block, nested ones included.
 template <class F>
 void forEachCall(const Block& b, F&& f) {
-    forEachStmt(b, [&](const Stmt& s) {
-        for (const Expr* e : {s.target.get(), s.expr.get(), s.limit.get(), s.step.get()})
-            if (e) forEachCall(*e, f);
-        for (const auto& e : s.items) forEachCall(*e, f);
+    forEachBlockExpr(b, [&](const Expr& top) {
+        forEachExpr(top, [&](const Expr& e) {
+            if (e.kind == ExprKind::Call && e.callee) f(e);
+        });
     });
 }
 
