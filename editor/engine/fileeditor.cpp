@@ -191,6 +191,9 @@ bool FileEditor::valid(uint16_t command) {
     // Leaving for another window closes nothing: asking then, a "Non" would drop the changes.
     if (command == views::cmReleasedFocus) return true;
     if (!modified) return true;
+    // The text asked about comes to the front: "Sauver fichier ?" names no file, and quitting
+    // asks for every modified text in turn.
+    if (owner && (owner->state & views::sfVisible) && owner->owner) owner->select();
     std::string shown = fileName.empty() ? std::string() : displayName();
     switch (ask(fileName.empty() ? dlgSaveUntitled : dlgSaveModified, &shown)) {
         case views::cmYes: return Save();

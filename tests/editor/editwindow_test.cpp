@@ -173,6 +173,28 @@ TEST_F(EditWindows, AFileAlreadyOpenIsShownInItsWindow) {
     EXPECT_TRUE(a->editor->modified);
 }
 
+// Each question at quit comes with its text in front: "Sauver fichier ?" names no file, so the
+// window asked about is the front one while the question shows.
+TEST_F(EditWindows, QuittingShowsTheTextEachQuestionIsAbout) {
+    et::Editor e;
+    auto frontmost = [&]() -> EditWindow* {
+        const auto& views = e.app->desktop->children();   // back to front
+        for (auto it = views.rbegin(); it != views.rend(); ++it)
+            if (auto* w = dynamic_cast<EditWindow*>(*it); w && (w->state & views::sfVisible)) return w;
+        return nullptr;
+    };
+    EditWindow* asked[2] = {nullptr, nullptr};
+    e.steps({"<Alt+F>nPREMIER<Alt+F>nSECOND<Alt+N>t<F6><Alt+Q>", "n", "<Esc>"}, [&](size_t i) {
+        if (i > 1) return;
+        asked[i] = frontmost();
+        ASSERT_NE(asked[i], nullptr);
+        EXPECT_TRUE(asked[i]->editor->modified) << i;
+        EXPECT_NE(e.dev.screenText().find("Sauver fichier ?"), std::string::npos) << i;
+        if (i == 1) { EXPECT_FALSE(asked[0]->editor->modified); }   // the Non went to the text in front
+    });
+    EXPECT_NE(asked[0], asked[1]);
+}
+
 TEST_F(EditWindows, APasteIsOneChangeInTheTextsOwnLineEnds) {
     std::ofstream("p.alg", std::ios::binary) << "fin\n";
     et::Editor e(false, {"p.alg"});
