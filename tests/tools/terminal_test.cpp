@@ -203,6 +203,38 @@ TEST(Terminal, TheLastMessageTakesEnterAndEchoesNothing) {
     }
 }
 
+// At a LIRE, the keys that do not edit the line (arrows, function keys, Esc) are dropped, not
+// typed into the value as escape sequences; Backspace and Ctrl+U erase what they erase on the
+// screen too.
+TEST(Terminal, KeysThatDoNotTypeAreDroppedFromATypedLine) {
+    qt::TempDir dir;
+    qt::writeFile(dir.file("n.alg"), "ALGORITHME N ;\r\nVAR a, b, c : ENTIER ; s : CHAINE ;\r\nDEBUT\r\n"
+                                     "  LIRE (a, b, c, s) ;\r\n  ECRIRELN (a + b + c) ;\r\nFIN.\r\n");
+    for (bool raw : {false, true}) {
+        Pty pty(dir.path(), {"n.alg", "N", "OUI", "3"}, raw);
+        ASSERT_TRUE(pty.waitFor("a ? ")) << pty.out;
+        size_t shown = pty.out.size();
+        pty.type("4\x1b[D\x1b[A\x1bOP\x1b[15;5~5\x7f" "2\n");
+        ASSERT_TRUE(pty.waitFor("b ? ")) << pty.out;
+        std::string echoed = pty.out.substr(shown);
+        EXPECT_EQ(echoed.find('\x1b'), std::string::npos) << "raw " << raw << ": " << echoed;
+        EXPECT_EQ(echoed.find("[D"), std::string::npos) << "raw " << raw << ": " << echoed;
+        EXPECT_EQ(echoed.find("^["), std::string::npos) << "raw " << raw << ": " << echoed;
+        pty.type("99\x15" "7\n");
+        ASSERT_TRUE(pty.waitFor("c ? ")) << pty.out;
+        pty.type("\x1b");   // Esc alone, then a digit
+        usleep(150000);
+        pty.type("1\n");
+        ASSERT_TRUE(pty.waitFor("s ? ")) << pty.out;
+        pty.type("Zo\xc3\xa9\x7f" "e\n");
+        ASSERT_TRUE(pty.waitFor("Appuyer sur Entrée")) << pty.out;
+        EXPECT_NE(pty.out.find("50"), std::string::npos) << pty.out;
+        EXPECT_EQ(qt::readFile(dir.file("Donnees.Vlm")), "a = 42\r\nb = 7\r\nc = 1\r\ns = Zoe\r\n") << "raw " << raw;
+        pty.type("\n");
+        EXPECT_TRUE(pty.waitExit());
+    }
+}
+
 TEST(Terminal, EndOfInputOnTheTerminalDoesNotHang) {
     qt::TempDir dir;
     qt::writeFile(dir.file("n.alg"), "ALGORITHME N ;\r\nVAR i : ENTIER ;\r\nDEBUT\r\n  LIRE (i) ;\r\nFIN.\r\n");

@@ -23,6 +23,7 @@ public:
     void setWidth(size_t columns) { width_ = columns, widthSet_ = true; }
 
 private:
+    bool readTypedLine(std::string& line);
     size_t width() const;
     void put(std::string_view cp437Text);
     FILE* in_;
