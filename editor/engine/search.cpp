@@ -56,7 +56,10 @@ void TextEditor::doSearchReplace() {
             }
             if (answer == views::cmYes) {
                 lock();
-                insertText(ReplaceText.data(), static_cast<uint32_t>(ReplaceText.size()), false);
+                // A replacement that does not fit ends a replace-all: going on would bring the
+                // same report again for every later occurrence.
+                if (!insertText(ReplaceText.data(), static_cast<uint32_t>(ReplaceText.size()), false))
+                    answer = views::cmCancel;
                 TrackCursor(false);
                 unlock();
             }

@@ -259,7 +259,9 @@ TEST(ReplaceUndo, AfterReplaceAllOnlyTheLastReplacementIsUndone) {
     eng::expectConsistent(*e);
 }
 
-TEST(ReplaceLimits, AReplacementThatDoesNotFitIsReportedAndTheLoopGoesOn) {
+// A replace-all stops at the first replacement that does not fit, reported once: going on would
+// bring one report for every later occurrence, thousands in a full text, with no way out.
+TEST(ReplaceLimits, AReplacementThatDoesNotFitIsReportedOnceAndEndsTheReplaceAll) {
     ScriptedDialogs d;
     d.find = "a";
     d.replace = std::string(80, 'b');
@@ -270,9 +272,21 @@ TEST(ReplaceLimits, AReplacementThatDoesNotFitIsReportedAndTheLoopGoesOn) {
     text += "a a a";
     auto e = eng::makeEditor(text, static_cast<uint16_t>(kMaxTextSize));
     e->replace();
-    EXPECT_EQ(d.count(dlgOutOfMemory), 2);   // the first fits, the next two do not
+    EXPECT_EQ(d.count(dlgOutOfMemory), 1);   // the first fits, the second does not: the end
+    EXPECT_EQ(d.count(dlgNotFound), 0);
     EXPECT_EQ(e->text(), text.substr(0, kMaxTextSize - 100) + std::string(80, 'b') + " a a");
     eng::expectConsistent(*e);
+    // The same with the question on: Oui, Oui ends there too.
+    ScriptedDialogs q;
+    q.find = "a";
+    q.replace = std::string(80, 'b');
+    q.options = kAll | findPromptOnReplace;
+    q.answers = {views::cmYes, views::cmYes, views::cmYes};
+    auto f = eng::makeEditor(text, static_cast<uint16_t>(kMaxTextSize));
+    f->replace();
+    EXPECT_EQ(q.count(dlgOutOfMemory), 1);
+    EXPECT_EQ(q.count(dlgReplacePrompt), 2);
+    EXPECT_EQ(f->text(), e->text());
 }
 
 }  // namespace
