@@ -169,6 +169,26 @@ TEST(Calvex, AFullDiskIsSaidForTheTraceAndItsObjects) {
     EXPECT_EQ(output.find("code "), std::string::npos) << output;
 }
 
+// A name with accents in an algorithm (code page 437) stands for the file whose UTF-8 name it
+// spells: such a file is read, and a new one gets that UTF-8 name, as every Linux name is.
+TEST(Calvex, AccentedFileNamesAreTheirUtf8Names) {
+    qt::TempDir dir;
+    qt::writeFile(dir.file("données.txt"), "3\n4\n");
+    std::filesystem::create_directory(dir.file("Résultats"));
+    auto o = qt::runQIn(dir.path(), qt::prog("VAR f, g : FICHIER DE ENTIER ; x, s : ENTIER ;",
+                                             "s := 0 ;\nOUVRIR (f, 'données.txt', LECTURE) ;\n"
+                                             "TANTQUE NON FDF (f) FAIRE LIRE (f, x) ; s := s + x ; FTANTQUE ;\n"
+                                             "FERMER (f) ;\nOUVRIR (g, 'résultats/somme é.txt', ECRITURE) ;\n"
+                                             "ECRIRE (g, s) ;\nFERMER (g) ;\nOUVRIR (g, 'RéSULTATS/SOMME é.TXT', AJOUT) ;\n"
+                                             "ECRIRE (g, 1) ;\nFERMER (g) ;\nECRIRELN (s) ;"));
+    ASSERT_TRUE(o.ran) << o.error();
+    EXPECT_EQ(o.error(), "");
+    EXPECT_EQ(o.results(), std::vector<std::string>{"7"});
+    EXPECT_EQ(qt::readFile(dir.file("Résultats/somme é.txt")), "7\r\n1\r\n");
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
+        EXPECT_EQ(e.path().filename().string().find('\x82'), std::string::npos) << "a code page 437 name: " << e.path();
+}
+
 struct ReasonCase {
     const char* name;
     const char* setup;   // what the test makes in the directory

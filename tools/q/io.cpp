@@ -278,14 +278,14 @@ void Interp::open(const SNode& s) {
     const char* mode = s.s->mode == TokenKind::Lecture ? "LECTURE" : s.s->mode == TokenKind::Ecriture ? "ECRITURE" : "AJOUT";
     TokenKind openMode = s.s->mode;
     if (openMode == TokenKind::Lecture) {
-        auto found = findFile(f.name);
+        auto found = findDataFile(f.name);
         if (!found) fail(missingFileReason(f.name) + " : '" + shortName(f.name) + "'");
         auto bytes = sys::readFile(*found);
         if (!bytes) fail("lecture impossible du fichier '"_cp + shortName(f.name) + "' : " + fileErrorReason(errno, *found));
         f.lines = splitLines(*bytes);
         f.mode = FileState::Reading;
     } else {
-        std::string path = pathForCreate(f.name);
+        std::string path = pathForCreateData(f.name);
         f.out = fopen(path.c_str(), openMode == TokenKind::Ecriture ? "wb" : "ab");
         if (!f.out) fail("ouverture impossible du fichier '"_cp + shortName(f.name) + "' : " + fileErrorReason(errno, path));
         f.mode = FileState::Writing;

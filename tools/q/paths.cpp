@@ -23,6 +23,25 @@ std::optional<std::string> findFile(const std::string& name) {
 
 std::string pathForCreate(const std::string& name) { return sys::pathForCreate(slashes(name)); }
 
+std::optional<std::string> findDataFile(const std::string& cp437Name) {
+    auto p = sys::findShownPath(slashes(cp437Name));
+    if (p && sys::isRegularFile(*p)) return p;
+    return std::nullopt;
+}
+
+std::string pathForCreateData(const std::string& cp437Name) {
+    std::string path = slashes(cp437Name);
+    if (auto found = sys::findShownPath(path)) return *found;
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (dir.size() > 1) {
+        auto found = sys::findShownPath(dir.substr(0, dir.size() - 1));
+        dir = found ? *found + "/" : cp437::toUtf8(dir);
+    }
+    return sys::pathForCreate(dir + cp437::toUtf8(base));
+}
+
 std::string fitLines(std::string_view text, size_t width, std::string_view indent) {
     std::string out;
     size_t start = 0;

@@ -16,6 +16,11 @@ std::string slashes(std::string name);
 std::optional<std::string> findFile(const std::string& name);
 // The path to create a file under: an existing entry that matches ignoring case, else the name.
 std::string pathForCreate(const std::string& name);
+// The same for a file that an algorithm names (a code page 437 string): the existing file that
+// the name spells (a UTF-8 name on disk, matched through its shown form), else, to create, the
+// name in UTF-8, as Linux names are.
+std::optional<std::string> findDataFile(const std::string& cp437Name);
+std::string pathForCreateData(const std::string& cp437Name);
 // The shell's windows keep the first 120 characters of a line.
 inline constexpr size_t kWindowWidth = 120;
 // CR LF text with every line longer than width split into lines of at most width characters, at
