@@ -138,6 +138,30 @@ TEST(TraduqCOrder, AModulesFilesAreClosedWhenItReturns) {
     });
 }
 
+// A file name with accents stands for the file whose UTF-8 name it spells, in the translation as
+// in calvex: an existing one is read, a new one gets that UTF-8 name.
+TEST(TraduqCOrder, AccentedFileNamesAreTheirUtf8Names) {
+    qt::TempDir dir;
+    std::string src =
+        "ALGORITHME Essai ;\nVAR f : FICHIER DE ENTIER ; x, s : ENTIER ;\nDEBUT\n  s := 0 ;\n"
+        "  OUVRIR (f, 'données.txt', LECTURE) ;\n  TANTQUE NON FDF (f) FAIRE LIRE (f, x) ; s := s + x ; FTANTQUE ;\n"
+        "  FERMER (f) ;\n  OUVRIR (f, 'somme é.txt', ECRITURE) ;\n  ECRIRE (f, s) ;\n  FERMER (f) ;\n"
+        "  OUVRIR (f, 'SOMME é.TXT', LECTURE) ;\n  LIRE (f, x) ;\n  ECRIRELN (x) ;\nFIN.\n";
+    qt::writeFile(dir.file("données.txt"), "3\n4\n");
+    auto compiled = q::compile(src);
+    ASSERT_EQ(compiled->diags.count(), 0u);
+    qt::writeFile(dir.file("prog.c"), traduq::toC(*compiled));
+    std::string log;
+    ASSERT_EQ(qt::runProgram("/usr/bin/gcc", {"-std=c11", "-O1", "-Wall", "-Wextra", "-Werror", "prog.c", "-lm", "-o", "prog"},
+                             dir.path(), "", &log, 120),
+              0)
+        << log;
+    std::string out;
+    EXPECT_EQ(qt::runProgram(dir.file("prog"), {}, dir.path(), "", &out, 20), 0) << out;
+    EXPECT_EQ(out, "7\n");
+    EXPECT_EQ(qt::readFile(dir.file("somme é.txt")), "7\r\n");
+}
+
 TEST(TraduqCOrder, TheStepBudgetAndTheDepthOfCalls) {
     std::string endless = qt::readFile(std::string(ALGOS_DIR) + "/boucle_infinie.alg");
     auto compiled = q::compile(endless);

@@ -37,9 +37,9 @@ std::string pathForCreateData(const std::string& cp437Name) {
     std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
     if (dir.size() > 1) {
         auto found = sys::findShownPath(dir.substr(0, dir.size() - 1));
-        dir = found ? *found + "/" : cp437::toUtf8(dir);
+        dir = found ? *found + "/" : cp437::textToUtf8(dir);
     }
-    return sys::pathForCreate(dir + cp437::toUtf8(base));
+    return sys::pathForCreate(dir + cp437::textToUtf8(base));
 }
 
 std::string fitLines(std::string_view text, size_t width, std::string_view indent) {

@@ -556,15 +556,34 @@ static inline const char *q_raison(int err) {
     }
 }
 
-/* Le nom tel que le systeme le connait : '\' vaut '/', et un nom absent est cherche dans son
-   repertoire sans tenir compte des majuscules. */
+/* Un nom en page de code 437 en UTF-8, comme le systeme nomme ses fichiers : les octets au-dessus
+   de 127 par leur glyphe, les autres tels quels. */
+static inline char *q_nom_utf8(const char *s) {
+    char *u = malloc(3 * strlen(s) + 1), *o = u;
+    for (; *s; s++) {
+        unsigned char c = (unsigned char)*s;
+        unsigned g = c < 0x80 ? c : q_glyphe(c);
+        if (g < 0x80) *o++ = (char)g;
+        else if (g < 0x800) { *o++ = (char)(0xC0 | (g >> 6)); *o++ = (char)(0x80 | (g & 0x3F)); }
+        else { *o++ = (char)(0xE0 | (g >> 12)); *o++ = (char)(0x80 | ((g >> 6) & 0x3F)); *o++ = (char)(0x80 | (g & 0x3F)); }
+    }
+    *o = 0;
+    return u;
+}
+
+/* Le nom tel que le systeme le connait : '\' vaut '/', un nom accentue est celui du fichier dont
+   il epelle le nom UTF-8, et un nom absent est cherche dans son repertoire sans tenir compte des
+   majuscules ; un fichier a creer prend le nom UTF-8. */
 static inline char *q_chemin(const char *nom) {
     char *p = strdup(nom);
     for (char *c = p; *c; c++) if (*c == '\\') *c = '/';
     if (access(p, F_OK) == 0) return p;
-    char *barre = strrchr(p, '/');
-    const char *rep = barre ? (barre == p ? "/" : p) : ".";
-    const char *base = barre ? barre + 1 : p;
+    char *u = q_nom_utf8(p);
+    free(p);
+    if (access(u, F_OK) == 0) return u;
+    char *barre = strrchr(u, '/');
+    const char *rep = barre ? (barre == u ? "/" : u) : ".";
+    const char *base = barre ? barre + 1 : u;
     if (barre) *barre = 0;
     DIR *d = opendir(rep);
     char *trouve = NULL;
@@ -578,8 +597,8 @@ static inline char *q_chemin(const char *nom) {
         closedir(d);
     }
     if (barre) *barre = '/';
-    if (trouve) { free(p); return trouve; }
-    return p;
+    if (trouve) { free(u); return trouve; }
+    return u;
 }
 
 static inline int q_fermer(fichier *f) {
