@@ -720,6 +720,24 @@ TEST_F(PascalRun, TypesAndFilesOfModulesRunAsInCalvex) {
     setrlimit(RLIMIT_NOFILE, &before);
 }
 
+// A file name with accents stands for the file whose UTF-8 name it spells, as in calvex: an
+// existing one is read, a new one gets that UTF-8 name, and a name is found whatever its capitals.
+TEST_F(PascalRun, AccentedFileNamesAreTheirUtf8Names) {
+    std::string source =
+        "ALGORITHME Essai ;\nVAR f : FICHIER DE ENTIER ; x, s : ENTIER ;\nDEBUT\n  s := 0 ;\n"
+        "  OUVRIR (f, 'données.txt', LECTURE) ;\n  TANTQUE NON FDF (f) FAIRE LIRE (f, x) ; s := s + x ; FTANTQUE ;\n"
+        "  FERMER (f) ;\n  OUVRIR (f, 'somme é.txt', ECRITURE) ;\n  ECRIRE (f, s) ;\n  FERMER (f) ;\n"
+        "  OUVRIR (f, 'SOMME é.TXT', LECTURE) ;\n  LIRE (f, x) ;\n  ECRIRELN (x) ;\nFIN.\n";
+    for (const std::string& d : {dir_, dir_ + "/q"}) std::ofstream(d + "/données.txt", std::ios::binary) << "3\n4\n";
+    std::string want = calvexScreen(source, {}, dir_ + "/q");
+    EXPECT_EQ(want, "7\n");
+    EXPECT_EQ(pascalScreen(source, {}), want);
+    std::ifstream written(dir_ + "/somme é.txt", std::ios::binary);
+    std::stringstream bytes;
+    bytes << written.rdbuf();
+    EXPECT_EQ(bytes.str(), "7\r\n");
+}
+
 TEST_F(PascalRun, AleaGivesCalvexsSequenceForTheSameSeed) {
     std::string source =
         "ALGORITHME Hasard ;\nVAR i : ENTIER ;\nDEBUT\n  POUR i := 1 A 20 FAIRE\n    ECRIRE (ALEA (1000), ' ', ALEA, ' ') ;\n"

@@ -45,7 +45,8 @@ const std::unordered_set<std::string>& reservedNames() {
             "LIGNE", "PASRESTANTS", "PROFONDEUR", "LIGNESAPPEL", "PASPERMIS", "PROFONDEURPERMISE", "TROPDEPAS", "PAS",
             "ENTRER", "SORTIR", "INDICE", "QUOTIENT", "ABSOLU", "VALEURSENCOURS", "COMMENCER", "TRLIMIT", "RLIMIT_STACK",
             "FPGETRLIMIT", "FPSETRLIMIT", "CALCULE", "FOISZERO", "ERREURVUE", "CODEERREUR", "LIGNEERREUR", "ERREURDEFREEPASCAL",
-            "ERRORPROC", "CODEPOINTER", "POINTER",
+            "ERRORPROC", "CODEPOINTER", "POINTER", "NOMUTF8", "MEMENOM", "NOMDUSYSTEME", "PDIR", "PDIRENT",
+            "FPACCESS", "F_OK", "FPOPENDIR", "FPREADDIR", "FPCLOSEDIR", "STRPAS", "UPCASE",
         };
         for (const char* w : words) s.insert(w);
         return s;

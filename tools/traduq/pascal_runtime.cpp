@@ -916,6 +916,88 @@ begin
   SetLength(f.Lignes, 0);
 end;
 
+{ Un nom en page de code 437 écrit en UTF-8, comme le système nomme ses fichiers. }
+function NomUtf8(const s: RawByteString): RawByteString;
+var
+  i: Integer;
+  u: Word;
+begin
+  Result := '';
+  for i := 1 to Length(s) do
+  begin
+    u := Ord(s[i]);
+    if u >= $80 then
+      u := Glyphes[u];
+    if u < $80 then
+      Result := Result + Chr(u)
+    else if u < $800 then
+      Result := Result + Chr($C0 or (u shr 6)) + Chr($80 or (u and $3F))
+    else
+      Result := Result + Chr($E0 or (u shr 12)) + Chr($80 or ((u shr 6) and $3F)) + Chr($80 or (u and $3F));
+  end;
+end;
+
+{ Deux noms égaux sans tenir compte des majuscules (lettres ASCII). }
+function MemeNom(const a, b: RawByteString): Boolean;
+var
+  i: Integer;
+begin
+  Result := Length(a) = Length(b);
+  i := 1;
+  while Result and (i <= Length(a)) do
+  begin
+    Result := UpCase(a[i]) = UpCase(b[i]);
+    i := i + 1;
+  end;
+end;
+
+{ Le nom tel que le système le connaît : '\' vaut '/', un nom accentué est celui du fichier dont
+  il épelle le nom UTF-8, et un nom absent est cherché dans son répertoire sans tenir compte des
+  majuscules ; un fichier à créer prend le nom UTF-8. }
+function NomDuSysteme(const nom: string): RawByteString;
+var
+  p, rep, base: RawByteString;
+  i, barre: Integer;
+  d: pDir;
+  e: pDirent;
+begin
+  p := nom;
+  for i := 1 to Length(p) do
+    if p[i] = '\' then
+      p[i] := '/';
+  if fpAccess(p, F_OK) = 0 then
+    Exit(p);
+  Result := NomUtf8(p);
+  if fpAccess(Result, F_OK) = 0 then
+    Exit;
+  barre := 0;
+  for i := 1 to Length(Result) do
+    if Result[i] = '/' then
+      barre := i;
+  if barre = 0 then
+    rep := '.'
+  else if barre = 1 then
+    rep := '/'
+  else
+    rep := Copy(Result, 1, barre - 1);
+  base := Copy(Result, barre + 1, Length(Result));
+  d := fpOpenDir(rep);
+  if d = nil then
+    Exit;
+  repeat
+    e := fpReadDir(d^);
+    if (e <> nil) and MemeNom(StrPas(PChar(@e^.d_name[0])), base) then
+    begin
+      if barre = 0 then
+        Result := StrPas(PChar(@e^.d_name[0]))
+      else
+        Result := rep + '/' + StrPas(PChar(@e^.d_name[0]));
+      e := nil;
+    end;
+  until e = nil;
+  fpCloseDir(d^);
+end;
+
 procedure Ouvrir(var f: Fichier; const nom: string; mode: Integer; ligne: Int64);
 var
   chemin, texte: RawByteString;
@@ -933,10 +1015,7 @@ begin
   f.Suivante := 0;
   if nom = '' then
     Erreur(ligne, 'OUVRIR : nom de fichier vide');
-  chemin := nom;
-  for i := 1 to Length(chemin) do
-    if chemin[i] = '\' then
-      chemin[i] := '/';
+  chemin := NomDuSysteme(nom);
   if mode = Lecture then
   begin
     if (fpStat(chemin, etat) = 0) and fpS_ISDIR(etat.st_mode) then
