@@ -29,22 +29,30 @@ begin
   Sortie := '';
 end;
 
-{ Un texte en page de code 437, écrit en UTF-8 comme l'écran de calvex le montre. }
-procedure Afficher(const s: string);
+{ Un texte en page de code 437 en UTF-8, ses caractères par leur glyphe : ce que l'écran de
+  calvex montre, et le nom qu'un fichier a sur le disque. }
+function EnUtf8(const s: RawByteString): RawByteString;
 var
   i: Integer;
   u: Word;
 begin
+  Result := '';
   for i := 1 to Length(s) do
   begin
     u := Glyphes[Ord(s[i])];
     if u < $80 then
-      Sortie := Sortie + Chr(u)
+      Result := Result + Chr(u)
     else if u < $800 then
-      Sortie := Sortie + Chr($C0 or (u shr 6)) + Chr($80 or (u and $3F))
+      Result := Result + Chr($C0 or (u shr 6)) + Chr($80 or (u and $3F))
     else
-      Sortie := Sortie + Chr($E0 or (u shr 12)) + Chr($80 or ((u shr 6) and $3F)) + Chr($80 or (u and $3F));
+      Result := Result + Chr($E0 or (u shr 12)) + Chr($80 or ((u shr 6) and $3F)) + Chr($80 or (u and $3F));
   end;
+end;
+
+{ Un texte en page de code 437, écrit comme l'écran de calvex le montre. }
+procedure Afficher(const s: string);
+begin
+  Sortie := Sortie + EnUtf8(s);
   if Length(Sortie) > 4096 then
     Vider;
 end;
@@ -916,27 +924,6 @@ begin
   SetLength(f.Lignes, 0);
 end;
 
-{ Un nom en page de code 437 écrit en UTF-8, comme le système nomme ses fichiers. }
-function NomUtf8(const s: RawByteString): RawByteString;
-var
-  i: Integer;
-  u: Word;
-begin
-  Result := '';
-  for i := 1 to Length(s) do
-  begin
-    u := Ord(s[i]);
-    if u >= $80 then
-      u := Glyphes[u];
-    if u < $80 then
-      Result := Result + Chr(u)
-    else if u < $800 then
-      Result := Result + Chr($C0 or (u shr 6)) + Chr($80 or (u and $3F))
-    else
-      Result := Result + Chr($E0 or (u shr 12)) + Chr($80 or ((u shr 6) and $3F)) + Chr($80 or (u and $3F));
-  end;
-end;
-
 { Deux noms égaux sans tenir compte des majuscules (lettres ASCII). }
 function MemeNom(const a, b: RawByteString): Boolean;
 var
@@ -967,7 +954,7 @@ begin
       p[i] := '/';
   if fpAccess(p, F_OK) = 0 then
     Exit(p);
-  Result := NomUtf8(p);
+  Result := EnUtf8(p);
   if fpAccess(Result, F_OK) = 0 then
     Exit;
   barre := 0;
