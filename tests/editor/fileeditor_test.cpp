@@ -1,5 +1,7 @@
 // The file editor on real files in a temporary directory: loading, saving with NAME.BAK, the
 // limits, failed saves, line ends and UTF-8 round trips, the close question, emergency copies.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -64,6 +66,27 @@ protected:
     }
     std::unique_ptr<FileEditor> open(const std::string& name) {
         return std::make_unique<FileEditor>(views::Rect(0, 0, 78, 21), nullptr, nullptr, nullptr, name);
+    }
+    // Saves p.alg in a child process that `prepare` sets up (another user, a limit): the save
+    // must fail with the box `dialog` and leave the text modified; then p.alg and p.BAK are as
+    // they were ("avant", "sauvegarde") and no other file is left.
+    void expectRefusedSave(FileEditor& e, int dialog, const std::function<void()>& prepare) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            prepare();
+            bool saved = e.SaveToFile();
+            bool asked = calls.size() == 1 && calls[0].first == dialog && calls[0].second == "p.alg";
+            _exit(!saved && asked && e.modified ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(readAll("p.alg"), "avant");
+        EXPECT_EQ(readAll("p.BAK"), "sauvegarde");
+        int files = 0;
+        for (auto& entry : fs::directory_iterator(dir)) files += entry.is_regular_file();
+        EXPECT_EQ(files, 2);
     }
     // Writes the emergency copies; report gets what went to standard error.
     int emergencyCopies(std::string& report) {
@@ -261,22 +284,9 @@ TEST_F(FileEditorTest, AReadOnlyFileGivesTheCreateError) {
         ASSERT_EQ(::chown(dir.c_str(), 65534, 65534), 0);
         ASSERT_EQ(::chown("p.alg", 65534, 65534), 0);
     }
-    pid_t pid = fork();
-    if (pid == 0) {
+    expectRefusedSave(*e, dlgCreateError, [] {
         if (geteuid() == 0 && setresuid(65534, 65534, 65534) != 0) _exit(3);
-        bool saved = e->SaveToFile();
-        bool asked = calls.size() == 1 && calls[0].first == dlgCreateError && calls[0].second == "p.alg";
-        _exit(!saved && asked && e->modified ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(readAll("p.alg"), "avant");
-    EXPECT_EQ(readAll("p.BAK"), "sauvegarde");
-    int files = 0;
-    for (auto& entry : fs::directory_iterator(dir)) files += entry.is_regular_file();
-    EXPECT_EQ(files, 2);
+    });
 }
 
 // A write that fails half way (a full disk, a file size limit): the write error, the text stays
@@ -287,24 +297,11 @@ TEST_F(FileEditorTest, AWriteErrorLeavesTheFileAndItsBackup) {
     auto e = open("p.alg");
     std::string big(20000, 'z');
     e->insertText(big.data(), static_cast<uint32_t>(big.size()), false);
-    pid_t pid = fork();
-    if (pid == 0) {
+    expectRefusedSave(*e, dlgWriteError, [] {
         signal(SIGXFSZ, SIG_IGN);
         rlimit limit{1000, 1000};
         setrlimit(RLIMIT_FSIZE, &limit);
-        bool saved = e->SaveToFile();
-        bool asked = calls.size() == 1 && calls[0].first == dlgWriteError && calls[0].second == "p.alg";
-        _exit(!saved && asked && e->modified ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(readAll("p.alg"), "avant");
-    EXPECT_EQ(readAll("p.BAK"), "sauvegarde");
-    int files = 0;
-    for (auto& entry : fs::directory_iterator(dir)) files += entry.is_regular_file();
-    EXPECT_EQ(files, 2);
+    });
 }
 
 // A save keeps what the file is: its permissions; a symbolic link stays a link, the file it names
