@@ -127,9 +127,12 @@ int main(int argc, char** argv) {
     // writable directory would do it), nor is its copy made. In a directory that may not be
     // written the copy is refused first, and says so.
     const bool changes = r.text != *bytes;
-    if (changes && access(path->c_str(), W_OK) != 0 && access(directoryOf(*path).c_str(), W_OK) == 0)
-        return refuse("écriture impossible du fichier "_cp + q::shortName(shown) + " : " + q::fileErrorReason(errno, *path) +
+    auto unwritten = [&](int err) {
+        return refuse("écriture impossible du fichier "_cp + q::shortName(shown) + " : " + q::fileErrorReason(err, *path) +
                       " (il reste tel qu'il était)"_cp);
+    };
+    if (changes && access(path->c_str(), W_OK) != 0 && access(directoryOf(*path).c_str(), W_OK) == 0)
+        return unwritten(errno);
     // The copy holds the text as it was before this run, even when nothing changes, so that an
     // older copy never stands for it.
     std::string bak = backupFor(*path);
@@ -137,9 +140,7 @@ int main(int argc, char** argv) {
         return refuse("écriture impossible de la copie "_cp + q::shortName(q::nameText(bak)) + " : " + q::fileErrorReason(err, bak) +
                       " (l'algorithme n'est pas modifié)"_cp);
     if (changes) {
-        if (int err = q::replaceFile(*path, r.text))
-            return refuse("écriture impossible du fichier "_cp + q::shortName(shown) + " : " + q::fileErrorReason(err, *path) +
-                          " (il reste tel qu'il était)"_cp);
+        if (int err = q::replaceFile(*path, r.text)) return unwritten(err);
     }
     writeExchange(exchange::kListingFile, q::listing(q::normaliseSource(r.text), r.diags));
     if (!writeExchange(exchange::kIndentResultFile, "1\r\n")) sayNotIndented();
