@@ -84,16 +84,18 @@ void Desktop::tile(const Rect& r) {
 void Desktop::cascade(const Rect& r) {
     auto w = windows(true);
     int n = static_cast<int>(w.size());
-    // Too many windows to step down one cell each at their smallest size: the front ones would
-    // land below the desktop, out of sight. Nothing moves then.
-    for (int i = 0; i < n; ++i) {
+    // Each window one cell further down and right than the one behind it, the front one the
+    // furthest. The offset stops where a window at its smallest size would leave the desktop:
+    // with more windows than that, those behind the front ones stay in the top-left corner.
+    int most = n - 1;
+    for (View* v : w) {
         Point mn, mx;
-        w[static_cast<size_t>(i)]->sizeLimits(mn, mx);
-        int k = n - 1 - i;
-        if (r.width() - k < mn.x || r.height() - k < mn.y) return;
+        v->sizeLimits(mn, mx);
+        most = std::min({most, r.width() - mn.x, r.height() - mn.y});
     }
+    if (most < 0) return;   // a desktop smaller than a window at its smallest size
     for (int i = 0; i < n; ++i) {
-        int k = n - 1 - i;   // the front window is offset the most
+        int k = std::max(0, most - i);   // w[0] is the front window
         w[static_cast<size_t>(i)]->locate(Rect(r.a.x + k, r.a.y + k, r.b.x, r.b.y));
     }
 }

@@ -138,8 +138,9 @@ TEST(Desktop, TileAndCascadeArrangeVisibleTileableWindows) {
     EXPECT_EQ(w[2]->getBounds(), Rect(2, 2, 80, 23));
 }
 
-TEST(Desktop, CascadeOfMoreWindowsThanFitMovesNone) {
-    // 24 windows would put the front one on row 23 of a 23-row desktop, out of sight.
+TEST(Desktop, CascadeOfMoreWindowsThanFitStacksTheRestInTheCorner) {
+    // 24 windows one cell apart would put the front one on row 23 of a 23-row desktop, out of
+    // sight: the front ones are cascaded as far as 17 cells, those behind them stay at 0.
     for (int n : {18, 24}) {
         vt::AppFixture f;
         std::vector<Window*> w;
@@ -149,9 +150,10 @@ TEST(Desktop, CascadeOfMoreWindowsThanFitMovesNone) {
             f.app.desktop->insert(w.back());
         }
         f.app.desktop->cascade(f.app.desktop->getExtent());
-        Rect front = n == 18 ? Rect(17, 17, 80, 23) : Rect(5, 5, 30, 15);
-        EXPECT_EQ(w.back()->getBounds(), front) << n;
-        EXPECT_EQ(w.front()->getBounds(), n == 18 ? Rect(0, 0, 80, 23) : Rect(5, 5, 30, 15)) << n;
+        EXPECT_EQ(w.back()->getBounds(), Rect(17, 17, 80, 23)) << n;
+        EXPECT_EQ(w[static_cast<size_t>(n) - 2]->getBounds(), Rect(16, 16, 80, 23)) << n;
+        EXPECT_EQ(w[static_cast<size_t>(n) - 18]->getBounds(), Rect(0, 0, 80, 23)) << n;
+        EXPECT_EQ(w.front()->getBounds(), Rect(0, 0, 80, 23)) << n;
     }
 }
 
